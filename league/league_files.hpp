@@ -1,0 +1,54 @@
+// The league's files: owners.dta, config.dta and one team file per owner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "league/records.hpp"
+#include "platform/files.hpp"
+
+namespace tabulon {
+
+inline constexpr int kMaxOwners = 12;
+inline constexpr int kRosterPlaces = 20;
+
+// The league's team names in owners-file order: OwnerTeam(1) is front().
+struct Owners {
+  std::vector<std::string> teams;
+  int OwnerCount() const { return static_cast<int>(teams.size()); }
+  // Owner n's team name, n from 1; the empty text outside 1..OwnerCount().
+  const std::string& OwnerTeam(int n) const;
+};
+
+// Reads owners.dta: records up to the first "open" before record 12, record 12 whatever it holds.
+// A missing owners file is a league without teams; a record beyond the end ends the list.
+Owners ReadOwners();
+
+// The team file name of a team name: blanks removed, cut to 8 characters, ".DTA", upper case.
+std::string TeamFileName(const std::string& owner_team);
+
+// A team file, opened for reading and writing its 142-byte records. Names holding '/' or a
+// control character are refused with error 64; a missing file is error 53 and never created.
+class TeamFile {
+ public:
+  explicit TeamFile(const std::string& file_name);
+  // Reads record r (1-20). `complete` tells whether the file held the whole record.
+  PlayerRecord Read(int r, bool* complete = nullptr);
+  void Write(int r, PlayerRecord& record);  // encodes, then writes the whole record
+
+ private:
+  RecordFile file_;
+};
+
+// config.dta, record 1: read whole, written whole. A missing file is error 53.
+class ConfigFile {
+ public:
+  ConfigFile();
+  ConfigRecord Read();
+  void Write(ConfigRecord& record);
+
+ private:
+  RecordFile file_;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,62 @@
+// The console the program draws on and reads keys from: the in-memory text screen plus the
+// terminal that shows it.
+//
+// Output goes to the screen model; the terminal is brought up to date before every key wait and,
+// during long work, at most about 60 times a second, so no half-drawn window is ever seen.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "platform/terminal.hpp"
+#include "platform/text_screen.hpp"
+
+namespace tabulon {
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  TextScreen& Screen() { return screen_; }
+  const TextScreen& Screen() const { return screen_; }
+  Terminal& Term() { return terminal_; }
+
+  // Screen operations, each brought to the terminal in time (see above).
+  void SetPages(int displayed, int work);
+  void CopyPage(int from, int to);
+  void ClearWorkPage();
+  void SetColor(int fg, int bg) { screen_.SetColor(fg, bg); }
+  void Locate(int row, int col);
+  void SetCursorVisible(bool visible);
+  void SetCursorShape(CursorShape shape);
+  void Print(std::string_view text);
+  void NewLine();
+  Cell ReadCell(int row, int col) const { return screen_.ReadCell(row, col); }
+  int DisplayedPage() const { return screen_.DisplayedPage(); }
+  int WorkPage() const { return screen_.WorkPage(); }
+  int Columns() const { return screen_.Columns(); }
+  int CursorRow() const { return screen_.CursorState().row; }
+  int CursorCol() const { return screen_.CursorState().col; }
+
+  // Keys; both show the screen first.
+  int PollKey();
+  int WaitKey();
+
+  // Speaker.
+  void Beep();
+  void Tone(double frequency_hz, double length_ms);
+  void PlayTune(std::string_view mml);
+
+  // Shows whatever has changed now.
+  void Flush();
+
+ private:
+  void Changed();
+
+  TextScreen screen_;
+  Terminal& terminal_;
+  std::uint64_t shown_generation_ = ~std::uint64_t{0};
+  std::chrono::steady_clock::time_point last_show_{};
+};
+
+}  // namespace tabulon

@@ -1,0 +1,38 @@
+// The exceptions that carry a run's end to the top of the program.
+//
+// Any layer may throw these; only the program's entry point catches them, so every path out of
+// a run unwinds through the destructors that close files and give the terminal back.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tabulon {
+
+// A file, device, memory or text failure, with its error number in the PC numbering the user
+// sees in the error window (53 file not found, 61 disk full, ...).
+class TrappedFailure : public std::runtime_error {
+ public:
+  explicit TrappedFailure(int error_number, const std::string& what = "")
+      : std::runtime_error(what.empty() ? "error " + std::to_string(error_number) : what),
+        number_(error_number) {}
+  int Number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// The program ends in order with this exit status: the user's choice, a reported condition,
+// Ctrl+C or a signal. Deliberately not a std::exception, so no catch-all in between swallows it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+// A window described wrongly: the one-line message "Error: Windows - ..." is printed on the
+// normal screen after the terminal has been given back, and the program ends with status 1.
+class WindowStop : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace tabulon

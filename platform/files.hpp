@@ -1,0 +1,95 @@
+// Files as the league's PC program used them: fixed-length records by number, text files read
+// line by line, text files written with CR LF line ends.
+//
+// Every failure throws TrappedFailure with the PC error number of the failure (see
+// ErrorNumberForErrno), so the program's one error trap reports it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+// The PC error number the user is shown for a Linux errno value.
+int ErrorNumberForErrno(int errnum);
+
+// True only for a regular file that can be opened for reading and closed again. Never blocks
+// (a FIFO is not waited on), never creates anything; a directory or device is not a file.
+bool FileExists(const std::string& name);
+
+// The name to open for a league file written by a PC program, whose names ignore letter case:
+// `name` itself if it exists; otherwise the first entry of the current directory (in byte order)
+// whose name differs from it only in letter case; otherwise `name` unchanged.
+std::string LeagueFileName(const std::string& name);
+
+// True when a file name could leave the current directory or be cut short by the system: it
+// holds '/' or a control character (codes 0 to 31), or it is empty.
+bool IsUnsafeFileName(std::string_view name);
+
+// A file of fixed-length records, numbered from 1, opened for reading and writing. It is never
+// created: opening a missing file fails with error 53.
+class RecordFile {
+ public:
+  RecordFile(const std::string& name, std::size_t record_length);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+
+  std::size_t RecordLength() const { return length_; }
+  // Reads record n into `record` (RecordLength() bytes). Bytes beyond the end of the file read
+  // as zero. Returns how many bytes of the record the file actually held.
+  std::size_t Read(int n, std::span<std::uint8_t> record);
+  // Writes `record` (RecordLength() bytes) as record n.
+  void Write(int n, std::span<const std::uint8_t> record);
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::size_t length_ = 0;
+};
+
+// A text file read line by line as bytes. A line ends at CR LF, LF or CR; a Ctrl-Z (26) ends the
+// file, as in PC text files; lines may be of any length; NUL bytes are ordinary characters.
+class TextReader {
+ public:
+  explicit TextReader(const std::string& name);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  bool AtEnd();
+  // The next line without its line end; reading past the end fails with error 62.
+  std::string ReadLine();
+  void Close();
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+// A text file created anew (an existing one is replaced); each line is ended by CR LF.
+class TextWriter {
+ public:
+  explicit TextWriter(const std::string& name);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  void WriteLine(std::string_view line);
+  // Writes what is buffered and closes the file; failures (a full disk) are reported here.
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string pending_;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,32 @@
+// What a terminal does for the program: show the displayed page of the text screen, deliver
+// keys as PC key codes, and sound the speaker.
+//
+// The real backend (ncurses) and the headless one for tests sit behind this one interface.
+#pragma once
+
+#include <vector>
+
+#include "platform/text_screen.hpp"
+#include "platform/tune.hpp"
+
+namespace tabulon {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Brings the screen's displayed page and cursor to the terminal in one update.
+  virtual void Show(const TextScreen& screen) = 0;
+
+  // The key code of a key already waiting, or 0 at once when none is.
+  virtual int PollKey() = 0;
+  // Sleeps until a key arrives and returns its key code.
+  virtual int WaitKey() = 0;
+
+  // The speaker: a beep; a tone (the menu click); a tune.
+  virtual void Beep() = 0;
+  virtual void Tone(double frequency_hz, double length_ms) = 0;
+  virtual void Play(const std::vector<Note>& notes) = 0;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,125 @@
+// The PC text screen as plain cells in memory.
+#include "platform/text_screen.hpp"
+
+#include <algorithm>
+#include "platform/cp437.hpp"
+#include "platform/errors.hpp"
+
+namespace tabulon {
+namespace {
+
+// A position or page outside the screen is the PC's "illegal function call", error 5.
+constexpr int kIllegalArgument = 5;
+
+void CheckPage(int page) {
+  if (page < 0 || page >= kScreenPages) throw TrappedFailure(kIllegalArgument, "no such screen page");
+}
+
+}  // namespace
+
+TextScreen::TextScreen() {
+  for (auto& page : pages_) page.fill(Cell{});
+}
+
+void TextScreen::SetPages(int displayed, int work) {
+  CheckPage(displayed);
+  CheckPage(work);
+  displayed_ = displayed;
+  work_ = work;
+  Touch();
+}
+
+void TextScreen::CopyPage(int from, int to) {
+  CheckPage(from);
+  CheckPage(to);
+  pages_[to] = pages_[from];
+  Touch();
+}
+
+void TextScreen::ClearWorkPage() {
+  pages_[work_].fill(Cell{' ', fg_, bg_});
+  cursor_.row = 1;
+  cursor_.col = 1;
+  Touch();
+}
+
+Cell TextScreen::ReadCell(int row, int col) const {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) {
+    throw TrappedFailure(kIllegalArgument, "cell outside the screen");
+  }
+  return pages_[work_][(row - 1) * kScreenColumns + col - 1];
+}
+
+void TextScreen::SetColor(int fg, int bg) {
+  fg_ = static_cast<std::uint8_t>(fg & 15);
+  bg_ = static_cast<std::uint8_t>(bg & 7);
+}
+
+void TextScreen::Locate(int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) {
+    throw TrappedFailure(kIllegalArgument, "cursor position outside the screen");
+  }
+  cursor_.row = row;
+  cursor_.col = col;
+  Touch();
+}
+
+void TextScreen::Print(std::string_view text) {
+  for (char c : text) {
+    if (cursor_.col > kScreenColumns) NewLine();
+    At(work_, cursor_.row, cursor_.col) = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
+    ++cursor_.col;
+  }
+  Touch();
+}
+
+void TextScreen::NewLine() {
+  cursor_.col = 1;
+  if (cursor_.row < kScreenRows) {
+    ++cursor_.row;
+  } else {
+    ScrollUp();
+  }
+  Touch();
+}
+
+void TextScreen::ScrollUp() {
+  Page& page = pages_[work_];
+  std::copy(page.begin() + kScreenColumns, page.end(), page.begin());
+  std::fill(page.end() - kScreenColumns, page.end(), Cell{' ', fg_, bg_});
+}
+
+std::string DumpText(const TextScreen& screen, int page) {
+  std::string out;
+  const Page& cells = screen.PageCells(page);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenColumns; ++col) {
+      AppendUtf8(out, Cp437ToUnicode(cells[row * kScreenColumns + col].ch));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+namespace {
+
+std::string DumpDigits(const TextScreen& screen, int page, bool foreground) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  const Page& cells = screen.PageCells(page);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenColumns; ++col) {
+      const Cell& cell = cells[row * kScreenColumns + col];
+      out += kHex[foreground ? cell.fg : cell.bg];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DumpForeground(const TextScreen& screen, int page) { return DumpDigits(screen, page, true); }
+std::string DumpBackground(const TextScreen& screen, int page) { return DumpDigits(screen, page, false); }
+
+}  // namespace tabulon

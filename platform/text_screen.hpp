@@ -1,0 +1,93 @@
+// The PC text screen as plain cells in memory: eight pages of 25 rows by 80 columns, one page on
+// display and one receiving output, a current colour pair and one cursor.
+//
+// Nothing here knows about a terminal; a backend shows the displayed page (see terminal.hpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenPages = 8;
+
+struct Cell {
+  std::uint8_t ch = ' ';  // code page 437
+  std::uint8_t fg = 7;    // 0-15
+  std::uint8_t bg = 0;    // 0-7
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using Page = std::array<Cell, kScreenRows * kScreenColumns>;
+
+enum class CursorShape { kUnderline, kBlock };
+
+struct Cursor {
+  int row = 1;  // 1-25
+  int col = 1;  // 1-80; 81 means "past the last column": the next character wraps first
+  bool visible = false;
+  CursorShape shape = CursorShape::kUnderline;
+};
+
+class TextScreen {
+ public:
+  TextScreen();
+
+  // Pages. Both numbers change in one step, so a flip never shows a half-drawn page.
+  int DisplayedPage() const { return displayed_; }
+  int WorkPage() const { return work_; }
+  int Columns() const { return kScreenColumns; }
+  void SetPages(int displayed, int work);
+  void CopyPage(int from, int to);
+  // Fills the work page with blanks in the current colours and homes the cursor.
+  void ClearWorkPage();
+  const Page& PageCells(int page) const { return pages_.at(page); }
+  // The cell at (row, col) of the work page, both from 1.
+  Cell ReadCell(int row, int col) const;
+
+  // Colour pair for every following write.
+  void SetColor(int fg, int bg);
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+
+  // Cursor.
+  void Locate(int row, int col);
+  void SetCursorVisible(bool visible) { cursor_.visible = visible; }
+  void SetCursorShape(CursorShape shape) { cursor_.shape = shape; }
+  const Cursor& CursorState() const { return cursor_; }
+
+  // Writes code page 437 text at the cursor in the current colours. Text running past column 80
+  // continues on the next row; on the last row that scrolls the work page up.
+  void Print(std::string_view text);
+  // Moves the cursor to column 1 of the next row, scrolling the work page up on the last row.
+  void NewLine();
+
+  // Counts every change, so a backend can tell cheaply whether anything needs showing.
+  std::uint64_t Generation() const { return generation_; }
+
+ private:
+  Cell& At(int page, int row, int col) { return pages_[page][(row - 1) * kScreenColumns + col - 1]; }
+  void ScrollUp();
+  void Touch() { ++generation_; }
+
+  std::array<Page, kScreenPages> pages_{};
+  int displayed_ = 0;
+  int work_ = 0;
+  std::uint8_t fg_ = 7;
+  std::uint8_t bg_ = 0;
+  Cursor cursor_;
+  std::uint64_t generation_ = 0;
+};
+
+// A page as UTF-8 text, one line per row, each ended by '\n' (for tests and screen dumps).
+std::string DumpText(const TextScreen& screen, int page);
+// A page's colours, one line per row: a hexadecimal digit per cell for the foreground, then for
+// DumpBackground one digit per cell for the background.
+std::string DumpForeground(const TextScreen& screen, int page);
+std::string DumpBackground(const TextScreen& screen, int page);
+
+}  // namespace tabulon

@@ -1,0 +1,2 @@
+// Tabulon's entry point.
+int main() { return 0; }

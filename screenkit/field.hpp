@@ -1,0 +1,25 @@
+// The one-line input field and the yes/no question.
+#pragma once
+
+#include <string>
+
+#include "platform/console.hpp"
+#include "screenkit/windows.hpp"
+
+namespace tabulon {
+
+// The fill character that marks a field's empty cells.
+inline constexpr char kFillChar = static_cast<char>(176);
+
+// Lets the user edit `text` in a field of `width` cells at (row, col). Returns the edited text
+// with trailing blanks removed (after Esc, the text as passed); `text` is left with every fill
+// character turned into a blank.
+std::string EditField(Console& console, std::string& text, int row, int col, int width);
+
+// Asks a yes/no question with its box at (row, col). `answer` comes in as the choice selected
+// first (0 counts as YES) and goes out as the one confirmed: 1 YES, 2 NO. line1 and line2 are
+// trimmed in place.
+void Verify(Console& console, WindowStyles& styles, int row, int col, std::string& line1,
+            std::string& line2, int& answer);
+
+}  // namespace tabulon

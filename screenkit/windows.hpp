@@ -1,0 +1,59 @@
+// The window engine: framed boxes stacked on screen pages, with the four presets the whole
+// program uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+
+namespace tabulon {
+
+// A window's description: 16 signed 16-bit fields in this order. The engine reads Kind to
+// FooterBg and writes Shadow and Result.
+struct WindowSpec {
+  std::int16_t Kind = 0;    // 0 display only, 1 wait for a key, 2 menu; others behave as 0
+  std::int16_t Edge = 0;    // edge line type 0-4
+  std::int16_t Row = 0;     // row of the top edge
+  std::int16_t Col = 0;     // column of the left edge
+  std::int16_t EdgeFg = 0;
+  std::int16_t EdgeBg = 0;
+  std::int16_t TextFg = 0;
+  std::int16_t TextBg = 0;
+  std::int16_t HighFg = 0;  // menu bar
+  std::int16_t HighBg = 0;
+  std::int16_t Shadow = 0;  // non-zero draws a shadow; set back to 0 by every call
+  std::int16_t TitleFg = 0;
+  std::int16_t TitleBg = 0;
+  std::int16_t FooterFg = 0;
+  std::int16_t FooterBg = 0;
+  std::int16_t Result = 0;  // 0 for kind 0, the key for kind 1, the chosen line or -1 for a menu
+};
+
+// The four presets, kept for the whole run in the program context.
+struct WindowStyles {
+  WindowSpec ErrorStyle;
+  WindowSpec MessageStyle;
+  WindowSpec MenuStyle;
+  WindowSpec NoticeStyle;
+};
+
+// A window's text lines, line 1 first. Menus pad the caller's lines in place.
+using LineList = std::vector<std::string>;
+
+// Sets the presets' kinds, edges and colours; leaves Row, Col, Shadow and Result alone.
+void WindowDefaults(WindowStyles& styles);
+
+// Draws a window on the next screen page and shows it; waits for a key or runs the menu loop as
+// its kind says. A wrong description throws WindowStop with the "Error: Windows - ..." message.
+void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,
+             const std::string& footer);
+
+// Removes the topmost window by showing the page below.
+void CloseWindow(Console& console);
+
+// The screen's column count and the page on display.
+void VideoState(const Console& console, int& columns, int& page);
+
+}  // namespace tabulon
