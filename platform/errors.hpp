@@ -26,7 +26,12 @@ class TrappedFailure : public std::runtime_error {
 // Ctrl+C or a signal. Deliberately not a std::exception, so no catch-all in between swallows it.
 struct ProgramEnd {
   int status = 0;
+  // The orderly end puts page 0 back on display and clears it; a few ends leave the screen.
+  bool clear_screen = true;
 };
+
+// Ends the program in order: files close as the stack unwinds, the top clears the screen.
+[[noreturn]] inline void ExitProgram(int status) { throw ProgramEnd{status, true}; }
 
 // A window described wrongly: the one-line message "Error: Windows - ..." is printed on the
 // normal screen after the terminal has been given back, and the program ends with status 1.

@@ -1,0 +1,68 @@
+# Helpers for end-to-end tests that drive a real program in tmux at 80x25, as a person would.
+# Source this file; every test gets its own tmux server, scratch HOME and working directory.
+set -euo pipefail
+
+E2E_SOCKET="tabulon-e2e-$$"
+E2E_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-e2e.XXXXXX")
+E2E_SESSION="e2e"
+export HOME="$E2E_SCRATCH/home"
+mkdir -p "$HOME"
+
+e2e_cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  rm -rf "$E2E_SCRATCH"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  e2e_screen >&2 || true
+  exit 1
+}
+
+# e2e_start DIR COMMAND...: runs COMMAND in DIR inside a detached 80x25 tmux session. The exit
+# status of the command is written to $E2E_SCRATCH/status when it ends.
+e2e_start() {
+  local dir=$1; shift
+  local cmd
+  printf -v cmd '%q ' "$@"
+  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HOME="$HOME" -c "$dir" \
+    "cd $(printf %q "$dir") && $cmd; echo \$? > $(printf %q "$E2E_SCRATCH/status"); sleep 600"
+  tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" -g status off >/dev/null
+  tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+}
+
+# The visible screen as text.
+e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }
+
+# e2e_keys KEY...: tmux send-keys names (C-q, Enter, Down, ...) or literal text.
+e2e_keys() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" "$@"; }
+# e2e_type TEXT: types TEXT literally.
+e2e_type() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" -l "$1"; }
+
+# e2e_wait_for TEXT [SECONDS]: waits until TEXT shows on the screen.
+e2e_wait_for() {
+  local text=$1 limit=${2:-10} waited=0
+  until e2e_screen | grep -qF -- "$text"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((limit * 10)) ] && e2e_fail "'$text' did not appear within ${limit}s"
+  done
+  return 0
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end and prints its exit status.
+e2e_wait_exit() {
+  local limit=${1:-10} waited=0
+  until [ -s "$E2E_SCRATCH/status" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((limit * 10)) ] && e2e_fail "the program did not end within ${limit}s"
+  done
+  cat "$E2E_SCRATCH/status"
+}
+
+# e2e_row N: row N (1-25) of the screen.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
