@@ -53,6 +53,9 @@ class RecordFile {
   std::size_t length_ = 0;
 };
 
+// How many bytes a TextReader asks the system for at a time; lines may be longer.
+inline constexpr std::size_t kTextReadChunk = 64 * 1024;
+
 // A text file read line by line as bytes. A line ends at CR LF, LF or CR; a Ctrl-Z (26) ends the
 // file, as in PC text files; lines may be of any length; NUL bytes are ordinary characters.
 class TextReader {
