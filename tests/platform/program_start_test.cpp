@@ -1,1 +1,149 @@
-// (being written)
+// Tests of starting the companion game: finding its file in the current directory or on the
+// PATH, and replacing a (forked) process with it.
+#include "platform/program_start.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/errors.hpp"
+#include "tests/platform/scratch_dir.hpp"
+
+namespace tabulon {
+namespace {
+
+using test_support::ReadBytes;
+using test_support::ScratchDir;
+using test_support::WorkingDirectory;
+using test_support::WriteBytes;
+
+namespace fs = std::filesystem;
+
+template <typename Call>
+int FailureNumber(Call&& call) {
+  try {
+    call();
+  } catch (const TrappedFailure& failure) {
+    return failure.Number();
+  }
+  return 0;
+}
+
+// Sets PATH for the life of the object.
+class PathVariable {
+ public:
+  explicit PathVariable(const std::string& value) {
+    if (const char* old = std::getenv("PATH")) saved_ = old;
+    setenv("PATH", value.c_str(), 1);
+  }
+  ~PathVariable() {
+    if (saved_) {
+      setenv("PATH", saved_->c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+  }
+  PathVariable(const PathVariable&) = delete;
+  PathVariable& operator=(const PathVariable&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+void MakeProgram(const std::string& path, const std::string& script, bool runnable = true) {
+  WriteBytes(path, script);
+  fs::permissions(path, runnable ? fs::perms::owner_all : fs::perms::owner_read |
+                                                              fs::perms::owner_write);
+}
+
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  ProgramStartTest() {
+    fs::create_directory(dir_.Path() / "league");
+    fs::create_directory(dir_.Path() / "one");
+    fs::create_directory(dir_.Path() / "two");
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(ProgramStartTest, FindsTheGameInTheCurrentDirectory) {
+  WorkingDirectory here(dir_.Path() / "league");
+  PathVariable path(dir_ / "one");
+  MakeProgram(dir_ / "one/bnb", "#!/bin/sh\n");
+  EXPECT_EQ(FailureNumber([] { FindProgram("bnb", false); }), 53);  // PATH is not searched
+
+  MakeProgram("bnb", "#!/bin/sh\n", false);
+  EXPECT_EQ(FailureNumber([] { FindProgram("bnb", false); }), 70);
+  MakeProgram("bnb", "#!/bin/sh\n");
+  EXPECT_EQ(FindProgram("bnb", false), "./bnb");
+}
+
+TEST_F(ProgramStartTest, RefusesADirectoryAsTheGame) {
+  WorkingDirectory here(dir_.Path() / "league");
+  fs::create_directory("bnb");
+  EXPECT_EQ(FailureNumber([] { FindProgram("bnb", false); }), 70);
+}
+
+TEST_F(ProgramStartTest, SearchesThePathForTheFirstRunnableMatch) {
+  WorkingDirectory here(dir_.Path() / "league");
+  const std::string one = dir_ / "one";
+  const std::string two = dir_ / "two";
+  {
+    PathVariable path(one + ":" + two);
+    EXPECT_EQ(FailureNumber([] { FindProgram("bnb", true); }), 53);
+    MakeProgram(two + "/bnb", "#!/bin/sh\n");
+    EXPECT_EQ(FindProgram("bnb", true), two + "/bnb");
+    MakeProgram(one + "/bnb", "#!/bin/sh\n", false);
+    EXPECT_EQ(FindProgram("bnb", true), two + "/bnb");  // the one we may not run is passed over
+    fs::remove(two + "/bnb");
+    EXPECT_EQ(FailureNumber([] { FindProgram("bnb", true); }), 70);
+  }
+  MakeProgram("bnb", "#!/bin/sh\n");
+  for (const std::string& value : {one + "::" + two, ":" + one, one + ":"}) {
+    PathVariable path(value);  // an empty entry is the current directory
+    EXPECT_EQ(FindProgram("bnb", true), "./bnb") << value;
+  }
+}
+
+// Runs `body` in a child process and returns its exit status (or -1 if it did not exit).
+template <typename Body>
+int StatusOfChild(Body&& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      body();
+    } catch (const TrappedFailure& failure) {
+      status = failure.Number();
+    } catch (...) {
+      status = 99;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(ProgramStartTest, ReplacesTheProcessWithTheGameGivingItNoArguments) {
+  WorkingDirectory here(dir_.Path() / "league");
+  MakeProgram("bnb", "#!/bin/sh\necho \"$# $0\" > started\nexit 42\n");
+  EXPECT_EQ(StatusOfChild([] { ReplaceProcess(FindProgram("bnb", false)); }), 42);
+  EXPECT_EQ(ReadBytes("started"), "0 ./bnb\n");
+}
+
+TEST_F(ProgramStartTest, ReportsAGameTheSystemRefusesToStart) {
+  WorkingDirectory here(dir_.Path() / "league");
+  MakeProgram("plain", "not a program", false);
+  EXPECT_EQ(StatusOfChild([] { ReplaceProcess("./missing"); }), 53);
+  EXPECT_EQ(StatusOfChild([] { ReplaceProcess("./plain"); }), 70);
+  EXPECT_EQ(StatusOfChild([] { ReplaceProcess("."); }), 70);
+}
+
+}  // namespace
+}  // namespace tabulon
