@@ -21,11 +21,16 @@ struct Owners {
 };
 
 // Reads owners.dta: records up to the first "open" before record 12, record 12 whatever it holds.
-// A missing owners file is a league without teams; a record beyond the end ends the list.
+// A missing owners file is a league without teams; a record whose team name lies (wholly or in
+// part) beyond the end of the file ends the list.
 Owners ReadOwners();
 
 // The team file name of a team name: blanks removed, cut to 8 characters, ".DTA", upper case.
 std::string TeamFileName(const std::string& owner_team);
+
+// True when the team file can be opened for reading; false for a name holding '/' or a control
+// character, which is never opened.
+bool TeamFileExists(const std::string& file_name);
 
 // A team file, opened for reading and writing its 142-byte records. Names holding '/' or a
 // control character are refused with error 64; a missing file is error 53 and never created.

@@ -16,6 +16,7 @@ namespace tabulon {
 inline constexpr std::size_t kOwnerRecordLength = 84;
 inline constexpr std::size_t kConfigRecordLength = 31;
 inline constexpr std::size_t kPlayerRecordLength = 142;
+inline constexpr std::size_t kOwnerTeamWidth = 30;
 
 // owners.dta: one league team per record.
 struct OwnerRecord {

@@ -1,0 +1,102 @@
+// The league's files: the owners list, the configuration record and the team files, opened by
+// bare name in the current directory whatever the letter case of the names on disk.
+#include "league/league_files.hpp"
+
+#include <array>
+#include <optional>
+
+#include "platform/errors.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kNotFoundError = 53;
+constexpr int kBadNameError = 64;
+constexpr int kConfigRecord = 1;
+constexpr char kOwnersFile[] = "owners.dta";
+constexpr char kConfigFile[] = "config.dta";
+constexpr char kOpenPlace[] = "open";
+constexpr std::size_t kTeamFileStemWidth = 8;
+
+// A team file name is made from text in a data file; one that could reach outside the league
+// directory or be cut short by the system is never opened.
+std::string SafeTeamFileName(const std::string& file_name) {
+  if (IsUnsafeFileName(file_name)) throw TrappedFailure(kBadNameError);
+  return LeagueFileName(file_name);
+}
+
+}  // namespace
+
+const std::string& Owners::OwnerTeam(int n) const {
+  static const std::string empty;
+  if (n < 1 || n > OwnerCount()) return empty;
+  return teams[static_cast<std::size_t>(n - 1)];
+}
+
+Owners ReadOwners() {
+  Owners owners;
+  std::optional<RecordFile> file;
+  try {
+    file.emplace(LeagueFileName(kOwnersFile), kOwnerRecordLength);
+  } catch (const TrappedFailure& failure) {
+    if (failure.Number() == kNotFoundError) return owners;  // a league without teams
+    throw;
+  }
+  std::array<std::uint8_t, kOwnerRecordLength> bytes{};
+  for (int n = 1; n <= kMaxOwners; ++n) {
+    if (file->Read(n, bytes) < kOwnerTeamWidth) break;  // the file ends before this team
+    const OwnerRecord record = DecodeOwner(bytes);
+    if (n < kMaxOwners && record.OwnerTeam == kOpenPlace) break;
+    owners.teams.push_back(record.OwnerTeam);
+  }
+  file->Close();
+  return owners;
+}
+
+std::string TeamFileName(const std::string& owner_team) {
+  std::string name;
+  for (const char c : owner_team) {
+    if (c != ' ') name.push_back(c);
+  }
+  if (name.size() > kTeamFileStemWidth) name.resize(kTeamFileStemWidth);
+  name += ".dta";
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+bool TeamFileExists(const std::string& file_name) {
+  if (IsUnsafeFileName(file_name)) return false;
+  return FileExists(LeagueFileName(file_name));
+}
+
+TeamFile::TeamFile(const std::string& file_name)
+    : file_(SafeTeamFileName(file_name), kPlayerRecordLength) {}
+
+PlayerRecord TeamFile::Read(int r, bool* complete) {
+  std::array<std::uint8_t, kPlayerRecordLength> bytes{};
+  const std::size_t held = file_.Read(r, bytes);
+  if (complete != nullptr) *complete = held == kPlayerRecordLength;
+  return DecodePlayer(bytes);
+}
+
+void TeamFile::Write(int r, PlayerRecord& record) {
+  EncodePlayer(record);
+  file_.Write(r, record.bytes);
+}
+
+ConfigFile::ConfigFile() : file_(LeagueFileName(kConfigFile), kConfigRecordLength) {}
+
+ConfigRecord ConfigFile::Read() {
+  std::array<std::uint8_t, kConfigRecordLength> bytes{};
+  file_.Read(kConfigRecord, bytes);  // missing bytes of a short file read as zero
+  return DecodeConfig(bytes);
+}
+
+void ConfigFile::Write(ConfigRecord& record) {
+  EncodeConfig(record);
+  file_.Write(kConfigRecord, record.bytes);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,110 @@
+// The constant tables: error texts by error number, the NFL teams in the league files' order,
+// the roster slots.
+#include "league/tables.hpp"
+
+#include <array>
+#include <utility>
+
+namespace tabulon {
+namespace {
+
+constexpr int kErrorTextCount = 256;
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+std::array<std::string, kErrorTextCount + 1> MakeErrorTexts() {
+  static constexpr std::pair<int, const char*> kTexts[] = {
+      {7, "OUT OF MEMORY"},
+      {14, "OUT OF STRING SPACE"},
+      {24, "PRINTER TIMEOUT - CHECK PRINTER"},
+      {25, "HARDWARE PROBLEM - CHECK PRINTER"},
+      {27, "OUT OF PAPER - CHECK PRINTER"},
+      {53, "FILE NOT FOUND"},
+      {57, "DEVICE I/O"},
+      {61, "DISK FULL"},
+      {67, "TOO MANY FILES IN DIRECTORY"},
+      {68, "DEVICE UNAVAILABLE"},
+      {70, "DISK WRITE PROTECTED"},
+      {71, "DISK DRIVE NOT READY"},
+      {72, "DISK MEDIA ERROR"},
+      {75, "PATH/FILE ACCESS ERROR"},
+      {76, "PATH NOT FOUND"},
+  };
+  std::array<std::string, kErrorTextCount + 1> table;
+  for (const auto& [number, text] : kTexts) table[number] = text;
+  return table;
+}
+
+std::string UpperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::array<std::string, kTeamCount + 1> MakeTeamNames() {
+  // As the league's game lists them; the table holds them upper-cased, as the download file
+  // is compared after upper-casing.
+  static constexpr const char* kTeams[kTeamCount] = {
+      "Buffalo Bills",        "Cincinnati Bengals",  "Cleveland Browns",
+      "Denver Broncos",       "Houston Oilers",      "Indianapolis Colts",
+      "Kansas City Chiefs",   "Los Angeles Raiders", "Miami Dolphins",
+      "New England Patriots", "New York Jets",       "Pittsburgh Steelers",
+      "San Diego Chargers",   "Seattle Seahawks",    "Atlanta Falcons",
+      "Chicago Bears",        "Dallas Cowboys",      "Detroit Lions",
+      "Green Bay Packers",    "Los Angeles Rams",    "Minnesota Vikings",
+      "New Orleans Saints",   "New York Giants",     "Philadelphia Eagles",
+      "Phoenix Cardinals",    "San Francisco 49ers", "Tampa Bay Buccaneers",
+      "Washington Redskins",
+  };
+  std::array<std::string, kTeamCount + 1> table;
+  for (int i = 0; i < kTeamCount; ++i) table[i + 1] = UpperCased(kTeams[i]);
+  return table;
+}
+
+std::array<std::string, kSlotCount + 1> MakeSlotNames() {
+  return {"",
+          "QUARTERBACK",
+          "RUNNING BACK",
+          "RUNNING BACK",
+          "RUNNING BACK",
+          "WIDE RECEIVER",
+          "WIDE RECEIVER",
+          "WIDE RECEIVER",
+          "TIGHT END",
+          "DEFENSIVE LINE",
+          "DEFENSIVE LINE",
+          "LINEBACKER",
+          "LINEBACKER",
+          "DEFENSIVE BACK",
+          "DEFENSIVE BACK",
+          "BENCH"};
+}
+
+template <std::size_t N>
+const std::string& Entry(const std::array<std::string, N>& table, int number) {
+  if (number < 0 || static_cast<std::size_t>(number) >= N) return EmptyText();
+  return table[static_cast<std::size_t>(number)];
+}
+
+}  // namespace
+
+const std::string& ErrorText(int number) {
+  static const auto table = MakeErrorTexts();
+  return Entry(table, number);
+}
+
+const std::string& TeamName(int number) {
+  static const auto table = MakeTeamNames();
+  return Entry(table, number);
+}
+
+const std::string& SlotName(int number) {
+  static const auto table = MakeSlotNames();
+  return Entry(table, number);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,84 @@
+// Tests of the constant tables: the error texts by number, the NFL teams in the league files'
+// numbering, the roster slots, and lookups outside each table.
+#include "league/tables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace tabulon {
+namespace {
+
+TEST(Tables, ErrorTextHoldsTheFifteenTextsAndNothingElse) {
+  const std::map<int, std::string> texts = {
+      {7, "OUT OF MEMORY"},
+      {14, "OUT OF STRING SPACE"},
+      {24, "PRINTER TIMEOUT - CHECK PRINTER"},
+      {25, "HARDWARE PROBLEM - CHECK PRINTER"},
+      {27, "OUT OF PAPER - CHECK PRINTER"},
+      {53, "FILE NOT FOUND"},
+      {57, "DEVICE I/O"},
+      {61, "DISK FULL"},
+      {67, "TOO MANY FILES IN DIRECTORY"},
+      {68, "DEVICE UNAVAILABLE"},
+      {70, "DISK WRITE PROTECTED"},
+      {71, "DISK DRIVE NOT READY"},
+      {72, "DISK MEDIA ERROR"},
+      {75, "PATH/FILE ACCESS ERROR"},
+      {76, "PATH NOT FOUND"},
+  };
+  for (int number = -1; number <= 300; ++number) {
+    const auto found = texts.find(number);
+    EXPECT_EQ(ErrorText(number), found == texts.end() ? "" : found->second) << number;
+  }
+}
+
+TEST(Tables, TeamNamesAreUpperCasedInTheLeagueNumbering) {
+  struct Case {
+    int number;
+    std::string name;
+  };
+  const Case cases[] = {
+      {1, "BUFFALO BILLS"},       {5, "HOUSTON OILERS"},       {13, "SAN DIEGO CHARGERS"},
+      {14, "SEATTLE SEAHAWKS"},   {15, "ATLANTA FALCONS"},     {16, "CHICAGO BEARS"},
+      {20, "LOS ANGELES RAMS"},   {26, "SAN FRANCISCO 49ERS"}, {27, "TAMPA BAY BUCCANEERS"},
+      {28, "WASHINGTON REDSKINS"}, {0, ""},                    {29, ""},
+      {-1, ""},                   {32767, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TeamName(c.number), c.name) << c.number;
+  EXPECT_EQ(TeamName(kAtlantaFalcons), "ATLANTA FALCONS");
+  for (int number = 1; number <= kTeamCount; ++number) {
+    EXPECT_FALSE(TeamName(number).empty()) << number;
+    EXPECT_EQ(TeamName(number).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
+        << TeamName(number);
+  }
+}
+
+TEST(Tables, SlotNamesNumberTheRosterWithTheBenchLast) {
+  const std::string slots[] = {"",
+                               "QUARTERBACK",
+                               "RUNNING BACK",
+                               "RUNNING BACK",
+                               "RUNNING BACK",
+                               "WIDE RECEIVER",
+                               "WIDE RECEIVER",
+                               "WIDE RECEIVER",
+                               "TIGHT END",
+                               "DEFENSIVE LINE",
+                               "DEFENSIVE LINE",
+                               "LINEBACKER",
+                               "LINEBACKER",
+                               "DEFENSIVE BACK",
+                               "DEFENSIVE BACK",
+                               "BENCH",
+                               ""};
+  for (int number = 0; number <= kSlotCount + 1; ++number) {
+    EXPECT_EQ(SlotName(number), slots[number]) << number;
+  }
+  EXPECT_EQ(SlotName(kBenchSlot), "BENCH");
+  EXPECT_EQ(SlotName(-1), "");
+}
+
+}  // namespace
+}  // namespace tabulon
