@@ -1,0 +1,15 @@
+// The shared download stream.
+#include "update/download_stream.hpp"
+
+namespace tabulon {
+
+std::string DownloadStream::ReadLine() {
+  if (put_back_) {
+    std::string line = std::move(*put_back_);
+    put_back_.reset();
+    return line;
+  }
+  return reader_.ReadLine();
+}
+
+}  // namespace tabulon

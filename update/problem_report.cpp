@@ -1,0 +1,103 @@
+// The problem players report on screen, on the printer and on disk.
+#include "update/problem_report.hpp"
+
+#include "league/tables.hpp"
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+#include "screenkit/screen_services.hpp"
+#include "screenkit/text.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kReportWidth = 78;
+constexpr int kBoxWidth = 59;
+constexpr int kPrintToPrinter = 1;
+constexpr int kPrintToDisk = 2;
+constexpr int kDeviceUnavailable = 68;
+
+std::string Centered(std::string text, int width) { return CenterText(text, width); }
+
+void ShowExplanation(Console& console) {
+  ClearScreen(console);
+  DrawBox(console, 7, 10, 15, 70);
+  const struct {
+    int row;
+    const char* text;
+  } lines[] = {
+      {8, "You may have players whose files were not"},
+      {9, "updated due to spelling errors or the fact"},
+      {10, "that they just didn't have any stats."},
+      {12, "You may print a report of these players to"},
+      {13, "either your printer or a disk file for later"},
+      {14, "viewing and correction of player files"},
+  };
+  for (const auto& line : lines) {
+    console.Locate(line.row, 11);
+    console.Print(Centered(line.text, kBoxWidth));
+  }
+}
+
+int AskWhereToPrint(UpdateContext& ctx) {
+  WindowSpec& menu = ctx.styles.MenuStyle;
+  menu.Row = 15;
+  menu.Col = 36;
+  menu.Shadow = 0;
+  LineList items = {"PRINT TO PRINTER", "PRINT TO DISK"};
+  Windows(ctx.console, menu, items, "", "");
+  return menu.Result;
+}
+
+void ShowSavingMessage(UpdateContext& ctx) {
+  WindowSpec& message = ctx.styles.MessageStyle;
+  message.Row = 19;
+  message.Col = 38;
+  message.Shadow = 1;
+  LineList lines = {"SAVING PROBLEM.PRN IN DATA DIRECTORY", ""};
+  Windows(ctx.console, message, lines, "", " PRESS ANY KEY ");
+}
+
+}  // namespace
+
+std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Owners& owners) {
+  std::vector<std::string> lines = {
+      Centered("PROBLEM PLAYERS", kReportWidth),
+      " ",
+      Centered("The following starter's stat files were not updated", kReportWidth),
+      Centered("This may be due to spelling errors or the fact that they", kReportWidth),
+      Centered("did not have any stats listed in the download file", kReportWidth),
+      "   ",
+  };
+  for (const StarterEntry& entry : index) {
+    if (entry.Updated != 0 || entry.Slot >= kBenchSlot) continue;
+    lines.push_back(TrimRight(entry.PlayerName) + "    " + SlotName(entry.Slot) + "   " +
+                    owners.OwnerTeam(entry.OwnerNumber));
+  }
+  return lines;
+}
+
+void ProblemPlayersReport(UpdateContext& ctx, const RunState& state) {
+  ShowExplanation(ctx.console);
+  const int choice = AskWhereToPrint(ctx);
+  if (choice == kPrintToDisk) {
+    // Opened before the message, so a file that cannot be created is reported before the user is
+    // told it is being saved.
+    TextWriter file(LeagueFileName(kProblemReportFile));
+    ShowSavingMessage(ctx);
+    for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
+      file.WriteLine(line);
+    }
+    file.Close();
+  } else if (choice == kPrintToPrinter) {
+    std::string text;
+    for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
+      text += line;
+      text += "\r\n";
+    }
+    const std::unique_ptr<Printer> printer = ctx.open_printer();
+    if (!printer) throw TrappedFailure(kDeviceUnavailable);
+    printer->Print(text);
+  }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,93 @@
+// The first-team search and the scan loop over the download file.
+#include "update/scan_loop.hpp"
+
+#include <string>
+
+#include "league/tables.hpp"
+#include "platform/errors.hpp"
+#include "screenkit/text.hpp"
+#include "screenkit/windows.hpp"
+#include "update/sections.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr char kFirstTeamLine[] = "ATLANTA FALCONS";
+
+// The player display runs on a plain screen in the PC's usual light grey on black; the colours
+// left by the last window would otherwise decide it (green after the pause question, black after
+// a team pause).
+void ClearPlayerDisplay(Console& console) {
+  console.SetColor(7, 0);
+  console.ClearWorkPage();
+}
+
+void ShowMissingFirstTeam(UpdateContext& ctx) {
+  ctx.console.Beep();
+  WindowSpec& message = ctx.styles.MessageStyle;
+  message.Row = 10;
+  message.Col = 20;
+  message.Shadow = 1;
+  LineList lines = {"Can't Find Atlanta Falcons"};
+  Windows(ctx.console, message, lines, "", "");
+}
+
+void TeamPause(UpdateContext& ctx) {
+  WindowSpec& message = ctx.styles.MessageStyle;
+  message.Row = 20;
+  message.Col = 5;
+  message.Shadow = 1;
+  LineList lines = {"PRESS ANY KEY"};
+  Windows(ctx.console, message, lines, "", "");
+  CloseWindow(ctx.console);
+  ClearPlayerDisplay(ctx.console);
+}
+
+// The team check: the first NFL team, in TeamName order, whose name the line holds.
+void CheckTeamLine(UpdateContext& ctx, RunState& state, const std::string& line) {
+  for (int team = 1; team <= kTeamCount; ++team) {
+    if (line.find(TeamName(team)) == std::string::npos) continue;
+    state.CurrentTeam = team;
+    if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
+    return;
+  }
+}
+
+// Every reader whose header test the line passes, in this order; a line that passes two runs
+// both, the second starting where the first stopped.
+void DispatchSections(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                      const std::string& line) {
+  if (IsPassingHeader(line)) ScanPassing(ctx, state, download);
+  if (IsReceivingHeader(line)) ScanReceiving(ctx, state, download);
+  if (IsInterceptionsHeader(line)) ScanInterceptions(ctx, state, download);
+  if (IsSacksHeader(line)) ScanSacks(ctx, state, download);
+  if (IsRushingHeader(line)) ScanRushing(ctx, state, download);
+}
+
+}  // namespace
+
+void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  for (int i = 1; i <= kFirstTeamSearchLines && !download.AtEnd(); ++i) {
+    if (UpperCase(download.ReadLine()).find(kFirstTeamLine) != std::string::npos) {
+      state.CurrentTeam = kAtlantaFalcons;
+      ClearPlayerDisplay(ctx.console);
+      return;
+    }
+  }
+  ShowMissingFirstTeam(ctx);
+  ExitProgram(1);
+}
+
+void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  for (int i = 1; i <= kScanLines; ++i) {
+    if (download.AtEnd()) {
+      if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
+      return;
+    }
+    const std::string line = UpperCase(TrimLeft(TrimRight(download.ReadLine())));
+    CheckTeamLine(ctx, state, line);
+    DispatchSections(ctx, state, download, line);
+  }
+}
+
+}  // namespace tabulon

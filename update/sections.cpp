@@ -1,0 +1,227 @@
+// The section readers: one scheme for all five sections, driven by a table of the columns each
+// section takes and the record fields each column feeds.
+#include "update/sections.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "league/league_files.hpp"
+#include "league/tables.hpp"
+#include "screenkit/screen_services.hpp"
+#include "screenkit/text.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kSectionLines = 50;
+constexpr std::size_t kNameColumns = 15;
+
+// One statistics column: the stat word it is taken from, the label shown before its weekly
+// figure, and the weekly and season fields it feeds (16-bit or single, one of each pair set).
+struct Column {
+  int word;
+  std::string_view label;
+  std::int16_t PlayerRecord::*week = nullptr;
+  float PlayerRecord::*week_single = nullptr;
+  std::int16_t PlayerRecord::*season = nullptr;
+  float PlayerRecord::*season_single = nullptr;
+};
+
+constexpr std::array kPassing = {
+    Column{1, "PASSING: ATT:", &PlayerRecord::WeekPassAtt, nullptr, &PlayerRecord::SeasonPassAtt},
+    Column{2, " COMP:", &PlayerRecord::WeekPassComp, nullptr, &PlayerRecord::SeasonPassComp},
+    Column{4, " YARDS:", &PlayerRecord::WeekPassYards, nullptr, nullptr,
+           &PlayerRecord::SeasonPassYards},
+    Column{6, " TD:", &PlayerRecord::WeekPassTD, nullptr, &PlayerRecord::SeasonPassTD},
+    Column{8, " INT:", &PlayerRecord::WeekPassInt, nullptr, &PlayerRecord::SeasonPassInt},
+};
+
+constexpr std::array kReceiving = {
+    Column{1, "RECEIVING: NO:", &PlayerRecord::WeekRec, nullptr, &PlayerRecord::SeasonRec},
+    Column{2, " YARDS:", &PlayerRecord::WeekRecYards, nullptr, &PlayerRecord::SeasonRecYards},
+    Column{5, " TDs: ", &PlayerRecord::WeekRecTD, nullptr, &PlayerRecord::SeasonRecTD},
+};
+
+constexpr std::array kRushing = {
+    Column{1, "RUSHING: ATT:", &PlayerRecord::WeekRushAtt, nullptr, &PlayerRecord::SeasonRushAtt},
+    Column{2, " YARDS:", &PlayerRecord::WeekRushYards, nullptr, &PlayerRecord::SeasonRushYards},
+    Column{5, " TDs:", &PlayerRecord::WeekRushTD, nullptr, &PlayerRecord::SeasonRushTD},
+};
+
+constexpr std::array kInterceptions = {
+    Column{1, "INTERCEPTIONS:", &PlayerRecord::WeekDefInt, nullptr, &PlayerRecord::SeasonDefInt},
+    Column{5, " TDs:", &PlayerRecord::WeekDefTD, nullptr, &PlayerRecord::SeasonDefTD},
+};
+
+constexpr std::array kSacks = {
+    Column{1, "QB SACKS:", nullptr, &PlayerRecord::WeekSacks, nullptr, &PlayerRecord::SeasonSacks},
+};
+
+using Values = std::array<float, 21>;
+
+bool Contains(const std::string& line, std::string_view part) {
+  return line.find(part) != std::string::npos;
+}
+
+bool HasComma(const std::string& line) { return Contains(line, ","); }
+
+// A rounded figure that a 16-bit field can hold.
+bool FitsWhole(float rounded) {
+  return std::isfinite(rounded) && rounded >= -32768.0f && rounded <= 32767.0f;
+}
+
+// Stores one column's figures in `record` and appends the weekly figure to `shown`. Returns
+// false when a figure cannot be stored as it is (out of range for its field, or not a finite
+// number): such a record is then not written at all, rather than written wrapped or clamped.
+bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& record,
+                 std::string& shown) {
+  const float stored =
+      column.season ? static_cast<float>(record.*column.season) : record.*column.season_single;
+  const float week = bench ? 0.0f : value - stored;
+  shown += column.label;
+  if (column.week) {
+    const float rounded = std::nearbyint(week);  // half to even in the default rounding mode
+    if (!FitsWhole(rounded)) return false;
+    record.*column.week = static_cast<std::int16_t>(rounded);
+    shown += FormatInteger(static_cast<long>(rounded));
+  } else {
+    if (!std::isfinite(week)) return false;
+    record.*column.week_single = week;
+    shown += FormatSingle(week);
+  }
+  if (column.season) {
+    const float rounded = std::nearbyint(value);
+    if (!FitsWhole(rounded)) return false;
+    record.*column.season = static_cast<std::int16_t>(rounded);
+  } else {
+    if (!std::isfinite(value)) return false;
+    record.*column.season_single = value;
+  }
+  return true;
+}
+
+std::string Centered(std::string text, int width) { return CenterText(text, width); }
+
+void ShowPlayer(Console& console, int& display_count, const std::string& name_line,
+                const std::string& figure_line) {
+  AlternateColors(console, display_count);
+  console.Print(Centered(name_line, kScreenColumns));
+  console.NewLine();
+  console.Print(Centered(figure_line, kScreenColumns));
+  console.NewLine();
+}
+
+// Updates the record of one index entry from a player line's values, shows it unless the player
+// is on the bench, and pauses after it in pause mode 2.
+void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
+                 std::span<const Column> columns, const Values& values) {
+  TeamFile file(TeamFileName(ctx.owners.OwnerTeam(entry.OwnerNumber)));
+  PlayerRecord record = file.Read(entry.RecordNumber);
+  const std::string name_line =
+      record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
+  const bool bench = record.Slot == kBenchSlot;
+  std::string figure_line;
+  for (const Column& column : columns) {
+    if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
+                     figure_line)) {
+      return;
+    }
+  }
+  file.Write(entry.RecordNumber, record);
+  entry.Updated = 1;
+  if (bench) return;
+  ShowPlayer(ctx.console, state.DisplayCount, name_line, figure_line);
+  if (state.PauseMode == kPauseEachPlayer) WaitKey(ctx.console);
+}
+
+// True when a line met inside a section belongs to what follows the section: the header of a
+// section, or the name of another NFL team's block. Such a line ends the section unconsumed, so
+// a section whose totals line is missing cannot swallow the next team's block.
+bool EndsSectionUnread(const std::string& line, int current_team) {
+  if (IsSectionHeader(line)) return true;
+  for (int team = 1; team <= kTeamCount; ++team) {
+    if (team != current_team && Contains(line, TeamName(team))) return true;
+  }
+  return false;
+}
+
+// Handles one player line: every entry of the current team whose name begins with the line's
+// name prefix is updated from the line's statistics.
+void HandlePlayerLine(UpdateContext& ctx, RunState& state, const std::string& line,
+                      std::span<const Column> columns) {
+  const std::string prefix = TrimRight(std::string_view(line).substr(0, kNameColumns));
+  WordList words;
+  SplitWords("x " + Trim(std::string_view(line).substr(kNameColumns)), " ", words);
+  // A name too long for its columns spills into the statistics; taking the rest of the name
+  // as the first figure would shift every column, so such a line is not used at all.
+  if (!BeginsWithNumber(words[1])) return;
+  Values values{};
+  for (std::size_t i = 1; i < values.size(); ++i) values[i] = NumericValue(words[i]);
+  for (StarterEntry& entry : state.index) {
+    if (entry.NflTeam != state.CurrentTeam) continue;
+    if (entry.PlayerName.compare(0, prefix.size(), prefix) != 0) continue;
+    UpdateEntry(ctx, state, entry, columns, values);
+  }
+}
+
+void ScanSection(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 std::span<const Column> columns) {
+  for (int i = 1; i <= kSectionLines; ++i) {
+    if (download.AtEnd()) return;
+    std::string line = UpperCase(TrimLeft(TrimRight(download.ReadLine())));
+    if (EndsSectionUnread(line, state.CurrentTeam)) {
+      download.PutBack(std::move(line));
+      return;
+    }
+    if (Contains(line, "TEAM") && !HasComma(line)) return;  // the totals line
+    if (line.size() <= kNameColumns) continue;
+    HandlePlayerLine(ctx, state, line, columns);
+  }
+}
+
+}  // namespace
+
+void AlternateColors(Console& console, int& display_count) {
+  ++display_count;
+  if (display_count % 2 != 0) {
+    console.SetColor(1, 7);
+  } else {
+    console.SetColor(7, 1);
+  }
+}
+
+bool IsPassingHeader(const std::string& line) { return Contains(line, "PASSING  "); }
+bool IsReceivingHeader(const std::string& line) { return Contains(line, "RECEIVING  "); }
+bool IsInterceptionsHeader(const std::string& line) { return Contains(line, "INTERCEPTIONS  "); }
+bool IsSacksHeader(const std::string& line) {
+  return Contains(line, "SACKS  ") && !HasComma(line);
+}
+bool IsRushingHeader(const std::string& line) {
+  return Contains(line, "RUSHING  ") && !HasComma(line);
+}
+bool IsSectionHeader(const std::string& line) {
+  return IsPassingHeader(line) || IsReceivingHeader(line) || IsInterceptionsHeader(line) ||
+         IsSacksHeader(line) || IsRushingHeader(line);
+}
+
+void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  ScanSection(ctx, state, download, kPassing);
+}
+void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  ScanSection(ctx, state, download, kReceiving);
+}
+void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  ScanSection(ctx, state, download, kRushing);
+}
+void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  ScanSection(ctx, state, download, kInterceptions);
+}
+void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  ScanSection(ctx, state, download, kSacks);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,28 @@
+// The starter index: every rostered player of the league under the LAST,FIRST name the download
+// file uses, with the place of the player's record and the flag the section readers set.
+#pragma once
+
+#include <string>
+
+#include "update/update_run.hpp"
+
+namespace tabulon {
+
+inline constexpr std::size_t kPlayerNameWidth = 30;
+
+// A name in natural order as LAST,FIRST: the last word, a comma and the first word, letter case
+// unchanged. Middle words are dropped; a one-word name W gives W,W; a name without words gives
+// the empty text.
+std::string LastFirstName(const std::string& name);
+
+// Draws the jumping progress marker (a diamond in one of five cells, black on cyan) at
+// (row, col), then leaves the colours white on blue.
+void ShowProgress(UpdateContext& ctx, int row, int col);
+
+// Fills `index` from records 1 to 20 of every league team's file, showing progress before each
+// record. Empty roster places are left out: "open" (exact case), names holding the light-shade
+// character, and records the file does not hold whole. A team file that does not exist (only
+// the first one is checked at start-up) adds no entries and is not created.
+void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index);
+
+}  // namespace tabulon
