@@ -1,0 +1,215 @@
+// The one-line input field with its key set, and the yes/no question built from two windows.
+#include "screenkit/field.hpp"
+
+#include <algorithm>
+
+#include "platform/keys.hpp"
+#include "screenkit/screen_services.hpp"
+#include "screenkit/text.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kErrorTune = 1;
+
+// What the field holds while it is open. `text` is width cells long (fill characters for empty
+// cells) unless the caller passed a longer text; `pos` runs from 0 to width, width being the
+// place just right of the last cell where typing the last cell leaves the cursor.
+struct FieldState {
+  std::string text;
+  int width = 0;
+  int pos = 0;
+  bool insert = false;
+  bool ctrl_q = false;
+  bool done = false;
+};
+
+bool IsBlankAt(const FieldState& field, int index) {
+  return index >= 0 && index < static_cast<int>(field.text.size()) &&
+         field.text[static_cast<std::size_t>(index)] == ' ';
+}
+
+void RemoveAt(FieldState& field, int index) {
+  if (index < 0 || index >= static_cast<int>(field.text.size())) return;
+  field.text.erase(static_cast<std::size_t>(index), 1);
+  field.text += kFillChar;
+}
+
+// Ctrl+Right: through the rest of this word, then through the blanks after it. Fill cells are not
+// blanks, so with no word ahead the cursor runs on to the last cell.
+void WordRight(FieldState& field) {
+  while (field.pos < field.width - 1 && !IsBlankAt(field, field.pos)) ++field.pos;
+  while (field.pos < field.width - 1 && IsBlankAt(field, field.pos)) ++field.pos;
+}
+
+// Ctrl+Left: back to the start of the word before the one the cursor stands in.
+void WordLeft(FieldState& field) {
+  while (field.pos > 0 && !IsBlankAt(field, field.pos)) --field.pos;
+  while (field.pos > 0 && IsBlankAt(field, field.pos)) --field.pos;
+  while (field.pos > 0 && !IsBlankAt(field, field.pos)) --field.pos;
+  if (field.pos > 0) ++field.pos;
+}
+
+void Type(Console& console, FieldState& field, char c) {
+  const auto pos = static_cast<std::size_t>(field.pos);
+  if (field.insert) {
+    field.text.insert(pos, 1, c);
+    if (field.text.size() > static_cast<std::size_t>(field.width)) {
+      field.text.resize(static_cast<std::size_t>(field.width));
+    }
+  } else if (field.pos < field.width) {
+    field.text[pos] = c;
+  }
+  if (field.pos < field.width) {
+    ++field.pos;
+  } else {
+    PlayTune(console, kErrorTune);
+  }
+  // Ctrl+Q then y deletes from the cursor to the end: the y just typed goes with the rest.
+  if (c == 'y' && field.ctrl_q && field.pos > 0) {
+    const auto from = static_cast<std::size_t>(field.pos - 1);
+    field.text.replace(from, std::string::npos, field.text.size() - from, kFillChar);
+    --field.pos;
+  }
+  field.ctrl_q = false;
+}
+
+void HandleKey(Console& console, FieldState& field, const std::string& original, int key) {
+  switch (key) {
+    case key::kInsert: field.insert = !field.insert; break;
+    case key::kBackspace:
+      if (field.pos > 0) {
+        RemoveAt(field, field.pos - 1);
+        --field.pos;
+      }
+      break;
+    // Past the last cell there is nothing under the cursor, and the field keeps its width.
+    case key::kDelete: RemoveAt(field, field.pos); break;
+    case key::kLeft:
+      if (field.pos > 0) --field.pos;
+      break;
+    case key::kRight:
+      if (field.pos < field.width - 1) ++field.pos;
+      break;
+    case key::kHome: field.pos = 0; break;
+    case key::kEnd: {
+      const std::size_t fill = field.text.find(kFillChar);
+      field.pos = fill == std::string::npos ? field.width
+                                            : std::min(static_cast<int>(fill), field.width);
+      break;
+    }
+    case key::kCtrlRight: WordRight(field); break;
+    case key::kCtrlLeft: WordLeft(field); break;
+    case key::kCtrlY:
+      field.text.assign(static_cast<std::size_t>(field.width), kFillChar);
+      field.pos = 0;
+      break;
+    case key::kCtrlQ: field.ctrl_q = true; break;
+    case key::kEsc:
+      field.text = original;
+      field.pos = 0;
+      field.done = true;
+      break;
+    case key::kUp:
+    case key::kDown:
+    case key::kEnter:
+    case key::kCtrlS: field.done = true; break;
+    default:
+      if (key >= 32 && key <= 255) {
+        Type(console, field, static_cast<char>(key));
+      } else {
+        PlayTune(console, kErrorTune);
+      }
+  }
+}
+
+void ShowEditing(Console& console, const FieldState& field, int row, int col) {
+  console.SetColor(14, 1);
+  console.Locate(row, col);
+  console.Print(std::string(static_cast<std::size_t>(field.width), kFillChar));
+  console.NewLine();
+  console.Locate(row, col);
+  console.SetCursorVisible(false);
+  console.Print(field.text);
+  // The cursor may stand one past the last column when a field ends at the screen's edge.
+  console.Locate(row, std::min(col + field.pos, console.Columns()));
+  console.SetCursorShape(field.insert ? CursorShape::kUnderline : CursorShape::kBlock);
+  console.SetCursorVisible(true);
+}
+
+void ShowLeft(Console& console, const FieldState& field, int row, int col) {
+  console.SetColor(7, 1);
+  console.Locate(row, col);
+  std::string shown = field.text;
+  if (shown.size() < static_cast<std::size_t>(field.width)) {
+    shown.resize(static_cast<std::size_t>(field.width), kFillChar);
+  }
+  console.Print(shown);
+  console.NewLine();
+}
+
+// The question box's five lines; line1 and line2 are trimmed in place by the centring.
+LineList QuestionLines(std::string& line1, std::string& line2) {
+  const std::string blank(21, ' ');
+  return {CenterText(line1, 21), CenterText(line2, 21), blank, "     YES      NO     ", blank};
+}
+
+// Shows the small box around YES (answer 1) or NO (answer 2) and returns the key that ended it.
+int ShowAnswer(Console& console, WindowSpec& style, int row, int col, int answer) {
+  LineList choice{answer == 2 ? " NO " : " YES "};
+  style.Row = static_cast<std::int16_t>(row + 3);
+  style.Col = static_cast<std::int16_t>(answer == 2 ? col + 13 : col + 4);
+  style.Shadow = 0;
+  Windows(console, style, choice, "", "");
+  return style.Result;
+}
+
+}  // namespace
+
+std::string EditField(Console& console, std::string& text, int row, int col, int width) {
+  const std::string original = text;
+  FieldState field;
+  field.text = text;
+  field.width = width;
+  if (field.text.size() < static_cast<std::size_t>(std::max(width, 0))) {
+    field.text.resize(static_cast<std::size_t>(width), kFillChar);
+  }
+  while (!field.done) {
+    ShowEditing(console, field, row, col);
+    HandleKey(console, field, original, WaitKey(console));
+  }
+  ShowLeft(console, field, row, col);
+  std::replace(field.text.begin(), field.text.end(), kFillChar, ' ');
+  text = field.text;
+  return TrimRight(text);
+}
+
+void Verify(Console& console, WindowStyles& styles, int row, int col, std::string& line1,
+            std::string& line2, int& answer) {
+  // Anything but NO starts on YES (0 is how a first question comes in).
+  if (answer != 2) answer = 1;
+  WindowSpec& question = styles.ErrorStyle;
+  WindowSpec& selector = styles.MessageStyle;
+  question.EdgeFg = question.TextFg = 0;
+  question.EdgeBg = question.TextBg = 2;
+  selector.EdgeFg = selector.TextFg = 15;
+  selector.EdgeBg = selector.TextBg = 2;
+
+  LineList lines = QuestionLines(line1, line2);
+  question.Row = static_cast<std::int16_t>(row);
+  question.Col = static_cast<std::int16_t>(col);
+  question.Shadow = 1;
+  Windows(console, question, lines, "", "");
+
+  for (;;) {
+    const int key = ShowAnswer(console, selector, row, col, answer);
+    if (key == key::kEnter) break;
+    CloseWindow(console);
+    if (key == key::kRight || key == key::kLeft) answer = answer == 1 ? 2 : 1;
+  }
+  CloseWindow(console);
+  CloseWindow(console);
+  WindowDefaults(styles);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,297 @@
+// The window engine: framed boxes drawn on the next screen page and shown in one step, the menu
+// loop with its highlight bar, the page stack, and the four presets.
+#include "screenkit/windows.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/errors.hpp"
+#include "platform/keys.hpp"
+#include "screenkit/screen_services.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kLastPage = 7;
+
+// The corner and line characters of one edge type.
+struct EdgeChars {
+  char top_left, top_right, bottom_left, bottom_right, vertical, horizontal;
+};
+
+constexpr char C(int code) { return static_cast<char>(code); }
+
+constexpr std::array<EdgeChars, 5> kEdges{{
+    {C(32), C(32), C(32), C(32), C(32), C(32)},
+    {C(218), C(191), C(192), C(217), C(179), C(196)},
+    {C(201), C(187), C(200), C(188), C(186), C(205)},
+    {C(213), C(184), C(212), C(190), C(179), C(205)},
+    {C(203), C(203), C(200), C(188), C(186), C(205)},
+}};
+
+// The bar's markers: drawn first as 175 and 174 in the bar colours, then found again on the
+// screen and turned into the red arrows.
+constexpr char kBarStart = C(175);
+constexpr char kBarEnd = C(174);
+constexpr char kArrowRight = C(16);
+constexpr char kArrowLeft = C(17);
+
+// The click: a 37 Hz tone for one tick of the 18.2 Hz clock.
+constexpr double kClickHz = 37;
+constexpr double kClickMs = 1000 / 18.2;
+
+// Where a window lies once its lines are known.
+struct Frame {
+  int n;       // text lines
+  int w;       // width of the longest line
+  int bottom;  // row of the bottom edge
+  int right;   // column of the right edge
+};
+
+// Ends the program over a wrong window description. Page 0 goes back on display first, so the
+// user sees the base screen while the top of the program reports the message.
+[[noreturn]] void Stop(Console& console, const char* what) {
+  console.SetPages(0, 0);
+  throw WindowStop(std::string("Error: Windows - ") + what);
+}
+
+// `text` cut or padded with blanks to exactly `w` characters.
+std::string Fitted(const std::string& text, int w) {
+  std::string fitted = text.substr(0, static_cast<std::size_t>(w));
+  fitted.resize(static_cast<std::size_t>(w), ' ');
+  return fitted;
+}
+
+void LocateHidden(Console& console, int row, int col) {
+  console.Locate(row, col);
+  console.SetCursorVisible(false);
+}
+
+Frame Measure(const WindowSpec& spec, const LineList& lines) {
+  std::size_t longest = 0;
+  for (const auto& line : lines) longest = std::max(longest, line.size());
+  // Clamped only so that absurd sizes cannot overflow; they fail the screen check anyway.
+  const int n = static_cast<int>(std::min<std::size_t>(lines.size(), 1000));
+  const int w = static_cast<int>(std::min<std::size_t>(longest, 1000));
+  return Frame{n, w, spec.Row + n + 1, spec.Col + w + 3};
+}
+
+void DrawEdgeRow(Console& console, const WindowSpec& spec, int row, char left, char line,
+                 char right, int w) {
+  LocateHidden(console, row, spec.Col);
+  console.SetColor(spec.EdgeFg, spec.EdgeBg);
+  console.Print(left + std::string(static_cast<std::size_t>(w + 2), line) + right);
+}
+
+void DrawTextRow(Console& console, const WindowSpec& spec, const EdgeChars& edge, int row,
+                 const std::string& text, int w) {
+  LocateHidden(console, row, spec.Col);
+  console.SetColor(spec.EdgeFg, spec.EdgeBg);
+  console.Print(std::string(1, edge.vertical));
+  console.SetColor(spec.TextFg, spec.TextBg);
+  console.Print(" " + Fitted(text, w) + " ");
+  console.SetColor(spec.EdgeFg, spec.EdgeBg);
+  console.Print(std::string(1, edge.vertical));
+}
+
+// Rewrites a cell with the character it holds, in the current colours. Cells off the screen are
+// left alone: a shadow or title may reach past the edge when a caller places a window there.
+void Recolour(Console& console, int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > console.Columns()) return;
+  const Cell cell = console.ReadCell(row, col);
+  LocateHidden(console, row, col);
+  console.Print(std::string(1, static_cast<char>(cell.ch)));
+}
+
+void DrawShadow(Console& console, const WindowSpec& spec, const Frame& frame) {
+  console.SetColor(7, 0);
+  for (int row = spec.Row + 1; row <= frame.bottom; ++row) Recolour(console, row, spec.Col - 1);
+  for (int col = spec.Col - 1; col <= frame.right - 1; ++col) {
+    Recolour(console, frame.bottom + 1, col);
+  }
+}
+
+// A title or footer centred over an edge row; the part that would fall off the screen is not
+// written.
+void DrawCaption(Console& console, const std::string& text, int row, const WindowSpec& spec,
+                 const Frame& frame, int fg, int bg) {
+  console.SetColor(fg, bg);
+  const int start = (spec.Col + frame.right + 1 - static_cast<int>(text.size())) / 2;
+  const int first = std::max(start, 1);
+  const int last = std::min(start + static_cast<int>(text.size()) - 1, console.Columns());
+  if (first > last) return;
+  LocateHidden(console, row, first);
+  console.Print(text.substr(static_cast<std::size_t>(first - start),
+                            static_cast<std::size_t>(last - first + 1)));
+}
+
+void DrawWindow(Console& console, WindowSpec& spec, const LineList& lines, const Frame& frame,
+                const std::string& title, const std::string& footer) {
+  const EdgeChars& edge = kEdges[static_cast<std::size_t>(spec.Edge)];
+  DrawEdgeRow(console, spec, spec.Row, edge.top_left, edge.horizontal, edge.top_right, frame.w);
+  for (int i = 1; i <= frame.n; ++i) {
+    DrawTextRow(console, spec, edge, spec.Row + i, lines[static_cast<std::size_t>(i - 1)],
+                frame.w);
+  }
+  DrawEdgeRow(console, spec, frame.bottom, edge.bottom_left, edge.horizontal, edge.bottom_right,
+              frame.w);
+  if (spec.Shadow != 0) DrawShadow(console, spec, frame);
+  if (!title.empty()) DrawCaption(console, title, spec.Row, spec, frame, spec.TitleFg, spec.TitleBg);
+  if (!footer.empty()) {
+    DrawCaption(console, footer, frame.bottom, spec, frame, spec.FooterFg, spec.FooterBg);
+  }
+}
+
+void DrawMenuLine(Console& console, const WindowSpec& spec, const LineList& lines, int j, int w) {
+  LocateHidden(console, spec.Row + j, spec.Col + 2);
+  console.SetColor(spec.TextFg, spec.TextBg);
+  console.Print(Fitted(lines[static_cast<std::size_t>(j - 1)], w));
+}
+
+// The bar: the line in the bar colours between the two markers, which are then turned into red
+// arrows on black by looking at what landed on the screen.
+void DrawMenuBar(Console& console, const WindowSpec& spec, const LineList& lines, int k, int w) {
+  const int row = spec.Row + k;
+  LocateHidden(console, row, spec.Col + 2);
+  std::string bar = Fitted(lines[static_cast<std::size_t>(k - 1)], w);
+  // A menu line is padded with two blanks at each end, so the bar is at least four cells wide.
+  if (bar.size() >= 2) {
+    bar[0] = kBarStart;
+    bar[1] = ' ';
+  }
+  const std::size_t gap = bar.find("  ");
+  if (gap != std::string::npos) bar.replace(gap, 2, std::string{' ', kBarEnd});
+  console.SetColor(spec.HighFg, spec.HighBg);
+  console.Print(bar);
+
+  console.SetColor(4, 0);
+  const int last = std::min(spec.Col + w + 2, console.Columns());
+  for (int col = spec.Col + 2; col <= last; ++col) {
+    const char ch = static_cast<char>(console.ReadCell(row, col).ch);
+    if (ch == kBarStart) {
+      LocateHidden(console, row, col);
+      console.Print(std::string(1, kArrowRight));
+    } else if (ch == kBarEnd) {
+      LocateHidden(console, row, col);
+      console.Print(std::string(1, kArrowLeft));
+      break;
+    }
+  }
+}
+
+// One round of the menu: the key moves or ends it; the bar follows, with a click, whenever it
+// has to be drawn. Returns the new bar line.
+int MenuStep(Console& console, WindowSpec& spec, const LineList& lines, int w, int key, int k,
+             int bar_line) {
+  const int n = static_cast<int>(lines.size());
+  if (key == key::kUp) --k;
+  if (key == key::kDown) ++k;
+  if (key == key::kEnter) spec.Result = static_cast<std::int16_t>(k);
+  if (key == key::kEsc) spec.Result = -1;
+  if (k < 1) k = n;
+  if (k > n) k = 1;
+  if (bar_line == 0 || k != bar_line) {
+    console.Tone(kClickHz, kClickMs);
+    if (bar_line != 0) DrawMenuLine(console, spec, lines, bar_line, w);
+    DrawMenuBar(console, spec, lines, k, w);
+  }
+  return k;
+}
+
+// The first round takes a key typed before the menu appeared, if any, without waiting, so the
+// bar shows at once; every later round sleeps until a key arrives, since a round without a key
+// changes nothing.
+void RunMenu(Console& console, WindowSpec& spec, const LineList& lines, int w) {
+  spec.Result = 0;
+  int k = MenuStep(console, spec, lines, w, PollKey(console), 1, 0);
+  while (spec.Result == 0) {
+    k = MenuStep(console, spec, lines, w, WaitKey(console), k, k);
+  }
+}
+
+// The first key's code; waits in the kernel rather than polling.
+int AwaitKey(Console& console) {
+  int key = key::kNone;
+  while (key == key::kNone) key = WaitKey(console);
+  return key;
+}
+
+}  // namespace
+
+void WindowDefaults(WindowStyles& styles) {
+  const auto set = [](WindowSpec& spec, int kind, int edge, int edge_fg, int edge_bg, int text_fg,
+                      int text_bg, int high_fg, int high_bg, int title_fg, int title_bg,
+                      int footer_fg, int footer_bg) {
+    spec.Kind = static_cast<std::int16_t>(kind);
+    spec.Edge = static_cast<std::int16_t>(edge);
+    spec.EdgeFg = static_cast<std::int16_t>(edge_fg);
+    spec.EdgeBg = static_cast<std::int16_t>(edge_bg);
+    spec.TextFg = static_cast<std::int16_t>(text_fg);
+    spec.TextBg = static_cast<std::int16_t>(text_bg);
+    spec.HighFg = static_cast<std::int16_t>(high_fg);
+    spec.HighBg = static_cast<std::int16_t>(high_bg);
+    spec.TitleFg = static_cast<std::int16_t>(title_fg);
+    spec.TitleBg = static_cast<std::int16_t>(title_bg);
+    spec.FooterFg = static_cast<std::int16_t>(footer_fg);
+    spec.FooterBg = static_cast<std::int16_t>(footer_bg);
+  };
+  set(styles.ErrorStyle, 0, 3, 14, 4, 15, 4, 0, 0, 14, 4, 14, 4);
+  set(styles.MessageStyle, 1, 2, 0, 2, 15, 2, 0, 0, 15, 2, 15, 2);
+  set(styles.MenuStyle, 2, 2, 15, 1, 7, 1, 15, 0, 14, 7, 14, 7);
+  set(styles.NoticeStyle, 0, 3, 15, 3, 15, 3, 0, 0, 15, 3, 15, 3);
+}
+
+void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,
+             const std::string& footer) {
+  const int cursor_row = console.CursorRow();
+  const int cursor_col = console.CursorCol();
+  int columns = 0;
+  int page = 0;
+  VideoState(console, columns, page);
+  if (page + 1 > kLastPage) Stop(console, "not enough video pages");
+
+  console.CopyPage(page, page + 1);
+  console.SetPages(page, page + 1);
+  if (lines.empty()) Stop(console, "text array dimensioned incorrectly");
+  if (spec.Kind == 2) {
+    for (auto& line : lines) line = "  " + line + "  ";
+  }
+  const Frame frame = Measure(spec, lines);
+  if (spec.Row < 1 || spec.Col < 1 || frame.bottom > kScreenRows || frame.right > columns) {
+    Stop(console, "part of window is off screen");
+  }
+  if (spec.Edge < 0 || spec.Edge >= static_cast<int>(kEdges.size())) {
+    Stop(console, "Edge line type incorrect");
+  }
+
+  DrawWindow(console, spec, lines, frame, title, footer);
+  console.SetPages(page + 1, page + 1);
+  if (spec.Kind == 1) {
+    spec.Result = static_cast<std::int16_t>(AwaitKey(console));
+  } else if (spec.Kind == 2) {
+    RunMenu(console, spec, lines, frame.w);
+  } else {
+    spec.Result = 0;
+  }
+
+  // A cursor left one past the last column cannot be placed there again; the last column is the
+  // nearest cell.
+  console.Locate(cursor_row, std::min(cursor_col, columns));
+  console.SetCursorVisible(false);
+  spec.Shadow = 0;
+}
+
+void CloseWindow(Console& console) {
+  int columns = 0;
+  int page = 0;
+  VideoState(console, columns, page);
+  if (page == 0) return;
+  console.SetPages(page - 1, page - 1);
+}
+
+void VideoState(const Console& console, int& columns, int& page) {
+  columns = console.Columns();
+  page = console.DisplayedPage();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,60 @@
+// What the kit's tests share: a console on a headless terminal with the presets set, and
+// expected screens drawn over the shaded backdrop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "platform/cp437.hpp"
+#include "platform/headless_terminal.hpp"
+#include "screenkit/windows.hpp"
+#include "tests/support/screen_expect.hpp"
+
+namespace tabulon::testing {
+
+class KitTest : public ::testing::Test {
+ protected:
+  KitTest() { WindowDefaults(styles_); }
+
+  const TextScreen& Screen() const { return console_.Screen(); }
+
+  // `width` cells of row `row` from column `col` of the work page, as UTF-8.
+  std::string CellsAt(int row, int col, int width) const {
+    std::string cells;
+    for (int i = 0; i < width; ++i) cells += static_cast<char>(console_.ReadCell(row, col + i).ch);
+    return Cp437ToUtf8(cells);
+  }
+
+  HeadlessTerminal terminal_;
+  Console console_{terminal_};
+  WindowStyles styles_;
+};
+
+// An expected screen over the backdrop: each row given is continued with the shade character to
+// column 80, and rows not given are shade from end to end.
+inline std::string OverBackdrop(std::string_view rows) {
+  std::vector<std::string> lines = SplitRows(rows);
+  lines.resize(kScreenRows);
+  std::string screen;
+  for (const auto& line : lines) {
+    screen += line;
+    for (std::size_t n = Utf8Length(line); n < kScreenColumns; ++n) screen += "░";
+    screen += '\n';
+  }
+  return screen;
+}
+
+// The backdrop's colours: black on light grey wherever a row is not given.
+inline ::testing::AssertionResult BackdropForeground(const TextScreen& screen, int page,
+                                                     std::string_view expected) {
+  return ScreenForeground(screen, page, expected, '0');
+}
+inline ::testing::AssertionResult BackdropBackground(const TextScreen& screen, int page,
+                                                     std::string_view expected) {
+  return ScreenBackground(screen, page, expected, '7');
+}
+
+}  // namespace tabulon::testing
