@@ -1,8 +1,19 @@
 // The console: the in-memory text screen plus the terminal that shows it.
 #include "platform/console.hpp"
 
+#include "platform/errors.hpp"
+#include "platform/keys.hpp"
+
 namespace tabulon {
 namespace {
+
+// The exit status of a program ended by SIGINT, which is what Ctrl+C means elsewhere.
+constexpr int kCtrlCStatus = 130;
+
+int EndOnCtrlC(int key) {
+  if (key == key::kCtrlC) throw ProgramEnd{kCtrlCStatus};
+  return key;
+}
 
 // About 60 updates a second keep long work visible without flooding a slow connection.
 constexpr auto kShowInterval = std::chrono::milliseconds(16);
@@ -51,12 +62,12 @@ void Console::NewLine() {
 
 int Console::PollKey() {
   Flush();
-  return terminal_.PollKey();
+  return EndOnCtrlC(terminal_.PollKey());
 }
 
 int Console::WaitKey() {
   Flush();
-  return terminal_.WaitKey();
+  return EndOnCtrlC(terminal_.WaitKey());
 }
 
 void Console::Beep() {

@@ -38,7 +38,10 @@ class Console {
   int CursorRow() const { return screen_.CursorState().row; }
   int CursorCol() const { return screen_.CursorState().col; }
 
-  // Keys; both show the screen first.
+  // Keys; both show the screen first. Ctrl+C (key 3) is never returned: it ends the program in
+  // order, as Ctrl+Break did on the PC, by throwing ProgramEnd{130} (the status of a program
+  // ended by SIGINT). The terminal delivers it as a key because raw mode must stay on for
+  // Ctrl+Q and Ctrl+S, so the same rule holds for every terminal, the headless one included.
   int PollKey();
   int WaitKey();
 

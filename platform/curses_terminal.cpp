@@ -1,1 +1,447 @@
-// (being written)
+// The real terminal backend on ncursesw: the displayed page in the PC's colours and glyphs,
+// raw keys as PC key codes, the console speaker, and the terminal given back on every way out.
+#include "platform/curses_terminal.hpp"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/console_speaker.hpp"
+#include "platform/cp437.hpp"
+#include "platform/errors.hpp"
+#include "platform/key_decoding.hpp"
+#include "platform/keys.hpp"
+#include "platform/terminal_look.hpp"
+#include "platform/terminal_signals.hpp"
+
+// Last, and without its function-like macros (move, erase, timeout...), which clash with C++.
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace tabulon {
+namespace {
+
+// Escape-key delay: long enough for a sequence sent in one piece over a slow link, short
+// enough that Esc feels immediate (the library's default is a full second).
+constexpr int kEscDelayMs = 25;
+// Codes for the sequences taught to the library, well above any code it assigns itself.
+constexpr int kFirstOwnKeyCode = 0x4000;
+// The PC's "device I/O error", for a key wait that cannot wait.
+constexpr int kDeviceIoError = 57;
+// The Linux console's TIOCLINUX subcode that reads the keyboard's shift state.
+constexpr char kLinuxShiftState = 6;
+
+// A terminfo string capability of the current terminal, or "" when it has none.
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+bool IsLinuxConsoleName(std::string_view name) { return name.rfind("linux", 0) == 0; }
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+class CursesTerminal final : public Terminal {
+ public:
+  explicit CursesTerminal(const CursesOptions& options);
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void Show(const TextScreen& screen) override;
+  int PollKey() override;
+  int WaitKey() override;
+  void Beep() override;
+  void Tone(double frequency_hz, double length_ms) override;
+  void Play(const std::vector<Note>& notes) override;
+
+ private:
+  void SetUpModes();
+  void SetUpColors();
+  void SetUpGlyphs();
+  void SetUpKeys();
+  void SetUpCursorControl();
+  std::string CrashResetBytes() const;
+
+  bool Fits() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
+  void Render();
+  void ShowEnlargeRequest();
+  void DrawCell(int index, const Cell& cell);
+  void UpdateWithCursor();
+  void SetCursorVisible(bool visible);
+  void SendCursorShape(CursorShape shape);
+
+  void CheckEndSignal();
+  void CheckResize();
+  // One key from the terminal: its PC code, 0 for a key to drop, -1 when none is waiting.
+  int ReadKey();
+  int ConsoleShiftState() const;
+  void WaitForInput();
+
+  int in_fd_;
+  int out_fd_;
+  std::optional<TerminalSignals> signals_;
+  SCREEN* screen_ = nullptr;
+  std::string term_name_;
+
+  ColorMode color_mode_ = ColorMode::kMonochrome;
+  bool palette_changed_ = false;
+  bool utf8_ = false;
+  std::array<chtype, 256> plain_glyphs_{};
+  KeyMap keys_;
+  bool linux_console_ = false;
+  CursorControl cursor_control_ = CursorControl::kNone;
+  std::string cursor_style_;  // Ss, with the style as its parameter
+  std::string cursor_reset_;
+  std::optional<ConsoleSpeaker> speaker_;
+
+  // The page and cursor the program last showed, and what stdscr holds of them.
+  Page page_{};
+  Cursor cursor_{};
+  bool have_page_ = false;
+  Page drawn_{};
+  bool drawn_valid_ = false;
+  int cursor_visible_ = -1;  // as last set: -1 unknown, 0 hidden, 1 shown
+  std::optional<CursorShape> shape_sent_;
+  bool shape_ever_sent_ = false;
+  // Keys typed while the window is too small, held until it is large enough again.
+  std::deque<int> held_keys_;
+};
+
+CursesTerminal::CursesTerminal(const CursesOptions& options)
+    : in_fd_(fileno(options.input)), out_fd_(fileno(options.output)) {
+  const char* env_term = std::getenv("TERM");
+  term_name_ = !options.term.empty() ? options.term : (env_term != nullptr ? env_term : "");
+  // Our handlers go in before the library's start, so it leaves SIGINT and SIGTERM to us.
+  if (options.handle_signals) signals_.emplace(in_fd_);
+  screen_ = newterm(term_name_.empty() ? nullptr : term_name_.c_str(), options.output,
+                    options.input);
+  if (screen_ == nullptr) {
+    throw std::runtime_error("no usable terminal description for TERM=" + term_name_);
+  }
+  set_term(screen_);
+  SetUpModes();
+  SetUpColors();
+  SetUpGlyphs();
+  SetUpKeys();
+  SetUpCursorControl();
+  speaker_ = ConsoleSpeaker::Open(out_fd_);
+  if (signals_) {
+    signals_->SetCrashReset(out_fd_, CrashResetBytes());
+    signals_->WatchWindowSize();
+  }
+  SetCursorVisible(false);
+}
+
+CursesTerminal::~CursesTerminal() {
+  set_term(screen_);
+  if (shape_ever_sent_) WriteAll(out_fd_, cursor_reset_);
+  SetCursorVisible(true);
+  endwin();  // leaves the alternate screen and restores the terminal's modes
+  delscreen(screen_);
+}
+
+void CursesTerminal::SetUpModes() {
+  raw();  // Ctrl+Q, Ctrl+S and Ctrl+C arrive as keys
+  noecho();
+  nonl();  // Enter arrives as 13
+  meta(stdscr, TRUE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // reads never block; the key wait sleeps in poll(2) instead
+  typeahead(-1);          // a flip is never cut short by a key typed meanwhile
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+}
+
+void CursesTerminal::SetUpColors() {
+  if (has_colors()) start_color();
+  // A direct-colour terminal numbers colours by their RGB value beyond the first eight.
+  const int colors = tigetflag("RGB") > 0 || COLORS > 256 ? 8 : COLORS;
+  color_mode_ = ChooseColorMode(has_colors(), colors, COLOR_PAIRS, can_change_color());
+  if (color_mode_ == ColorMode::kVgaPalette) {
+    for (int pc = 0; pc < 16 && color_mode_ == ColorMode::kVgaPalette; ++pc) {
+      const Rgb rgb = VgaColor(pc);
+      auto scale = [](int value) { return static_cast<short>(value * 1000 / 255); };
+      if (init_color(static_cast<short>(kVgaPaletteBase + pc), scale(rgb.r), scale(rgb.g),
+                     scale(rgb.b)) != OK) {
+        color_mode_ = ColorMode::kNearest256;
+      }
+    }
+    palette_changed_ = true;
+  }
+  for (const PairDefinition& pair : PairDefinitions(color_mode_)) {
+    init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.fg),
+              static_cast<short>(pair.bg));
+  }
+}
+
+void CursesTerminal::SetUpGlyphs() {
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (utf8_) return;
+  // Without UTF-8 the library would draw Unicode as blanks: use line drawing where the
+  // terminal has it, plain ASCII elsewhere.
+  const std::string acsc = Capability("acsc");
+  for (int code = 0; code < 256; ++code) {
+    const PlainGlyph glyph = PlainGlyphOf(static_cast<std::uint8_t>(code));
+    plain_glyphs_[code] = glyph.line_drawing != 0 && HasLineDrawing(acsc, glyph.line_drawing)
+                              ? NCURSES_ACS(glyph.line_drawing)
+                              : static_cast<chtype>(static_cast<unsigned char>(glyph.ascii));
+  }
+}
+
+void CursesTerminal::SetUpKeys() {
+  for (const KeyCapability& capability : KeyCapabilities()) {
+    const std::string sequence = Capability(std::string(capability.name).c_str());
+    if (sequence.empty()) continue;
+    const int code = key_defined(sequence.c_str());
+    if (code > 0) keys_.Bind(code, capability.key);
+  }
+  int own_code = kFirstOwnKeyCode;
+  for (const KeySequence& extra : ExtraKeySequences()) {
+    const std::string sequence(extra.bytes);
+    // Left alone when bound already, or when it would shadow a longer key's sequence.
+    if (key_defined(sequence.c_str()) != 0) continue;
+    if (define_key(sequence.c_str(), own_code) == OK) keys_.Bind(own_code, extra.key);
+    ++own_code;
+  }
+  keys_.Bind(KEY_BACKSPACE, key::kBackspace);
+  keys_.Bind(KEY_ENTER, key::kEnter);
+  if (IsLinuxConsoleName(term_name_)) {
+    char request = kLinuxShiftState;
+    linux_console_ = ioctl(in_fd_, TIOCLINUX, &request) == 0;
+  }
+}
+
+void CursesTerminal::SetUpCursorControl() {
+  const std::string style = Capability("Ss");
+  if (!style.empty()) {
+    cursor_control_ = CursorControl::kDecscusr;
+    cursor_style_ = style;
+    cursor_reset_ = Capability("Se");
+    if (cursor_reset_.empty()) cursor_reset_ = tiparm(style.c_str(), 0);
+  } else if (IsLinuxConsoleName(term_name_)) {
+    cursor_control_ = CursorControl::kLinuxConsole;
+    cursor_reset_ = std::string(kLinuxCursorDefault);
+  }
+}
+
+std::string CursesTerminal::CrashResetBytes() const {
+  std::string bytes = Capability("sgr0") + Capability("cnorm") + cursor_reset_ +
+                      Capability("rmkx") + Capability("rmcup");
+  if (palette_changed_) bytes += Capability("oc");
+  return bytes;
+}
+
+void CursesTerminal::Show(const TextScreen& screen) {
+  set_term(screen_);
+  page_ = screen.PageCells(screen.DisplayedPage());
+  cursor_ = screen.CursorState();
+  have_page_ = true;
+  if (signals_ && signals_->TakeResize()) {
+    CheckResize();  // renders the new page at the new size
+    return;
+  }
+  Render();
+}
+
+void CursesTerminal::Render() {
+  if (!Fits()) {
+    ShowEnlargeRequest();
+    return;
+  }
+  if (!drawn_valid_) werase(stdscr);  // also blanks whatever lies beyond the 80x25 screen
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    if (!drawn_valid_ || drawn_[i] != page_[i]) DrawCell(i, page_[i]);
+  }
+  drawn_ = page_;
+  drawn_valid_ = true;
+  UpdateWithCursor();
+}
+
+void CursesTerminal::ShowEnlargeRequest() {
+  SetCursorVisible(false);
+  werase(stdscr);
+  const std::string request = "Please enlarge this window to at least 80 columns by 25 rows (now " +
+                              std::to_string(COLS) + " by " + std::to_string(LINES) + ").";
+  mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+  wnoutrefresh(stdscr);
+  doupdate();
+  drawn_valid_ = false;
+}
+
+void CursesTerminal::DrawCell(int index, const Cell& cell) {
+  const int row = index / kScreenColumns;
+  const int col = index % kScreenColumns;
+  const CellStyle style = StyleOf(color_mode_, cell.fg, cell.bg);
+  const std::uint8_t code = style.blank ? ' ' : cell.ch;
+  const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
+  if (utf8_) {
+    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(code)), L'\0'};
+    cchar_t wide;
+    setcchar(&wide, text, attrs, static_cast<short>(style.pair), nullptr);
+    mvwadd_wch(stdscr, row, col, &wide);  // the bottom-right cell reports ERR but is drawn
+  } else {
+    mvwaddch(stdscr, row, col, plain_glyphs_[code] | attrs | COLOR_PAIR(style.pair));
+  }
+}
+
+void CursesTerminal::UpdateWithCursor() {
+  if (!cursor_.visible) {
+    SetCursorVisible(false);  // hidden before the update, so it never flickers across
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
+  wmove(stdscr, cursor_.row - 1, std::min(cursor_.col, kScreenColumns) - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+  SetCursorVisible(true);
+  if (shape_sent_ != cursor_.shape) SendCursorShape(cursor_.shape);
+}
+
+void CursesTerminal::SetCursorVisible(bool visible) {
+  const int wanted = visible ? 1 : 0;
+  if (cursor_visible_ == wanted) return;
+  curs_set(wanted);
+  cursor_visible_ = wanted;
+  // Showing the cursor may reset its shape (the Linux console's cnorm does).
+  shape_sent_.reset();
+}
+
+void CursesTerminal::SendCursorShape(CursorShape shape) {
+  std::string sequence;
+  if (cursor_control_ == CursorControl::kDecscusr) {
+    sequence = tiparm(cursor_style_.c_str(), DecscusrStyle(shape));
+  } else if (cursor_control_ == CursorControl::kLinuxConsole) {
+    sequence = LinuxCursorSequence(shape);
+  }
+  WriteAll(out_fd_, sequence);  // after doupdate, which has flushed the library's output
+  shape_sent_ = shape;
+  shape_ever_sent_ = shape_ever_sent_ || !sequence.empty();
+}
+
+void CursesTerminal::CheckEndSignal() {
+  if (!signals_) return;
+  const int signal_number = signals_->TakeEndSignal();
+  if (signal_number != 0) throw ProgramEnd{128 + signal_number};
+}
+
+void CursesTerminal::CheckResize() {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);  // the terminal may have reflowed its contents: paint everything
+  drawn_valid_ = false;
+  if (have_page_) Render();
+}
+
+int CursesTerminal::ReadKey() {
+  wint_t ch = 0;
+  const int kind = wget_wch(stdscr, &ch);
+  if (kind == ERR) return -1;
+  if (kind != KEY_CODE_YES) return PcKeyOfCharacter(static_cast<char32_t>(ch));
+  const int key = keys_.Find(static_cast<int>(ch));
+  return linux_console_ ? WithConsoleShift(key, ConsoleShiftState()) : key;
+}
+
+int CursesTerminal::ConsoleShiftState() const {
+  char request = kLinuxShiftState;
+  return ioctl(in_fd_, TIOCLINUX, &request) == 0 ? static_cast<unsigned char>(request) : 0;
+}
+
+int CursesTerminal::PollKey() {
+  set_term(screen_);
+  CheckEndSignal();
+  if (signals_ && signals_->TakeResize()) CheckResize();
+  if (Fits() && !held_keys_.empty()) {
+    const int key = held_keys_.front();
+    held_keys_.pop_front();
+    return key;
+  }
+  for (int key = ReadKey(); key >= 0; key = ReadKey()) {
+    if (key == 0) continue;
+    if (Fits()) return key;
+    // Nothing the user sees answers a key now, so keep it for later; Ctrl+C still ends.
+    if (key == key::kCtrlC) return key;
+    held_keys_.push_back(key);
+  }
+  return key::kNone;
+}
+
+int CursesTerminal::WaitKey() {
+  for (;;) {
+    const int key = PollKey();
+    if (key != key::kNone) return key;
+    WaitForInput();
+  }
+}
+
+void CursesTerminal::WaitForInput() {
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signals_ ? signals_->WakeFd() : -1, POLLIN, 0}};
+  if (poll(fds, 2, -1) < 0) {
+    if (errno == EINTR) return;
+    throw TrappedFailure(kDeviceIoError, "cannot wait for a key");
+  }
+  if (signals_) signals_->DrainWake();
+  // A terminal that has gone away never sends another key: end as on a hangup.
+  int waiting = 0;
+  const bool at_end = (fds[0].revents & POLLIN) != 0 && ioctl(in_fd_, FIONREAD, &waiting) == 0 &&
+                      waiting == 0;
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || at_end) {
+    CheckEndSignal();
+    throw ProgramEnd{128 + SIGHUP};
+  }
+}
+
+void CursesTerminal::Beep() {
+  set_term(screen_);
+  if (speaker_) {
+    speaker_->Beep();
+  } else {
+    beep();
+  }
+}
+
+void CursesTerminal::Tone(double frequency_hz, double length_ms) {
+  // Without a speaker the menu click stays silent: a bell on every bar move would be noise.
+  if (speaker_) speaker_->Tone(frequency_hz, length_ms);
+}
+
+void CursesTerminal::Play(const std::vector<Note>& notes) {
+  set_term(screen_);
+  if (speaker_) {
+    speaker_->Play(notes);
+  } else if (!notes.empty()) {
+    beep();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> OpenCursesTerminal(const CursesOptions& options) {
+  return std::make_unique<CursesTerminal>(options);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,63 @@
+// The Linux console's tone control as the PC speaker.
+#include "platform/console_speaker.hpp"
+
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
+namespace tabulon {
+namespace {
+
+constexpr double kTimerHz = 1193180.0;
+
+// Sleeps the whole length even when a signal interrupts it: a note keeps its length.
+void SleepMs(double ms) {
+  if (ms <= 0) return;
+  timespec left{};
+  left.tv_sec = static_cast<time_t>(ms / 1000);
+  left.tv_nsec = static_cast<long>(std::fmod(ms, 1000.0) * 1e6);
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::optional<ConsoleSpeaker> ConsoleSpeaker::Open(int fd) {
+  int mode = 0;
+  if (ioctl(fd, KDGETMODE, &mode) != 0) return std::nullopt;
+  // Switching the sound off is harmless and tells whether this process may use the control.
+  if (ioctl(fd, KIOCSOUND, 0) != 0) return std::nullopt;
+  return ConsoleSpeaker(fd);
+}
+
+int ConsoleSpeaker::TimerPeriod(double frequency_hz) {
+  if (frequency_hz <= 0) return 0;
+  const double period = std::round(kTimerHz / frequency_hz);
+  return period >= 1 && period <= 0xFFFF ? static_cast<int>(period) : 0;
+}
+
+void ConsoleSpeaker::Tone(double frequency_hz, double length_ms) const {
+  const int period = TimerPeriod(frequency_hz);
+  const long length = std::lround(std::fmin(std::fmax(length_ms, 0.0), 0xFFFF));
+  if (period == 0 || length == 0) return;
+  ioctl(fd_, KDMKTONE, (length << 16) | period);
+}
+
+void ConsoleSpeaker::Play(const std::vector<Note>& notes) const {
+  for (const Note& note : notes) {
+    const int period = TimerPeriod(note.frequency_hz);
+    if (period != 0 && note.sound_ms > 0) {
+      ioctl(fd_, KIOCSOUND, period);
+      SleepMs(note.sound_ms);
+      ioctl(fd_, KIOCSOUND, 0);
+    } else {
+      SleepMs(note.sound_ms);
+    }
+    SleepMs(note.rest_ms);
+  }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,98 @@
+// How the PC's screen looks on a given terminal: which colours and attributes a cell's colour
+// pair becomes, which plain character stands in for a code page 437 glyph where the terminal
+// has no Unicode, and the controls for the cursor's shape.
+//
+// Nothing here calls the terminal library, so each rule can be checked without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_screen.hpp"
+
+namespace tabulon {
+
+// --- Colours ---
+
+// How much colour the terminal offers, from least to most.
+enum class ColorMode {
+  kMonochrome,   // attributes only: reverse video for lit backgrounds, bold for bright text
+  kEight,        // eight colours; bold gives the bright foregrounds
+  kSixteen,      // the terminal's own sixteen colours
+  kNearest256,   // the entries of the 256-colour cube and grey ramp nearest the PC's palette
+  kVgaPalette,   // sixteen palette entries set to the PC's own colours
+};
+
+ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs, bool can_change_color);
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The PC's (VGA) value of text colour 0-15: blue #0000AA, brown #AA5500, light grey #AAAAAA, ...
+Rgb VgaColor(int pc_color);
+
+// The 256-colour terminal entry (16-255, the part no theme changes) nearest to a colour.
+int Nearest256(Rgb color);
+
+// The palette entries kVgaPalette redefines: entry 16 + c holds PC colour c.
+inline constexpr int kVgaPaletteBase = 16;
+
+// The terminal's colour number for PC colour 0-15 in a mode (the bright half only in the modes
+// that have it). Curses numbers the first eight differently from the PC: red and blue swap.
+int TerminalColor(ColorMode mode, int pc_color);
+
+// One colour pair to define at start.
+struct PairDefinition {
+  int pair;
+  int fg;
+  int bg;
+};
+std::vector<PairDefinition> PairDefinitions(ColorMode mode);
+
+// What a cell's colours become: a colour pair and attributes. `blank` asks for a blank in place
+// of the character, where the terminal could otherwise not hide text drawn in its background
+// colour.
+struct CellStyle {
+  int pair = 0;
+  bool bold = false;
+  bool reverse = false;
+  bool blank = false;
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+CellStyle StyleOf(ColorMode mode, int fg, int bg);
+
+// --- Glyphs without Unicode ---
+
+// A stand-in for a code page 437 glyph: a VT100 line-drawing character (its letter in the
+// alternate character set, 0 for none) or else a printable ASCII character.
+struct PlainGlyph {
+  char line_drawing;
+  char ascii;
+};
+PlainGlyph PlainGlyphOf(std::uint8_t code);
+
+// Whether a terminal's acsc capability maps a line-drawing letter (no mapping: use the ASCII).
+bool HasLineDrawing(std::string_view acsc, char letter);
+
+// --- Cursor shape ---
+
+// The two ways a terminal can be told the cursor's shape.
+enum class CursorControl {
+  kNone,
+  kDecscusr,      // the Ss capability: DECSCUSR, reset with Se
+  kLinuxConsole,  // the Linux console's own cursor-size sequence
+};
+
+// The parameter of DECSCUSR for a shape: 4 steady underline, 2 steady block.
+int DecscusrStyle(CursorShape shape);
+// The Linux console's cursor-size sequence for a shape, and the one that restores the default.
+std::string_view LinuxCursorSequence(CursorShape shape);
+inline constexpr std::string_view kLinuxCursorDefault = "\033[?0c";
+
+}  // namespace tabulon

@@ -1,0 +1,154 @@
+// Signal handling for the terminal: orderly-end flags, window-size changes, crash resets.
+#include "platform/terminal_signals.hpp"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <stdexcept>
+
+namespace tabulon {
+namespace {
+
+constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::size_t kMaxReset = 512;
+
+// What the handlers reach. Set before the handlers are installed and cleared after they are
+// removed, so a handler never sees them half written.
+volatile std::sig_atomic_t g_end_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
+bool g_armed = false;
+int g_wake_read = -1;
+int g_wake_write = -1;
+int g_terminal_fd = -1;
+termios g_saved_modes{};
+bool g_have_saved_modes = false;
+int g_reset_fd = -1;
+std::array<char, kMaxReset> g_reset{};
+std::size_t g_reset_length = 0;
+std::array<struct sigaction, kEndSignals.size()> g_previous_end{};
+std::array<struct sigaction, kCrashSignals.size()> g_previous_crash{};
+struct sigaction g_previous_winch {};
+bool g_watching_winch = false;
+
+void Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(g_wake_write, &byte, 1);
+}
+
+// Only async-signal-safe calls: write(2), tcsetattr(3), signal(2), raise(3).
+void GiveTerminalBack() {
+  if (g_reset_fd >= 0 && g_reset_length > 0) {
+    [[maybe_unused]] const ssize_t written = write(g_reset_fd, g_reset.data(), g_reset_length);
+  }
+  if (g_have_saved_modes) tcsetattr(g_terminal_fd, TCSAFLUSH, &g_saved_modes);
+}
+
+void DieOf(int signal_number) {
+  GiveTerminalBack();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void OnEndSignal(int signal_number) {
+  // A second ending signal while the first is still on its way means the program is not
+  // reaching a key wait: give the terminal back and end now.
+  if (g_end_signal != 0) DieOf(signal_number);
+  g_end_signal = signal_number;
+  Wake();
+}
+
+void OnCrash(int signal_number) { DieOf(signal_number); }
+
+void OnWindowChange(int) {
+  g_resized = 1;
+  Wake();
+}
+
+void Install(int signal_number, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: poll(2) in the key wait must return when a signal arrives.
+  action.sa_flags = 0;
+  sigaction(signal_number, &action, previous);
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int terminal_fd) {
+  if (g_armed) throw std::logic_error("terminal signals are already being handled");
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe");
+  g_wake_read = fds[0];
+  g_wake_write = fds[1];
+  g_terminal_fd = terminal_fd;
+  g_have_saved_modes = tcgetattr(terminal_fd, &g_saved_modes) == 0;
+  g_end_signal = 0;
+  g_resized = 0;
+  g_armed = true;
+  for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+    Install(kEndSignals[i], OnEndSignal, &g_previous_end[i]);
+  }
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    Install(kCrashSignals[i], OnCrash, &g_previous_crash[i]);
+  }
+}
+
+TerminalSignals::~TerminalSignals() {
+  if (g_watching_winch) sigaction(SIGWINCH, &g_previous_winch, nullptr);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    sigaction(kCrashSignals[i], &g_previous_crash[i], nullptr);
+  }
+  for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+    sigaction(kEndSignals[i], &g_previous_end[i], nullptr);
+  }
+  g_watching_winch = false;
+  g_reset_fd = -1;
+  g_reset_length = 0;
+  g_have_saved_modes = false;
+  close(g_wake_read);
+  close(g_wake_write);
+  g_wake_read = g_wake_write = -1;
+  g_armed = false;
+}
+
+void TerminalSignals::SetCrashReset(int output_fd, std::string_view bytes) {
+  g_reset_length = 0;  // never half a sequence, should a crash come now
+  const std::size_t length = std::min(bytes.size(), kMaxReset);
+  std::copy_n(bytes.begin(), length, g_reset.begin());
+  g_reset_fd = output_fd;
+  g_reset_length = length;
+}
+
+void TerminalSignals::WatchWindowSize() {
+  if (g_watching_winch) return;
+  Install(SIGWINCH, OnWindowChange, &g_previous_winch);
+  g_watching_winch = true;
+}
+
+int TerminalSignals::WakeFd() const { return g_wake_read; }
+
+void TerminalSignals::DrainWake() {
+  char buffer[64];
+  while (read(g_wake_read, buffer, sizeof buffer) > 0) {
+  }
+}
+
+int TerminalSignals::TakeEndSignal() {
+  const int signal_number = g_end_signal;
+  g_end_signal = 0;
+  return signal_number;
+}
+
+bool TerminalSignals::TakeResize() {
+  const bool resized = g_resized != 0;
+  g_resized = 0;
+  return resized;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,41 @@
+// The signals a terminal program must answer: the ones that end it in order (SIGINT, SIGTERM,
+// SIGHUP), the window-size change, and the crashes after which the terminal must still be given
+// back (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL).
+//
+// The handlers only set flags and wake the key wait through a pipe; the key wait turns an ending
+// signal into the program's orderly end. A crash handler cannot unwind, so it writes the bytes
+// that give the terminal back itself, restores the saved terminal modes and dies of the signal.
+#pragma once
+
+#include <string_view>
+
+namespace tabulon {
+
+class TerminalSignals {
+ public:
+  // Saves the terminal modes of `terminal_fd` as they are now (before the terminal library
+  // changes them) and installs the handlers. Only one may exist at a time.
+  explicit TerminalSignals(int terminal_fd);
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  // The bytes a crash handler writes to `output_fd` to give the terminal back (leave the
+  // alternate screen, show the cursor, reset attributes...). Set once the terminal is set up.
+  void SetCrashReset(int output_fd, std::string_view bytes);
+
+  // Catches window-size changes from now on (after the terminal library has put its own
+  // handler in place, which this one replaces).
+  void WatchWindowSize();
+
+  // Readable whenever a signal arrived since the last DrainWake(); for poll(2).
+  int WakeFd() const;
+  void DrainWake();
+
+  // The ending signal that arrived (SIGINT, SIGTERM or SIGHUP), or 0; taking it clears it.
+  int TakeEndSignal();
+  // Whether the window size changed since the last call.
+  bool TakeResize();
+};
+
+}  // namespace tabulon
