@@ -71,6 +71,16 @@ void CloseQuietly(int& fd) {
   fd = -1;
 }
 
+// Reads and writes wait as usual once the file is open; on failure the file is closed.
+void ClearNonBlocking(int& fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int errnum = errno;
+    CloseQuietly(fd);
+    ThrowForErrno(errnum);
+  }
+}
+
 // Writes all of `bytes` at the file position, retrying short writes.
 void WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -79,6 +89,7 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
       if (errno == EINTR) continue;
       ThrowForErrno(errno);
     }
+    if (done == 0) ThrowForErrno(EIO);  // a device that takes nothing would hold us forever
     bytes += done;
     count -= static_cast<std::size_t>(done);
   }
@@ -225,6 +236,7 @@ void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
       if (errno == EINTR) continue;
       ThrowForErrno(errno);
     }
+    if (put == 0) ThrowForErrno(EIO);
     done += static_cast<std::size_t>(put);
   }
 }
@@ -246,12 +258,7 @@ TextReader::TextReader(const std::string& name) {
     CloseQuietly(fd_);
     throw TrappedFailure(kAccessError);
   }
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int errnum = errno;
-    CloseQuietly(fd_);
-    ThrowForErrno(errnum);
-  }
+  ClearNonBlocking(fd_);
 }
 
 TextReader::~TextReader() { CloseQuietly(fd_); }
@@ -340,7 +347,10 @@ constexpr std::size_t kTextWriteChunk = 64 * 1024;
 }  // namespace
 
 TextWriter::TextWriter(const std::string& name) {
-  fd_ = OpenOrThrow(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Opened without waiting: a FIFO of that name with no reader is a device that is not there,
+  // not a reason to hang. Writing itself may wait as usual.
+  fd_ = OpenOrThrow(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  ClearNonBlocking(fd_);
 }
 
 TextWriter::~TextWriter() {

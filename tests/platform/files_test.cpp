@@ -313,6 +313,8 @@ TEST_F(FilesTest, TextWriterReportsFailures) {
   EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "nowhere/problem.prn"); }), 76);
   std::filesystem::create_directory(dir_ / "folder");
   EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "folder"); }), 75);
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);  // nobody reads it: never waited on
+  EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "pipe"); }), 68);
   // A full disk: the lines may be held back, so the failure may come at Close.
   EXPECT_EQ(FailureNumber([] {
               TextWriter writer("/dev/full");
