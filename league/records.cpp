@@ -72,21 +72,21 @@ struct SingleField {
 };
 
 constexpr Int16Field kInt16Fields[] = {
-    {&PlayerRecord::WeekPassAtt, 20},     {&PlayerRecord::WeekPassComp, 22},
-    {&PlayerRecord::WeekPassYards, 24},   {&PlayerRecord::WeekPassTD, 26},
-    {&PlayerRecord::WeekPassInt, 28},     {&PlayerRecord::WeekRushAtt, 30},
-    {&PlayerRecord::WeekRushYards, 32},   {&PlayerRecord::WeekRushTD, 34},
-    {&PlayerRecord::WeekRec, 36},         {&PlayerRecord::WeekRecYards, 38},
-    {&PlayerRecord::WeekRecTD, 40},       {&PlayerRecord::WeekTackles, 42},
-    {&PlayerRecord::WeekDefInt, 48},      {&PlayerRecord::WeekDefTD, 50},
-    {&PlayerRecord::SeasonPassAtt, 52},   {&PlayerRecord::SeasonPassComp, 54},
-    {&PlayerRecord::SeasonPassTD, 60},    {&PlayerRecord::SeasonPassInt, 62},
-    {&PlayerRecord::SeasonRushAtt, 64},   {&PlayerRecord::SeasonRushYards, 66},
-    {&PlayerRecord::SeasonRushTD, 68},    {&PlayerRecord::SeasonRec, 70},
-    {&PlayerRecord::SeasonRecYards, 72},  {&PlayerRecord::SeasonRecTD, 74},
-    {&PlayerRecord::SeasonTackles, 76},   {&PlayerRecord::SeasonDefInt, 82},
-    {&PlayerRecord::SeasonDefTD, 84},     {&PlayerRecord::SignedThrough, 86},
-    {&PlayerRecord::Slot, 88},            {&PlayerRecord::NflTeam, 90},
+    {&PlayerRecord::WeekPassAtt, 20},    {&PlayerRecord::WeekPassComp, 22},
+    {&PlayerRecord::WeekPassYards, 24},  {&PlayerRecord::WeekPassTD, 26},
+    {&PlayerRecord::WeekPassInt, 28},    {&PlayerRecord::WeekRushAtt, 30},
+    {&PlayerRecord::WeekRushYards, 32},  {&PlayerRecord::WeekRushTD, 34},
+    {&PlayerRecord::WeekRec, 36},        {&PlayerRecord::WeekRecYards, 38},
+    {&PlayerRecord::WeekRecTD, 40},      {&PlayerRecord::WeekTackles, 42},
+    {&PlayerRecord::WeekDefInt, 48},     {&PlayerRecord::WeekDefTD, 50},
+    {&PlayerRecord::SeasonPassAtt, 52},  {&PlayerRecord::SeasonPassComp, 54},
+    {&PlayerRecord::SeasonPassTD, 60},   {&PlayerRecord::SeasonPassInt, 62},
+    {&PlayerRecord::SeasonRushAtt, 64},  {&PlayerRecord::SeasonRushYards, 66},
+    {&PlayerRecord::SeasonRushTD, 68},   {&PlayerRecord::SeasonRec, 70},
+    {&PlayerRecord::SeasonRecYards, 72}, {&PlayerRecord::SeasonRecTD, 74},
+    {&PlayerRecord::SeasonTackles, 76},  {&PlayerRecord::SeasonDefInt, 82},
+    {&PlayerRecord::SeasonDefTD, 84},    {&PlayerRecord::SignedThrough, 86},
+    {&PlayerRecord::Slot, 88},           {&PlayerRecord::NflTeam, 90},
 };
 
 constexpr SingleField kSingleFields[] = {

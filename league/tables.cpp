@@ -49,16 +49,13 @@ std::array<std::string, kTeamCount + 1> MakeTeamNames() {
   // As the league's game lists them; the table holds them upper-cased, as the download file
   // is compared after upper-casing.
   static constexpr const char* kTeams[kTeamCount] = {
-      "Buffalo Bills",        "Cincinnati Bengals",  "Cleveland Browns",
-      "Denver Broncos",       "Houston Oilers",      "Indianapolis Colts",
-      "Kansas City Chiefs",   "Los Angeles Raiders", "Miami Dolphins",
-      "New England Patriots", "New York Jets",       "Pittsburgh Steelers",
-      "San Diego Chargers",   "Seattle Seahawks",    "Atlanta Falcons",
-      "Chicago Bears",        "Dallas Cowboys",      "Detroit Lions",
-      "Green Bay Packers",    "Los Angeles Rams",    "Minnesota Vikings",
-      "New Orleans Saints",   "New York Giants",     "Philadelphia Eagles",
-      "Phoenix Cardinals",    "San Francisco 49ers", "Tampa Bay Buccaneers",
-      "Washington Redskins",
+      "Buffalo Bills",      "Cincinnati Bengals",   "Cleveland Browns",     "Denver Broncos",
+      "Houston Oilers",     "Indianapolis Colts",   "Kansas City Chiefs",   "Los Angeles Raiders",
+      "Miami Dolphins",     "New England Patriots", "New York Jets",        "Pittsburgh Steelers",
+      "San Diego Chargers", "Seattle Seahawks",     "Atlanta Falcons",      "Chicago Bears",
+      "Dallas Cowboys",     "Detroit Lions",        "Green Bay Packers",    "Los Angeles Rams",
+      "Minnesota Vikings",  "New Orleans Saints",   "New York Giants",      "Philadelphia Eagles",
+      "Phoenix Cardinals",  "San Francisco 49ers",  "Tampa Bay Buccaneers", "Washington Redskins",
   };
   std::array<std::string, kTeamCount + 1> table;
   for (int i = 0; i < kTeamCount; ++i) table[i + 1] = UpperCased(kTeams[i]);

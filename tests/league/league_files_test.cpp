@@ -48,7 +48,7 @@ TEST(TeamFileName, DropsBlanksCutsToEightAndUpperCases) {
       {"open", "OPEN.DTA"},
       {"Bears.DTA", "BEARS.DT.DTA"},
       {"bnb", "BNB.DTA"},
-      {"Caf\x82", "CAF\x82.DTA"},  // only a to z change case
+      {"Caf\x82", "CAF\x82.DTA"},      // only a to z change case
       {"Tab\tTeam", "TAB\tTEAM.DTA"},  // only character 32 is a blank
       {"../etc", "../ETC.DTA"},
       {std::string("BNB\0Team", 8), std::string("BNB\0TEAM.DTA", 12)},
@@ -83,8 +83,7 @@ std::string OwnersFile(const std::vector<std::string>& teams) {
 
 TEST_F(LeagueFilesTest, ReadOwnersStopsAtTheFirstOpenPlaceBeforeTheTwelfth) {
   using Teams = std::vector<std::string>;
-  const Teams twelve = {"Green Machine", "Bears", "C", "D", "E", "F",
-                        "G", "H", "I", "J", "K", "L"};
+  const Teams twelve = {"Green Machine", "Bears", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
   Teams open_twelfth = twelve;
   open_twelfth[11] = "open";
   Teams fourteen = twelve;
@@ -97,7 +96,8 @@ TEST_F(LeagueFilesTest, ReadOwnersStopsAtTheFirstOpenPlaceBeforeTheTwelfth) {
   };
   const Case cases[] = {
       {"open at record 1", OwnersFile({"open", "B", "C"}), {}},
-      {"open at record 6", OwnersFile({"A", "B", "C", "D", "E", "open", "G"}),
+      {"open at record 6",
+       OwnersFile({"A", "B", "C", "D", "E", "open", "G"}),
        {"A", "B", "C", "D", "E"}},
       {"no open before record 12", OwnersFile(twelve), twelve},
       {"record 12 reads open", OwnersFile(open_twelfth), open_twelfth},
@@ -105,10 +105,12 @@ TEST_F(LeagueFilesTest, ReadOwnersStopsAtTheFirstOpenPlaceBeforeTheTwelfth) {
       {"open is compared as it stands",
        OwnersFile({"Open", "OPEN", " open", std::string("open\0", 5), "open"}),
        {"Open", "OPEN", " open", std::string("open\0", 5)}},
-      {"names keep inner blanks and case", OwnersFile({" Bay  City 49 ers ", "open"}),
+      {"names keep inner blanks and case",
+       OwnersFile({" Bay  City 49 ers ", "open"}),
        {" Bay  City 49 ers"}},
       {"the file ends before an open place", OwnersFile({"A", "B", "C"}), {"A", "B", "C"}},
-      {"the last team name is whole", OwnersFile({"A", "B"}) + "Cats" + std::string(26, ' '),
+      {"the last team name is whole",
+       OwnersFile({"A", "B"}) + "Cats" + std::string(26, ' '),
        {"A", "B", "Cats"}},
       {"the last team name is cut off", OwnersFile({"A", "B"}) + "Cats", {"A", "B"}},
       {"empty file", "", {}},

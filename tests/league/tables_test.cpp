@@ -40,11 +40,20 @@ TEST(Tables, TeamNamesAreUpperCasedInTheLeagueNumbering) {
     std::string name;
   };
   const Case cases[] = {
-      {1, "BUFFALO BILLS"},       {5, "HOUSTON OILERS"},       {13, "SAN DIEGO CHARGERS"},
-      {14, "SEATTLE SEAHAWKS"},   {15, "ATLANTA FALCONS"},     {16, "CHICAGO BEARS"},
-      {20, "LOS ANGELES RAMS"},   {26, "SAN FRANCISCO 49ERS"}, {27, "TAMPA BAY BUCCANEERS"},
-      {28, "WASHINGTON REDSKINS"}, {0, ""},                    {29, ""},
-      {-1, ""},                   {32767, ""},
+      {1, "BUFFALO BILLS"},
+      {5, "HOUSTON OILERS"},
+      {13, "SAN DIEGO CHARGERS"},
+      {14, "SEATTLE SEAHAWKS"},
+      {15, "ATLANTA FALCONS"},
+      {16, "CHICAGO BEARS"},
+      {20, "LOS ANGELES RAMS"},
+      {26, "SAN FRANCISCO 49ERS"},
+      {27, "TAMPA BAY BUCCANEERS"},
+      {28, "WASHINGTON REDSKINS"},
+      {0, ""},
+      {29, ""},
+      {-1, ""},
+      {32767, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(TeamName(c.number), c.name) << c.number;
   EXPECT_EQ(TeamName(kAtlantaFalcons), "ATLANTA FALCONS");

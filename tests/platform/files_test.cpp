@@ -42,10 +42,10 @@ TEST(ErrorNumberForErrno, MapsEachSystemFailureToThePcNumber) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, 53},       {ENOTDIR, 76},  {EACCES, 70}, {EPERM, 70},   {EROFS, 70},
-      {ENOSPC, 61},       {EDQUOT, 61},   {EMFILE, 67}, {ENFILE, 67},  {EIO, 57},
-      {ENAMETOOLONG, 64}, {ENXIO, 68},    {ENODEV, 68}, {EISDIR, 75},  {ENOMEM, 7},
-      {EBUSY, 75},        {ETXTBSY, 75},  {ELOOP, 75},  {EINVAL, 75},  {ESPIPE, 75},
+      {ENOENT, 53},       {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},  {EROFS, 70},
+      {ENOSPC, 61},       {EDQUOT, 61},  {EMFILE, 67}, {ENFILE, 67}, {EIO, 57},
+      {ENAMETOOLONG, 64}, {ENXIO, 68},   {ENODEV, 68}, {EISDIR, 75}, {ENOMEM, 7},
+      {EBUSY, 75},        {ETXTBSY, 75}, {ELOOP, 75},  {EINVAL, 75}, {ESPIPE, 75},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorNumberForErrno(c.errnum), c.number) << strerrorname_np(c.errnum);
@@ -99,17 +99,12 @@ TEST(IsUnsafeFileName, RefusesNamesThatLeaveTheDirectoryOrAreCutShort) {
     bool unsafe;
   };
   const Case cases[] = {
-      {"BEARS.DTA", false},
-      {".DTA", false},
-      {"A\xB0" "B.DTA", false},  // code page 437 characters are ordinary
-      {"\x7F" ".DTA", false},
-      {"", true},
-      {"../X.DTA", true},
-      {"A/B.DTA", true},
-      {"/ETC.DTA", true},
-      {std::string("BNB\0.DTA", 8), true},
-      {"A\tB.DTA", true},
-      {"A\x1F" "B.DTA", true},
+      {"BEARS.DTA", false},  {".DTA", false},
+      {"A\260B.DTA", false},  // code page 437 characters are ordinary
+      {"\x7F.DTA", false},   {"", true},
+      {"../X.DTA", true},    {"A/B.DTA", true},
+      {"/ETC.DTA", true},    {std::string("BNB\0.DTA", 8), true},
+      {"A\tB.DTA", true},    {"A\037B.DTA", true},
       {"A\nB.DTA", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsUnsafeFileName(c.name), c.unsafe) << c.name;
@@ -134,7 +129,7 @@ TEST_F(FilesTest, LeagueFileNameFindsTheNameWhateverItsLetterCase) {
       {"config.dta", "Config.dta"},      // of two, the first in byte order
       {"GREENMAC.DTA", "GREENMAC.DTA"},  // the exact name first
       {"greenmac.dta", "GREENMAC.DTA"},
-      {"title.scn", "title.scn"},        // exists, of whatever kind
+      {"title.scn", "title.scn"},  // exists, of whatever kind
       {"bears.dta", "BEARS.DTA"},
       {"missing.dta", "missing.dta"},
       {"owners.dt", "owners.dt"},
@@ -226,7 +221,7 @@ TEST_F(FilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
       {"\n\r", {"", ""}},  // LF then CR: two line ends
       {"one\r\ntwo\x1Agone\r\n", {"one", "two"}},
       {"one\r\n\x1A", {"one"}},
-      {"\x1A" "gone", {}},
+      {"\032gone", {}},
       {std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string(1, '\0')}},
       {"  blanks stay  \r\n", {"  blanks stay  "}},
       {long_line + "\r\nnext", {long_line, "next"}},
@@ -236,14 +231,14 @@ TEST_F(FilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
       {chunk_less_one + "\r", {chunk_less_one}},
       {chunk_less_one + "\r\r\n", {chunk_less_one, ""}},
       {chunk_less_one + "a\nb", {chunk_less_one + "a", "b"}},
-      {chunk_less_one + "a\x1A" "b", {chunk_less_one + "a"}},
+      {chunk_less_one + "a\032b", {chunk_less_one + "a"}},
   };
   for (const Case& c : cases) {
     WriteBytes(dir_ / "text", c.bytes);
     const Lines lines = ReadAllLines(dir_ / "text");
-    EXPECT_TRUE(lines == c.lines) << "input of " << c.bytes.size() << " bytes "
-                                  << Shortly(c.bytes) << "\n  read " << Describe(lines)
-                                  << "\n  want " << Describe(c.lines);
+    EXPECT_TRUE(lines == c.lines) << "input of " << c.bytes.size() << " bytes " << Shortly(c.bytes)
+                                  << "\n  read " << Describe(lines) << "\n  want "
+                                  << Describe(c.lines);
   }
 }
 
@@ -327,8 +322,8 @@ TEST_F(FilesTest, TextWriterReportsFailures) {
 TEST_F(FilesTest, TextWriterIsRefusedAWriteProtectedDirectory) {
   if (RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
   std::filesystem::create_directory(dir_ / "locked");
-  std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir_ / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "locked/problem.prn"); }), 70);
 }
 

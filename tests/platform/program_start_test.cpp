@@ -57,8 +57,8 @@ class PathVariable {
 
 void MakeProgram(const std::string& path, const std::string& script, bool runnable = true) {
   WriteBytes(path, script);
-  fs::permissions(path, runnable ? fs::perms::owner_all : fs::perms::owner_read |
-                                                              fs::perms::owner_write);
+  fs::permissions(path,
+                  runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
 }
 
 class ProgramStartTest : public ::testing::Test {
