@@ -99,7 +99,7 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
        one_two_three + "   "},
       {"Ctrl+Right past the last cell stays", "abc", 3, {kEnd, kCtrlRight}, "abc", 3, 0, kEnter,
        "abc", "abc"},
-      {"keys without meaning sound the error tune", "ab", 4, {kF1, kPageUp, kCtrlC, '\t', 31},
+      {"keys without meaning sound the error tune", "ab", 4, {kF1, kPageUp, 1, '\t', 31},
        "ab░░", 0, 5, kEnter, "ab", "ab  "},
       {"Esc gives back the text as passed", " ab  ", 6, {'X', 'Y'}, "XYb  ░", 2, 0, kEsc, " ab",
        " ab  "},
