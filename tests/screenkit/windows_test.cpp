@@ -24,7 +24,7 @@ using testing::ScreenText;
 
 class WindowsTest : public testing::KitTest {
  protected:
-  // A spec of the given kind and edge at (row, col) with easily told-apart colours: edge 1 on 2,
+  // A window description of the given kind and edge at (row, col) with easily told-apart colours: edge 1 on 2,
   // text 3 on 4, bar 5 on 6, title 9 on 7, footer 10 on 1.
   static WindowSpec Plain(int kind, int edge, int row, int col) {
     WindowSpec spec;
