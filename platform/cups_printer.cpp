@@ -1,1 +1,296 @@
-// (being written)
+// The printer through CUPS: the report as one text/plain job to the default destination, then a
+// bounded watch of the job.
+#include "platform/cups_printer.hpp"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+#include "platform/cp437.hpp"
+#include "platform/errors.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+constexpr char kJobName[] = "PROBLEM PLAYERS";
+
+std::string_view WithoutSeverity(std::string_view reason) {
+  for (std::string_view suffix : {"-error", "-warning", "-report"}) {
+    if (reason.size() > suffix.size() && reason.ends_with(suffix)) {
+      return reason.substr(0, reason.size() - suffix.size());
+    }
+  }
+  return reason;
+}
+
+int ErrorNumberForReason(std::string_view reason) {
+  const std::string_view base = WithoutSeverity(reason);
+  if (base == "media-empty" || base == "media-needed") return kPrinterOutOfPaper;
+  if (base == "offline" || base == "timed-out") return kPrinterTimeout;
+  if (base == "media-jam" || base == "door-open" || base == "cover-open" ||
+      base == "interlock-open" || base == "other" || reason.ends_with("-error")) {
+    return kPrinterFault;
+  }
+  return 0;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Code page 437 text as UTF-8; the line ends stay line ends rather than becoming the glyphs
+// that code page 437 shows for CR and LF.
+std::string ReportAsUtf8(const std::string& cp437_text) {
+  std::string out;
+  out.reserve(cp437_text.size() + cp437_text.size() / 4);
+  for (char c : cp437_text) {
+    if (c == '\r' || c == '\n') {
+      out += c;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    }
+  }
+  return out;
+}
+
+JobState JobStateOf(int ipp_state) {
+  switch (ipp_state) {
+    case IPP_JSTATE_HELD: return JobState::kHeld;
+    case IPP_JSTATE_PROCESSING: return JobState::kProcessing;
+    case IPP_JSTATE_STOPPED: return JobState::kStopped;
+    case IPP_JSTATE_CANCELED: return JobState::kCanceled;
+    case IPP_JSTATE_ABORTED: return JobState::kAborted;
+    case IPP_JSTATE_COMPLETED: return JobState::kCompleted;
+    default: return JobState::kPending;
+  }
+}
+
+bool Succeeded(ipp_t* response) {
+  return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// An IPP response, released when it goes out of scope.
+struct Response {
+  explicit Response(ipp_t* r) : ipp(r) {}
+  ~Response() { ippDelete(ipp); }
+  Response(const Response&) = delete;
+  Response& operator=(const Response&) = delete;
+  ipp_t* ipp;
+};
+
+class CupsService : public PrintService {
+ public:
+  CupsService() {
+    // Read the server settings afresh, so the one in force now (CUPS_SERVER, client.conf) is used.
+    cupsSetServer(nullptr);
+  }
+  ~CupsService() override {
+    if (http_ != nullptr) httpClose(http_);
+  }
+  CupsService(const CupsService&) = delete;
+  CupsService& operator=(const CupsService&) = delete;
+
+  DestinationState DefaultDestination() override {
+    // An explicit connection tells "no print service" apart from "no destination".
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         kConnectTimeoutMs, nullptr);
+    if (http_ == nullptr) throw TrappedFailure(kDeviceUnavailable, "no print service");
+    cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+    if (dest == nullptr) throw TrappedFailure(kDeviceUnavailable, "no default printer");
+    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    if (uri != nullptr) {
+      printer_uri_ = uri;
+    } else {
+      std::array<char, HTTP_MAX_URI> assembled{};
+      httpAssembleURIf(HTTP_URI_CODING_ALL, assembled.data(), assembled.size(), "ipp", nullptr,
+                       "localhost", ippPort(), "/printers/%s", dest->name);
+      printer_uri_ = assembled.data();
+    }
+    cupsFreeDests(1, dest);
+    resource_ = ResourceOf(printer_uri_);
+
+    DestinationState state;
+    Response response(PrinterAttributes());
+    if (!Succeeded(response.ipp)) throw TrappedFailure(kDeviceUnavailable, "printer unknown");
+    state.stopped = PrinterStopped(response.ipp);
+    ipp_attribute_t* accepting =
+        ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    state.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
+    state.reasons = Reasons(response.ipp);
+    return state;
+  }
+
+  int Submit(const std::string& utf8_text) override {
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printer_uri_.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 "text/plain");
+    // Sent chunked: libcups 2.4 over the local socket garbles a request sent with a length.
+    http_status_t status =
+        cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
+    if (status == HTTP_STATUS_CONTINUE) {
+      status = cupsWriteRequestData(http_, utf8_text.data(), utf8_text.size());
+    }
+    Response response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http_, resource_.c_str())
+                                                     : nullptr);
+    ippDelete(request);
+    if (!Succeeded(response.ipp)) throw TrappedFailure(kDeviceUnavailable, "print job refused");
+    ipp_attribute_t* job = ippFindAttribute(response.ipp, "job-id", IPP_TAG_INTEGER);
+    return job != nullptr ? ippGetInteger(job, 0) : 0;
+  }
+
+  JobSnapshot Look(int job) override {
+    JobSnapshot look;
+    if (job > 0) {
+      ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                   printer_uri_.c_str());
+      ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                   cupsUser());
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                   "job-state");
+      Response response(cupsDoRequest(http_, request, "/"));
+      ipp_attribute_t* state = Succeeded(response.ipp)
+                                   ? ippFindAttribute(response.ipp, "job-state", IPP_TAG_ENUM)
+                                   : nullptr;
+      if (state != nullptr) look.job = JobStateOf(ippGetInteger(state, 0));
+    }
+    Response printer(PrinterAttributes());
+    if (Succeeded(printer.ipp)) {
+      look.printer_stopped = PrinterStopped(printer.ipp);
+      look.reasons = Reasons(printer.ipp);
+    }
+    return look;
+  }
+
+  void Pause() override { std::this_thread::sleep_for(std::chrono::milliseconds(kWatchPauseMs)); }
+
+ private:
+  static std::string ResourceOf(const std::string& uri) {
+    std::array<char, 32> scheme{};
+    std::array<char, 256> user{};
+    std::array<char, 256> host{};
+    std::array<char, HTTP_MAX_URI> resource{};
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme.data(), scheme.size(),
+                        user.data(), user.size(), host.data(), host.size(), &port,
+                        resource.data(), resource.size()) < HTTP_URI_STATUS_OK) {
+      return "/";
+    }
+    return resource.data();
+  }
+
+  ipp_t* PrinterAttributes() {
+    static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
+                                          "printer-is-accepting-jobs"};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printer_uri_.c_str());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kWanted)), nullptr, kWanted);
+    return cupsDoRequest(http_, request, "/");
+  }
+
+  static bool PrinterStopped(ipp_t* response) {
+    ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    return state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+  }
+
+  static std::vector<std::string> Reasons(ipp_t* response) {
+    std::vector<std::string> reasons;
+    ipp_attribute_t* attr = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; attr != nullptr && i < ippGetCount(attr); ++i) {
+      const char* reason = ippGetString(attr, i, nullptr);
+      if (reason != nullptr && std::string_view(reason) != "none") reasons.emplace_back(reason);
+    }
+    return reasons;
+  }
+
+  http_t* http_ = nullptr;
+  std::string printer_uri_;
+  std::string resource_;
+};
+
+class SystemPrinter : public Printer {
+ public:
+  void Print(const std::string& cp437_text) override {
+    const std::unique_ptr<PrintService> service = OpenCupsService();
+    PrintReport(*service, cp437_text);
+  }
+};
+
+}  // namespace
+
+int ErrorNumberForReasons(const std::vector<std::string>& reasons) {
+  // Out of paper and off line say more than a general fault, so they win when both show.
+  int found = 0;
+  for (const std::string& reason : reasons) {
+    const int number = ErrorNumberForReason(reason);
+    if (number == kPrinterOutOfPaper || number == kPrinterTimeout) return number;
+    if (number != 0) found = number;
+  }
+  return found;
+}
+
+JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& earlier_reasons) {
+  switch (look.job) {
+    case JobState::kCompleted:
+      return {JobVerdict::kPrinted, 0};
+    case JobState::kCanceled:
+    case JobState::kAborted:
+    case JobState::kStopped: {
+      const int number = ErrorNumberForReasons(look.reasons);
+      return {JobVerdict::kFailed, number != 0 ? number : kPrinterFault};
+    }
+    case JobState::kProcessing: {
+      std::vector<std::string> fresh;
+      for (const std::string& reason : look.reasons) {
+        if (!Contains(earlier_reasons, reason)) fresh.push_back(reason);
+      }
+      const int number = ErrorNumberForReasons(fresh);
+      if (number != 0) return {JobVerdict::kFailed, number};
+      break;
+    }
+    case JobState::kPending:
+    case JobState::kHeld:
+      break;
+  }
+  if (look.printer_stopped) {
+    // The destination stopped after taking the job: the printer failed on it.
+    const int number = ErrorNumberForReasons(look.reasons);
+    return {JobVerdict::kFailed, number != 0 ? number : kPrinterFault};
+  }
+  return {JobVerdict::kWatch, 0};
+}
+
+void PrintReport(PrintService& service, const std::string& cp437_text) {
+  const DestinationState destination = service.DefaultDestination();
+  if (destination.stopped || !destination.accepting) {
+    throw TrappedFailure(kDeviceUnavailable, "printer stopped or not accepting jobs");
+  }
+  const int job = service.Submit(ReportAsUtf8(cp437_text));
+  // Accepted: from here on the job is never cancelled. A short watch catches a printer that
+  // fails on it at once; a job still waiting or printing without trouble counts as printed.
+  for (int look = 1; look <= kWatchLooks; ++look) {
+    const JobVerdict verdict = JudgeJob(service.Look(job), destination.reasons);
+    if (verdict.kind == JobVerdict::kPrinted) return;
+    if (verdict.kind == JobVerdict::kFailed) throw TrappedFailure(verdict.error_number);
+    if (look < kWatchLooks) service.Pause();
+  }
+}
+
+std::unique_ptr<PrintService> OpenCupsService() { return std::make_unique<CupsService>(); }
+
+std::unique_ptr<Printer> OpenSystemPrinter() { return std::make_unique<SystemPrinter>(); }
+
+}  // namespace tabulon
