@@ -136,7 +136,9 @@ void DrawWindow(Console& console, WindowSpec& spec, const LineList& lines, const
   DrawEdgeRow(console, spec, frame.bottom, edge.bottom_left, edge.horizontal, edge.bottom_right,
               frame.w);
   if (spec.Shadow != 0) DrawShadow(console, spec, frame);
-  if (!title.empty()) DrawCaption(console, title, spec.Row, spec, frame, spec.TitleFg, spec.TitleBg);
+  if (!title.empty()) {
+    DrawCaption(console, title, spec.Row, spec, frame, spec.TitleFg, spec.TitleBg);
+  }
   if (!footer.empty()) {
     DrawCaption(console, footer, frame.bottom, spec, frame, spec.FooterFg, spec.FooterBg);
   }

@@ -119,7 +119,9 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
       std::string text = c.start;
       EXPECT_THROW(EditField(console, text, kRow, kCol, c.width), KeyScriptExhausted);
       std::string cells;
-      for (int i = 0; i < c.width; ++i) cells += static_cast<char>(console.ReadCell(kRow, kCol + i).ch);
+      for (int i = 0; i < c.width; ++i) {
+        cells += static_cast<char>(console.ReadCell(kRow, kCol + i).ch);
+      }
       EXPECT_EQ(Cp437ToUtf8(cells), c.shown);
       EXPECT_EQ(console.CursorRow(), kRow);
       EXPECT_EQ(console.CursorCol() - kCol, c.pos);

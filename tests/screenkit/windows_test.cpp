@@ -24,8 +24,8 @@ using testing::ScreenText;
 
 class WindowsTest : public testing::KitTest {
  protected:
-  // A window description of the given kind and edge at (row, col) with easily told-apart colours: edge 1 on 2,
-  // text 3 on 4, bar 5 on 6, title 9 on 7, footer 10 on 1.
+  // A window description of the given kind and edge at (row, col) with easily told-apart
+  // colours: edge 1 on 2, text 3 on 4, bar 5 on 6, title 9 on 7, footer 10 on 1.
   static WindowSpec Plain(int kind, int edge, int row, int col) {
     WindowSpec spec;
     spec.Kind = static_cast<std::int16_t>(kind);
@@ -498,7 +498,12 @@ TEST_F(WindowsTest, TheBarEndMarkerGoesOnTheFirstDoubleBlank) {
   LineList lines{"NO  PAUSES", "X"};
   terminal_.AddKey(key::kEnter);
   Windows(console_, spec, lines, "", "");
-  EXPECT_TRUE(ScreenText(Screen(), 1, "┌────────────────┐\n│ ► NO ◄PAUSES   │\n│   X            │\n└────────────────┘\n"));
+  EXPECT_TRUE(ScreenText(Screen(), 1, R"(
+┌────────────────┐
+│ ► NO ◄PAUSES   │
+│   X            │
+└────────────────┘
+)"));
 }
 
 TEST_F(WindowsTest, TheCursorComesBackToWhereItWasAndStaysHidden) {
