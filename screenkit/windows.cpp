@@ -281,6 +281,8 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
   console.Locate(cursor_row, std::min(cursor_col, columns));
   console.SetCursorVisible(false);
   spec.Shadow = 0;
+  // On the terminal now: a notice must be seen before the work it announces begins.
+  console.Flush();
 }
 
 void CloseWindow(Console& console) {
@@ -289,6 +291,7 @@ void CloseWindow(Console& console) {
   VideoState(console, columns, page);
   if (page == 0) return;
   console.SetPages(page - 1, page - 1);
+  console.Flush();
 }
 
 void VideoState(const Console& console, int& columns, int& page) {

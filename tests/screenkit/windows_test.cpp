@@ -105,6 +105,24 @@ TEST_F(WindowsTest, ANoticeWithTitleAndShadowIsDrawnOnTheNextPageOverTheBackdrop
   EXPECT_EQ(terminal_.KeyWaits(), 0);
 }
 
+TEST_F(WindowsTest, OpeningAndClosingReachTheTerminalBeforeTheCallReturns) {
+  ClearScreen(console_);
+  console_.Flush();
+  WindowSpec& notice = styles_.NoticeStyle;
+  notice.Row = 10;
+  notice.Col = 30;
+  LineList lines{"Please Stand By"};
+  Windows(console_, notice, lines, "", "");
+  int shows = terminal_.Shows();
+  console_.Flush();
+  EXPECT_EQ(terminal_.Shows(), shows);  // nothing was left waiting to be shown
+
+  CloseWindow(console_);
+  shows = terminal_.Shows();
+  console_.Flush();
+  EXPECT_EQ(terminal_.Shows(), shows);
+}
+
 TEST_F(WindowsTest, EachEdgeTypeHasItsOwnCornersAndLines) {
   struct Case {
     int edge;
