@@ -1,0 +1,41 @@
+// The program context: everything a run keeps from start to end, passed by reference to every
+// stage, so no stage reaches for global state and whole runs can be tested in-process.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "league/league_files.hpp"
+#include "platform/console.hpp"
+#include "platform/printer.hpp"
+#include "screenkit/windows.hpp"
+#include "update/update_run.hpp"
+
+namespace tabulon {
+
+struct ProgramContext {
+  explicit ProgramContext(Console& console_in) : console(console_in) {}
+
+  Console& console;
+  WindowStyles styles;
+  Owners owners;
+  // The one yes/no answer every question of a run shares: 1 YES, 2 NO, 0 not asked yet.
+  int answer = 0;
+  // The weekly update's state; its GameDiskFlag tells where the companion game starts from.
+  RunState update;
+  // Opened only when the user asks for a printed report.
+  std::function<std::unique_ptr<Printer>()> open_printer;
+  // Drives the progress marker; tests give it a fixed seed.
+  std::function<int()> progress_position = ProgressPositions(std::random_device{}());
+};
+
+// How a run ended, for main to carry out once the terminal has been given back.
+struct RunOutcome {
+  int status = 0;
+  std::string message;         // printed on the normal screen (a window stop)
+  std::string replace_with;    // the companion game's path, to run in Tabulon's place
+};
+
+}  // namespace tabulon

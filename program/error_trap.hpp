@@ -1,0 +1,16 @@
+// The one place unexpected failures end up: a red window with the error number and its friendly
+// text, or a request to report the error.
+#pragma once
+
+#include "program/context.hpp"
+#include "screenkit/windows.hpp"
+
+namespace tabulon {
+
+// The nine lines of the error window for error number `number`.
+LineList ErrorTrapLines(int number);
+
+// Shows the error window, waits for a key, then leaves page 0 on display and cleared.
+void ShowErrorTrap(ProgramContext& context, int number);
+
+}  // namespace tabulon

@@ -1,0 +1,108 @@
+// Start-up and program flow.
+#include "program/startup.hpp"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "league/league_files.hpp"
+#include "platform/errors.hpp"
+#include "platform/program_start.hpp"
+#include "program/error_trap.hpp"
+#include "program/title.hpp"
+#include "screenkit/field.hpp"
+#include "screenkit/screen_services.hpp"
+#include "screenkit/windows.hpp"
+#include "update/update_run.hpp"
+
+namespace tabulon {
+namespace {
+
+// PC error numbers for failures that are not the system's.
+constexpr int kOutOfMemory = 7;
+constexpr int kIllegalArgument = 5;
+
+// Ends the run when owner 1's team file is not here: Tabulon was started in the wrong directory.
+void CheckFirstTeamFile(ProgramContext& context) {
+  if (TeamFileExists(TeamFileName(context.owners.OwnerTeam(1)))) return;
+  LineList lines = {"Can't find the team data files!", "Your logged drive must be the",
+                    "drive/directory containing the", "team data files."};
+  WindowSpec& style = context.styles.MessageStyle;
+  style.Row = 14;
+  style.Col = 25;
+  style.Shadow = 1;
+  Windows(context.console, style, lines, "", "");
+  throw ProgramEnd{1, false};
+}
+
+void RunStatisticalUpdate(ProgramContext& context) {
+  UpdateContext update{context.console, context.styles,       context.owners,
+                       context.answer,  context.open_printer, context.progress_position};
+  StatisticalUpdate(update, context.update);
+}
+
+// Asks "Run Benchboss?"; YES hands over to the game, NO ends the run.
+std::string OfferGame(ProgramContext& context) {
+  ClearScreen(context.console);
+  std::string question = "Run Benchboss?";
+  std::string second;
+  Verify(context.console, context.styles, 12, 27, question, second, context.answer);
+  if (context.answer != 1) ExitProgram(0);
+  // The PC game ran from the current directory or from its disk in drive A:; the PATH is our
+  // drive A:. The program must be there before the screen is given up.
+  return FindProgram("bnb", context.update.GameDiskFlag != 0);
+}
+
+std::string RunStages(ProgramContext& context) {
+  WindowDefaults(context.styles);
+  ShowTitle(context);
+  context.owners = ReadOwners();
+  CheckFirstTeamFile(context);
+  RunStatisticalUpdate(context);
+  return OfferGame(context);
+}
+
+void ClearForEnd(Console& console) {
+  console.SetPages(0, 0);
+  console.SetColor(7, 0);
+  console.ClearWorkPage();
+  console.Flush();
+}
+
+// The error trap: the window, a key, then the end. A failure inside it ends the run at once.
+RunOutcome Trap(ProgramContext& context, int number) {
+  try {
+    ShowErrorTrap(context, number);
+    context.console.Flush();
+  } catch (const ProgramEnd& end) {
+    return RunOutcome{end.status, "", ""};
+  } catch (const std::exception&) {
+  }
+  return RunOutcome{1, "", ""};
+}
+
+}  // namespace
+
+RunOutcome RunTabulon(ProgramContext& context) {
+  int failure = 0;
+  try {
+    return RunOutcome{0, "", RunStages(context)};
+  } catch (const TrappedFailure& trapped) {
+    failure = trapped.Number();
+  } catch (const std::bad_alloc&) {
+    failure = kOutOfMemory;
+  } catch (const std::out_of_range&) {
+    failure = kIllegalArgument;
+  } catch (const std::length_error&) {
+    failure = kIllegalArgument;
+  } catch (const ProgramEnd& end) {
+    if (end.clear_screen) ClearForEnd(context.console);
+    context.console.Flush();
+    return RunOutcome{end.status, "", ""};
+  } catch (const WindowStop& stop) {
+    return RunOutcome{1, stop.what(), ""};
+  }
+  return Trap(context, failure);
+}
+
+}  // namespace tabulon

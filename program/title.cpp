@@ -1,0 +1,187 @@
+// The title screen.
+#include "program/title.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+#include "screenkit/screen_services.hpp"
+#include "screenkit/text.hpp"
+#include "screenkit/windows.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr std::size_t kHeaderLength = 7;
+constexpr unsigned kScreenSegment = 0xB800;
+constexpr std::size_t kScreenBufferLength = 16384;
+constexpr std::size_t kOddRowsOffset = 8192;
+constexpr int kBytesPerPixelRow = 80;
+
+// Text colours of the mode's palette: black background, then cyan, magenta and white.
+constexpr std::array<int, 4> kPaletteColour = {0, 11, 13, 15};
+
+unsigned Word(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<unsigned>(bytes[at]) | (static_cast<unsigned>(bytes[at + 1]) << 8);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
+  std::vector<std::uint8_t> bytes;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw TrappedFailure(ErrorNumberForErrno(errno));
+  std::uint8_t chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw TrappedFailure(ErrorNumberForErrno(error));
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    // A picture is at most 16 KiB; a larger file cannot be one.
+    if (bytes.size() > kHeaderLength + kScreenBufferLength) break;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The colour that covers most of the 4x4 block at (x, y); a tie goes to the higher colour, so
+// thin bright lines survive the scaling.
+int BlockColour(const TitlePicture& picture, int x, int y) {
+  std::array<int, 4> count{};
+  for (int dy = 0; dy < 4; ++dy) {
+    for (int dx = 0; dx < 4; ++dx) ++count[picture[(y + dy) * kPictureWidth + x + dx]];
+  }
+  int best = 0;
+  for (int colour = 1; colour < 4; ++colour) {
+    if (count[colour] >= count[best]) best = colour;
+  }
+  return kPaletteColour[best];
+}
+
+// One text cell shows two blocks with a half-block character: the upper one in the foreground,
+// the lower one in the background, which can only take the eight dark colours.
+void DrawCell(Console& console, int upper, int lower) {
+  std::uint8_t glyph = 223;  // ▀
+  int fg = upper;
+  int bg = lower;
+  if (upper == lower && upper < 8) {
+    glyph = ' ';
+  } else if (upper == lower) {
+    glyph = 219;  // █
+  } else if (lower >= 8 && upper < 8) {
+    glyph = 220;  // ▄
+    fg = lower;
+    bg = upper;
+  } else if (lower >= 8) {
+    bg = lower - 8;
+  }
+  console.SetColor(fg, bg);
+  console.Print(std::string(1, static_cast<char>(glyph)));
+}
+
+void DrawPicture(Console& console, const TitlePicture& picture) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    console.Locate(row, 1);
+    const int y = (row - 1) * 8;
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      const int x = (col - 1) * 4;
+      DrawCell(console, BlockColour(picture, x, y), BlockColour(picture, x, y + 4));
+    }
+  }
+}
+
+void DrawNameBox(Console& console) {
+  static const char* const kBox[] = {
+      "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+      "\xBA  AUTOMATIC UPDATE   \xBA",
+      "\xBA      UTILITY        \xBA",
+      "\xBA    Tabulon 1.0      \xBA",
+      "\xBA Tabulon developers  \xBA",
+      "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+  };
+  console.SetColor(kPaletteColour[3], 0);
+  for (int i = 0; i < 6; ++i) {
+    // Column 18 of the mode's 40-column grid is column 35 of the 80-column screen.
+    console.Locate(18 + i, 35);
+    console.Print(kBox[i]);
+  }
+}
+
+void ShowTitlePicture(ProgramContext& context) {
+  Console& console = context.console;
+  console.SetPages(0, 0);
+  console.SetColor(0, 0);
+  console.ClearWorkPage();
+  console.SetCursorVisible(false);
+  const auto picture = DecodeTitlePicture(ReadWholeFile(LeagueFileName("title.scn")));
+  if (picture) DrawPicture(console, *picture);
+  DrawNameBox(console);
+  WaitKey(console);
+  // Back to the 80x25 text mode, which starts out cleared.
+  console.SetPages(0, 0);
+  console.SetColor(7, 0);
+  console.ClearWorkPage();
+}
+
+void ShowTitleNotice(ProgramContext& context) {
+  Console& console = context.console;
+  console.SetColor(7, 1);
+  console.ClearWorkPage();
+  const char* const kText[] = {
+      "Tabulon release 1.0", "", "Automatic Statistical Update Utility",
+      "For Benchboss Fantasy Football", "", "Made by the Tabulon developers", "", ""};
+  LineList lines;
+  for (const char* text : kText) {
+    std::string line = text;
+    lines.push_back(CenterText(line, 40));
+  }
+  WindowSpec& style = context.styles.NoticeStyle;
+  style.Row = 10;
+  style.Col = 20;
+  style.Shadow = 1;
+  Windows(console, style, lines, "", " Press Any Key ");
+  WaitKey(console);
+  CloseWindow(console);
+}
+
+}  // namespace
+
+std::optional<TitlePicture> DecodeTitlePicture(std::span<const std::uint8_t> file) {
+  if (file.size() < kHeaderLength) return std::nullopt;
+  const unsigned segment = Word(file, 1);
+  const std::size_t offset = Word(file, 3);
+  const std::size_t length = Word(file, 5);
+  if (segment != kScreenSegment || offset + length > kScreenBufferLength) return std::nullopt;
+  if (file.size() < kHeaderLength + length) return std::nullopt;
+
+  std::array<std::uint8_t, kScreenBufferLength> buffer{};
+  std::copy_n(file.begin() + kHeaderLength, length, buffer.begin() + offset);
+
+  TitlePicture picture{};
+  for (int y = 0; y < kPictureHeight; ++y) {
+    const std::size_t row_start = (y % 2 ? kOddRowsOffset : 0) + (y / 2) * kBytesPerPixelRow;
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const std::uint8_t byte = buffer[row_start + x / 4];
+      const int shift = 6 - 2 * (x % 4);  // leftmost pixel in the high bits
+      picture[y * kPictureWidth + x] = static_cast<std::uint8_t>((byte >> shift) & 3);
+    }
+  }
+  return picture;
+}
+
+void ShowTitle(ProgramContext& context) {
+  if (FileExists(LeagueFileName("title.scn"))) {
+    ShowTitlePicture(context);
+  } else {
+    ShowTitleNotice(context);
+  }
+}
+
+}  // namespace tabulon

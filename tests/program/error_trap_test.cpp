@@ -1,0 +1,123 @@
+#include "program/error_trap.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_terminal.hpp"
+#include "screenkit/screen_services.hpp"
+#include "tests/support/screen_expect.hpp"
+
+namespace tabulon {
+namespace {
+
+using testing::ScreenBackground;
+using testing::ScreenText;
+
+class ErrorTrapTest : public ::testing::Test {
+ protected:
+  HeadlessTerminal terminal{'x'};
+  Console console{terminal};
+  ProgramContext context{console};
+
+  void SetUp() override {
+    WindowDefaults(context.styles);
+    ClearScreen(console);
+  }
+
+  // The trap's window as it stands before the key: the page on display while it waits.
+  void ShowAndKeepWindow(int number) {
+    LineList lines = ErrorTrapLines(number);
+    console.ClearWorkPage();
+    context.styles.ErrorStyle.Row = 8;
+    context.styles.ErrorStyle.Col = 20;
+    context.styles.ErrorStyle.Shadow = 1;
+    Windows(console, context.styles.ErrorStyle, lines, "", "");
+  }
+};
+
+TEST_F(ErrorTrapTest, AnErrorWithAFriendlyTextPointsToTheManual) {
+  ShowAndKeepWindow(53);
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+                   ╒══════════════════════════════════════════╕
+                   │                 ERROR 53                 │
+                   │              FILE NOT FOUND              │
+                   │                                          │
+                   │                                          │
+                   │                                          │
+                   │   See the error message section at the   │
+                   │    end of BNB.DOC for possible causes    │
+                   │         and cures for this error         │
+                   │                                          │
+                   ╘══════════════════════════════════════════╛
+)"));
+  // Red inside, the shadow black one column left and one row below, the cleared blue around it.
+  EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), R"(
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111114444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111104444444444444444444444444444444444444444444411111111111111111
+11111111111111111100000000000000000000000000000000000000000000111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+11111111111111111111111111111111111111111111111111111111111111111111111111111111
+)"));
+}
+
+TEST_F(ErrorTrapTest, AnErrorWithoutAFriendlyTextAsksForAReport) {
+  ShowAndKeepWindow(62);
+  // The second request line is 41 characters, so this window is one column wider.
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+                   ╒═══════════════════════════════════════════╕
+                   │                 ERROR 62                  │
+                   │     Please report this error and the      │
+                   │ circumstances under which it occurred to: │
+                   │              Tabulon developers           │
+                   │              through the project          │
+                   │              issue tracker                │
+                   │                                           │
+                   │  A corrected copy will be rushed to you   │
+                   │              free of charge               │
+                   ╘═══════════════════════════════════════════╛
+)"));
+}
+
+TEST_F(ErrorTrapTest, AfterTheKeyPageZeroIsShownAndEmpty) {
+  ShowErrorTrap(context, 57);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_EQ(console.DisplayedPage(), 0);
+  EXPECT_EQ(console.WorkPage(), 0);
+  EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
+}
+
+}  // namespace
+}  // namespace tabulon

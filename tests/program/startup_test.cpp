@@ -1,0 +1,236 @@
+// Whole runs of Tabulon in-process: scripted keys, a headless terminal and a scratch league.
+#include "program/startup.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless_terminal.hpp"
+#include "platform/keys.hpp"
+#include "tests/support/scratch_dir.hpp"
+#include "tests/support/screen_expect.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kAnyKey = ' ';
+
+using testing::ScratchDir;
+using testing::ScreenText;
+using testing::WriteFile;
+
+// owners.dta with these team names, blank-padded, and "open" records up to the twelfth.
+void WriteOwners(const std::vector<std::string>& teams) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t n = 0; n < 12; ++n) {
+    std::string name = n < teams.size() ? teams[n] : "open";
+    name.resize(30, ' ');
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.insert(bytes.end(), 54, static_cast<std::uint8_t>(0xA5));
+  }
+  WriteFile("owners.dta", bytes);
+}
+
+// A team file of 20 empty roster places.
+void WriteEmptyTeamFile(const std::string& name) {
+  std::vector<std::uint8_t> bytes;
+  for (int r = 0; r < 20; ++r) {
+    std::string record = "open";
+    record.resize(142, ' ');
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  WriteFile(name, bytes);
+}
+
+// config.dta at week 0, and a download file holding only the Atlanta Falcons line.
+void WriteWeek() {
+  WriteFile("config.dta", std::vector<std::uint8_t>(31, 0));
+  WriteFile("week.cap", std::string("ATLANTA FALCONS\r\n"));
+}
+
+void WriteScript(const std::string& name) {
+  WriteFile(name, "#!/bin/sh\nexit 0\n");
+  ::chmod(name.c_str(), 0755);
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  HeadlessTerminal terminal;
+  Console console{terminal};
+  ProgramContext context{console};
+
+  RunOutcome Run(std::initializer_list<int> keys) {
+    terminal.AddKeys(keys);
+    return RunTabulon(context);
+  }
+  // A league of one team whose update goes through without a report, up to the game offer.
+  void WriteLeague(const std::string& team_file = "GREENMAC.DTA") {
+    WriteOwners({"Green Machine"});
+    WriteEmptyTeamFile(team_file);
+    WriteWeek();
+  }
+  // Keys for the title, then the update: file name, week and its question, pause mode and its
+  // question, and Esc at the report menu.
+  void AddUpdateKeys() {
+    terminal.AddKey(kAnyKey);
+    for (char c : std::string("week.cap")) terminal.AddKey(c);
+    terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEsc});
+  }
+  std::string Shown() const { return DumpText(console.Screen(), console.DisplayedPage()); }
+};
+
+TEST_F(StartupTest, WithoutTeamFilesItSaysSoAndEnds) {
+  const RunOutcome outcome = Run({kAnyKey, kAnyKey});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.replace_with.empty());
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  // The message stays on the blue screen the title left: this end does not clear it.
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+                        ╔═════════════════════════════════╗
+                        ║ Can't find the team data files! ║
+                        ║ Your logged drive must be the   ║
+                        ║ drive/directory containing the  ║
+                        ║ team data files.                ║
+                        ╚═════════════════════════════════╝
+)"));
+}
+
+TEST_F(StartupTest, NoToTheGameOfferEndsWithAnEmptyScreen) {
+  WriteLeague();
+  AddUpdateKeys();
+  const RunOutcome outcome = Run({key::kRight, key::kEnter});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.replace_with.empty());
+  EXPECT_EQ(console.DisplayedPage(), 0);
+  EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
+}
+
+TEST_F(StartupTest, TeamFilesAreFoundWhateverTheirLetterCase) {
+  WriteLeague("greenmac.dta");
+  AddUpdateKeys();
+  const RunOutcome outcome = Run({key::kLeft, key::kEnter});
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(StartupTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
+  WriteLeague();
+  AddUpdateKeys();
+  const RunOutcome outcome = Run({key::kEnter, 'q'});  // q closes the error window
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.replace_with.empty());
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
+}
+
+TEST_F(StartupTest, YesHandsOverToTheGameInTheLeagueDirectory) {
+  WriteLeague();
+  WriteScript("bnb");
+  AddUpdateKeys();
+  const RunOutcome outcome = Run({key::kEnter});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.replace_with, "./bnb");
+}
+
+TEST_F(StartupTest, FromTheGameDiskTheGameIsFoundOnThePath) {
+  WriteLeague();
+  std::vector<std::uint8_t> config(31, 0);
+  config[0] = 1;  // GameDiskFlag
+  WriteFile("config.dta", config);
+  std::filesystem::create_directory("disk");
+  WriteScript("disk/bnb");
+  WriteScript("bnb");  // not this one
+  const std::string path = (dir.Path() / "disk").string();
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  ::setenv("PATH", path.c_str(), 1);
+  AddUpdateKeys();
+  const RunOutcome outcome = Run({key::kEnter});
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.replace_with, path + "/bnb");
+}
+
+TEST_F(StartupTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
+  WriteOwners({});
+  const RunOutcome outcome = Run({kAnyKey, kAnyKey});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(Shown().find("Can't find the team data files!"), std::string::npos) << Shown();
+}
+
+TEST_F(StartupTest, WithoutAPictureTheTitleIsTheBlueNotice) {
+  WriteOwners({"Green Machine"});
+  WriteEmptyTeamFile("GREENMAC.DTA");
+  // No keys: the run stops at the title's key wait, so the title can be looked at.
+  EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+
+
+                   ╒══════════════════════════════════════════╕
+                   │           Tabulon release 1.0            │
+                   │                                          │
+                   │   Automatic Statistical Update Utility   │
+                   │      For Benchboss Fantasy Football      │
+                   │                                          │
+                   │      Made by the Tabulon developers      │
+                   │                                          │
+                   │                                          │
+                   ╘═════════════ Press Any Key ══════════════╛
+)"));
+}
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+TEST_F(StartupTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
+  WriteLeague();
+  // Every pixel colour 1, cyan.
+  std::vector<std::uint8_t> image = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
+  image.resize(7 + 16384, 0x55);
+  WriteFile("TITLE.SCN", image);
+  EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the title's key wait
+  const std::string rows[] = {
+      "╔═════════════════════╗", "║  AUTOMATIC UPDATE   ║", "║      UTILITY        ║",
+      "║    Tabulon 1.0      ║", "║ Tabulon developers  ║", "╚═════════════════════╝"};
+  const std::string screen = DumpText(console.Screen(), 0);
+  // Rows 18 to 23, columns 35 to 57, in white on black, with the picture on both sides.
+  for (int row = 18; row <= 23; ++row) {
+    const Cell left = console.Screen().PageCells(0)[(row - 1) * 80 + 33];
+    const Cell box = console.Screen().PageCells(0)[(row - 1) * 80 + 34];
+    EXPECT_EQ(left.ch, 219) << "row " << row;
+    EXPECT_EQ(left.fg, 11) << "row " << row;
+    EXPECT_EQ(box.fg, 15) << "row " << row;
+    EXPECT_EQ(box.bg, 0) << "row " << row;
+    EXPECT_NE(screen.find("█" + rows[row - 18] + "█"), std::string::npos) << rows[row - 18];
+  }
+}
+
+}  // namespace
+}  // namespace tabulon
