@@ -182,7 +182,8 @@ void CursesTerminal::SetUpColors() {
   if (color_mode_ == ColorMode::kVgaPalette) {
     for (int pc = 0; pc < 16 && color_mode_ == ColorMode::kVgaPalette; ++pc) {
       const Rgb rgb = VgaColor(pc);
-      auto scale = [](int value) { return static_cast<short>(value * 1000 / 255); };
+      // Rounded up, so the terminal's conversion back to 0-255 lands on the value itself.
+      auto scale = [](int value) { return static_cast<short>((value * 1000 + 254) / 255); };
       if (init_color(static_cast<short>(kVgaPaletteBase + pc), scale(rgb.r), scale(rgb.g),
                      scale(rgb.b)) != OK) {
         color_mode_ = ColorMode::kNearest256;

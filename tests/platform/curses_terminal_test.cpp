@@ -1,0 +1,262 @@
+// The real terminal backend on a pseudo-terminal: what reaches the terminal, and how the
+// terminal is given back on every way out.
+#include "platform/curses_terminal.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <clocale>
+#include <csignal>
+#include <string>
+
+#include "platform/errors.hpp"
+#include "platform/keys.hpp"
+#include "platform/tune.hpp"
+#include "tests/platform/pty.hpp"
+
+namespace tabulon {
+namespace {
+
+using testing::Pty;
+
+constexpr std::string_view kEnterAlternate = "\033[?1049h";
+constexpr std::string_view kLeaveAlternate = "\033[?1049l";
+constexpr std::string_view kShowCursor = "\033[?25h";
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+class CursesTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+TEST_F(CursesTerminalTest, ShowsOnlyTheDisplayedPageInUnicodeOnTheAlternateScreen) {
+  Pty pty;
+  std::string output;
+  {
+    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+    EXPECT_TRUE(Contains(pty.TakeOutput(), kEnterAlternate));
+    TextScreen screen;
+    screen.Print("base");
+    screen.SetPages(0, 1);
+    screen.Print("\xB0\xC9\xCD\x10\x11\x04");
+    terminal->Show(screen);
+    output = pty.TakeOutput();
+    EXPECT_TRUE(Contains(output, "base"));
+    EXPECT_FALSE(Contains(output, "░"));
+
+    screen.SetPages(1, 1);
+    terminal->Show(screen);
+    output = pty.TakeOutput();
+    EXPECT_TRUE(Contains(output, "░╔═►◄♦")) << output;
+  }
+  output = pty.TakeOutput();
+  EXPECT_TRUE(Contains(output, kLeaveAlternate));
+  EXPECT_TRUE(Contains(output, kShowCursor));
+}
+
+TEST_F(CursesTerminalTest, OnlyChangedCellsAreSent) {
+  Pty pty;
+  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  TextScreen screen;
+  screen.SetColor(0, 7);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    screen.Locate(row, 1);
+    screen.Print(std::string(kScreenColumns, '\xB0'));
+  }
+  terminal->Show(screen);
+  const std::size_t full = pty.TakeOutput().size();
+
+  screen.Locate(12, 40);
+  screen.Print("X");
+  terminal->Show(screen);
+  const std::string one_cell = pty.TakeOutput();
+  EXPECT_TRUE(Contains(one_cell, "X"));
+  EXPECT_LT(one_cell.size(), 80u) << "a full repaint was " << full << " bytes";
+
+  terminal->Show(screen);
+  EXPECT_EQ(pty.TakeOutput(), "");
+}
+
+TEST_F(CursesTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii) {
+  std::setlocale(LC_CTYPE, "C");
+  Pty pty;
+  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  TextScreen screen;
+  screen.Print("\xC9\xCD\xBB\xB0\x10\x11\x04\x82");
+  terminal->Show(screen);
+  const std::string output = pty.TakeOutput();
+  for (char c : output) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << output;
+  // ╔═╗░ as line-drawing letters, between switching to that set and back.
+  const std::size_t letters = output.find("lqka");
+  ASSERT_NE(letters, std::string::npos) << output;
+  const std::size_t switched = output.rfind("\033(0", letters);
+  ASSERT_NE(switched, std::string::npos) << output;
+  const std::size_t back = output.rfind("\033(B", letters);
+  EXPECT_TRUE(back == std::string::npos || back < switched) << output;
+  EXPECT_TRUE(Contains(output, "><*e")) << output;
+}
+
+TEST_F(CursesTerminalTest, ThePcPaletteIsSetWhereTheTerminalCanChangeColours) {
+  Pty pty;
+  {
+    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+    const std::string setup = pty.TakeOutput();
+    EXPECT_TRUE(Contains(setup, "\033]4;17;rgb:00/00/AA")) << "blue";
+    EXPECT_TRUE(Contains(setup, "\033]4;22;rgb:AA/55/00")) << "brown";
+    EXPECT_TRUE(Contains(setup, "\033]4;23;rgb:AA/AA/AA")) << "light grey";
+    EXPECT_TRUE(Contains(setup, "\033]4;30;rgb:FF/FF/55")) << "yellow";
+  }
+  EXPECT_TRUE(Contains(pty.TakeOutput(), "\033]104\007")) << "the palette is given back";
+}
+
+TEST_F(CursesTerminalTest, OtherwiseTheNearest256ColourEntriesAreUsed) {
+  Pty pty;
+  auto terminal = OpenCursesTerminal(pty.Options("tmux-256color"));
+  TextScreen screen;
+  screen.SetColor(14, 1);
+  screen.Print("Y");
+  terminal->Show(screen);
+  const std::string output = pty.TakeOutput();
+  EXPECT_TRUE(Contains(output, "\033[38;5;227m")) << output;
+  EXPECT_TRUE(Contains(output, "\033[48;5;19m")) << output;
+}
+
+TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
+  struct Case {
+    const char* term;
+    std::string_view underline;
+    std::string_view block;
+    std::string_view reset;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\033[4 q", "\033[2 q", "\033[2 q"},
+      {"linux", "\033[?2c", "\033[?8c", "\033[?0c"},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    {
+      auto terminal = OpenCursesTerminal(pty.Options(c.term));
+      TextScreen screen;
+      screen.SetCursorVisible(true);
+      screen.Locate(3, 5);
+      terminal->Show(screen);
+      EXPECT_TRUE(Contains(pty.TakeOutput(), c.underline)) << c.term;
+      screen.SetCursorShape(CursorShape::kBlock);
+      terminal->Show(screen);
+      EXPECT_TRUE(Contains(pty.TakeOutput(), c.block)) << c.term;
+      pty.TakeOutput();
+    }
+    EXPECT_TRUE(Contains(pty.TakeOutput(), c.reset)) << c.term;
+  }
+}
+
+TEST_F(CursesTerminalTest, WithoutASpeakerBeepAndTuneAreOneBellAndTheClickIsSilent) {
+  Pty pty;
+  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  pty.TakeOutput();
+  terminal->Beep();
+  EXPECT_EQ(pty.TakeOutput(), "\a");
+  terminal->Tone(37, 55);
+  EXPECT_EQ(pty.TakeOutput(), "");
+  terminal->Play(ParseTune("T150L64MSO4BFC<GD<AL16E"));
+  EXPECT_EQ(pty.TakeOutput(), "\a");
+}
+
+TEST_F(CursesTerminalTest, AnEndingSignalEndsTheKeyWaitInOrder) {
+  struct Case {
+    int signal_number;
+    int status;
+  };
+  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+    struct sigaction before {};
+    sigaction(c.signal_number, nullptr, &before);
+    Pty pty;
+    {
+      auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+      raise(c.signal_number);
+      try {
+        terminal->WaitKey();
+        ADD_FAILURE() << "no end for signal " << c.signal_number;
+      } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, c.status);
+      }
+      EXPECT_EQ(terminal->PollKey(), key::kNone) << "the end is delivered once";
+    }
+    struct sigaction after {};
+    sigaction(c.signal_number, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "handler left behind for " << c.signal_number;
+  }
+}
+
+TEST_F(CursesTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
+  Pty pty;
+  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  pty.Hangup();
+  try {
+    terminal->WaitKey();
+    ADD_FAILURE() << "a key from a terminal that is gone";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 128 + SIGHUP);
+  }
+}
+
+TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndHoldsKeysUntilItIs) {
+  Pty pty(20, 60);
+  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+  TextScreen screen;
+  screen.Print("content");
+  terminal->Show(screen);
+  std::string output = pty.TakeOutput();
+  EXPECT_TRUE(Contains(output, "Please enlarge this window")) << output;
+  EXPECT_FALSE(Contains(output, "content"));
+
+  pty.Type("ab\x03");
+  EXPECT_EQ(terminal->WaitKey(), key::kCtrlC) << "Ctrl+C still ends the program";
+  EXPECT_EQ(terminal->PollKey(), key::kNone);
+
+  pty.Resize(25, 80);
+  raise(SIGWINCH);
+  EXPECT_EQ(terminal->WaitKey(), 'a');
+  EXPECT_EQ(terminal->WaitKey(), 'b');
+  output = pty.TakeOutput();
+  EXPECT_TRUE(Contains(output, "content")) << "the page comes back from the model";
+}
+
+// A crash cannot unwind: the handler itself must give the terminal back before dying.
+TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
+  for (int signal_number : {SIGSEGV, SIGABRT}) {
+    Pty pty;
+    termios before{};
+    tcgetattr(pty.SlaveFd(), &before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+      TextScreen screen;
+      terminal->Show(screen);
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    std::string output;
+    while (waitpid(child, &status, WNOHANG) == 0) output += pty.TakeOutput();
+    output += pty.TakeOutput();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    const std::size_t entered = output.find(kEnterAlternate);
+    ASSERT_NE(entered, std::string::npos);
+    EXPECT_NE(output.find(kLeaveAlternate, entered), std::string::npos) << signal_number;
+    EXPECT_NE(output.find(kShowCursor, entered), std::string::npos) << signal_number;
+    termios after{};
+    tcgetattr(pty.SlaveFd(), &after);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG));
+  }
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -1,0 +1,161 @@
+// How the PC screen's colours, glyphs and cursor shapes map onto terminals of every kind.
+#include "platform/terminal_look.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace tabulon {
+namespace {
+
+TEST(TerminalLook, TheColourModeFollowsWhatTheTerminalOffers) {
+  struct Case {
+    bool has_colors;
+    int colors;
+    int pairs;
+    bool can_change;
+    ColorMode mode;
+  };
+  const Case cases[] = {
+      {false, 0, 0, false, ColorMode::kMonochrome},
+      {true, 8, 63, false, ColorMode::kMonochrome},  // too few pairs for every combination
+      {true, 8, 64, true, ColorMode::kEight},        // the Linux console
+      {true, 16, 64, false, ColorMode::kEight},
+      {true, 16, 256, false, ColorMode::kSixteen},
+      {true, 88, 7744, false, ColorMode::kSixteen},
+      {true, 256, 65536, false, ColorMode::kNearest256},  // tmux-256color
+      {true, 256, 65536, true, ColorMode::kVgaPalette},   // xterm-256color
+      {true, 256, 64, true, ColorMode::kEight},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseColorMode(c.has_colors, c.colors, c.pairs, c.can_change), c.mode)
+        << c.colors << " colours, " << c.pairs << " pairs, can change: " << c.can_change;
+  }
+}
+
+TEST(TerminalLook, TheNearest256ColourEntriesMatchThePcPalette) {
+  struct Case {
+    int pc;
+    Rgb vga;
+    int entry;
+  };
+  const Case cases[] = {
+      {0, {0x00, 0x00, 0x00}, 16},   {1, {0x00, 0x00, 0xAA}, 19},   {2, {0x00, 0xAA, 0x00}, 34},
+      {3, {0x00, 0xAA, 0xAA}, 37},   {4, {0xAA, 0x00, 0x00}, 124},  {5, {0xAA, 0x00, 0xAA}, 127},
+      {6, {0xAA, 0x55, 0x00}, 130},  {7, {0xAA, 0xAA, 0xAA}, 248},  {8, {0x55, 0x55, 0x55}, 240},
+      {9, {0x55, 0x55, 0xFF}, 63},   {10, {0x55, 0xFF, 0x55}, 83},  {11, {0x55, 0xFF, 0xFF}, 87},
+      {12, {0xFF, 0x55, 0x55}, 203}, {13, {0xFF, 0x55, 0xFF}, 207}, {14, {0xFF, 0xFF, 0x55}, 227},
+      {15, {0xFF, 0xFF, 0xFF}, 231},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VgaColor(c.pc), c.vga) << "PC colour " << c.pc;
+    // Entries 0-15 follow the user's theme, so they are never used here.
+    EXPECT_EQ(TerminalColor(ColorMode::kNearest256, c.pc), c.entry) << "PC colour " << c.pc;
+    EXPECT_EQ(TerminalColor(ColorMode::kVgaPalette, c.pc), kVgaPaletteBase + c.pc);
+  }
+}
+
+TEST(TerminalLook, CursesNumbersRedAndBlueTheOtherWayRound) {
+  struct Case {
+    int pc;
+    int sixteen;
+    int eight;
+  };
+  const Case cases[] = {
+      {0, 0, 0},  {1, 4, 4},   {2, 2, 2},   {3, 6, 6},   {4, 1, 1},   {5, 5, 5},
+      {6, 3, 3},  {7, 7, 7},   {8, 8, 0},   {9, 12, 4},  {12, 9, 1},  {14, 11, 3},
+      {15, 15, 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalColor(ColorMode::kSixteen, c.pc), c.sixteen) << "PC colour " << c.pc;
+    EXPECT_EQ(TerminalColor(ColorMode::kEight, c.pc), c.eight) << "PC colour " << c.pc;
+  }
+}
+
+// Every cell's colour pair must name a pair defined with that cell's colours, or the screen
+// shows wrong colours without any error.
+TEST(TerminalLook, EveryColourPairOfTheScreenHasItsOwnDefinedPair) {
+  for (ColorMode mode : {ColorMode::kEight, ColorMode::kSixteen, ColorMode::kNearest256,
+                         ColorMode::kVgaPalette}) {
+    std::map<int, PairDefinition> defined;
+    for (const PairDefinition& pair : PairDefinitions(mode)) {
+      EXPECT_GT(pair.pair, 0) << "pair 0 is the terminal's own default";
+      EXPECT_TRUE(defined.emplace(pair.pair, pair).second) << "pair " << pair.pair << " twice";
+    }
+    const int limit = mode == ColorMode::kEight ? 64 : 129;
+    EXPECT_LT(defined.rbegin()->first, limit) << static_cast<int>(mode);
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        const CellStyle style = StyleOf(mode, fg, bg);
+        const auto found = defined.find(style.pair);
+        ASSERT_NE(found, defined.end())
+            << "mode " << static_cast<int>(mode) << " " << fg << "/" << bg;
+        if (style.blank || (mode == ColorMode::kEight && fg == 8 && bg == 0)) continue;
+        EXPECT_EQ(found->second.fg, TerminalColor(mode, fg)) << fg << "/" << bg;
+        EXPECT_EQ(found->second.bg, TerminalColor(mode, bg)) << fg << "/" << bg;
+        EXPECT_EQ(style.bold, mode == ColorMode::kEight && fg >= 8) << fg << "/" << bg;
+      }
+    }
+  }
+}
+
+TEST(TerminalLook, EightColourTerminalsHideBlackOnBlackWithoutPairZero) {
+  EXPECT_EQ(StyleOf(ColorMode::kEight, 0, 0), (CellStyle{7, false, false, true}));
+  EXPECT_EQ(StyleOf(ColorMode::kEight, 8, 0), (CellStyle{7, false, false, false}));
+  EXPECT_EQ(StyleOf(ColorMode::kEight, 14, 1), (CellStyle{6 + 8 * 1, true, false, false}));
+}
+
+TEST(TerminalLook, AMonochromeTerminalKeepsTheMenuBarAndBackdropApart) {
+  const CellStyle menu_line = StyleOf(ColorMode::kMonochrome, 7, 1);
+  const CellStyle menu_bar = StyleOf(ColorMode::kMonochrome, 15, 0);
+  const CellStyle backdrop = StyleOf(ColorMode::kMonochrome, 0, 7);
+  EXPECT_NE(menu_line.reverse, menu_bar.reverse);
+  EXPECT_TRUE(backdrop.reverse);
+  EXPECT_FALSE(backdrop.blank);
+  EXPECT_TRUE(menu_bar.bold);
+  EXPECT_TRUE(StyleOf(ColorMode::kMonochrome, 7, 7).blank);
+}
+
+TEST(TerminalLook, WithoutUnicodeEveryGlyphHasAPrintableStandIn) {
+  struct Case {
+    std::uint8_t code;
+    char line_drawing;
+    char ascii;
+  };
+  const Case cases[] = {
+      {'A', 0, 'A'},    {176, 'a', '#'}, {16, 0, '>'},    {17, 0, '<'},    {4, 0, '*'},
+      {130, 0, 'e'},    {128, 0, 'C'},   {201, 'l', '+'}, {187, 'k', '+'}, {200, 'm', '+'},
+      {188, 'j', '+'},  {186, 'x', '|'}, {205, 'q', '='}, {196, 'q', '-'}, {179, 'x', '|'},
+      {203, 'w', '+'},  {213, 'l', '+'}, {190, 'j', '+'}, {219, '0', '#'}, {0, 0, ' '},
+      {255, 0, ' '},    {127, 0, '^'},
+  };
+  for (const Case& c : cases) {
+    const PlainGlyph glyph = PlainGlyphOf(c.code);
+    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << "code " << int{c.code};
+    EXPECT_EQ(glyph.ascii, c.ascii) << "code " << int{c.code};
+  }
+  for (int code = 0; code < 256; ++code) {
+    const char ascii = PlainGlyphOf(static_cast<std::uint8_t>(code)).ascii;
+    EXPECT_TRUE(ascii >= ' ' && ascii <= '~') << "code " << code;
+  }
+}
+
+TEST(TerminalLook, LineDrawingIsUsedOnlyWhereTheTerminalMapsIt) {
+  const std::string_view xterm = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  EXPECT_TRUE(HasLineDrawing(xterm, 'l'));
+  EXPECT_TRUE(HasLineDrawing(xterm, 'a'));
+  EXPECT_FALSE(HasLineDrawing(xterm, '0'));
+  EXPECT_FALSE(HasLineDrawing("", 'q'));
+  EXPECT_FALSE(HasLineDrawing("qx", 'x'));  // x is what q maps to, not a mapped letter
+}
+
+TEST(TerminalLook, CursorShapes) {
+  EXPECT_EQ(DecscusrStyle(CursorShape::kUnderline), 4);
+  EXPECT_EQ(DecscusrStyle(CursorShape::kBlock), 2);
+  EXPECT_EQ(LinuxCursorSequence(CursorShape::kUnderline), "\033[?2c");
+  EXPECT_EQ(LinuxCursorSequence(CursorShape::kBlock), "\033[?8c");
+}
+
+}  // namespace
+}  // namespace tabulon
