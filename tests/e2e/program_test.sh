@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real tabulon in tmux, from the title to its end: program_test.sh TABULON SCENARIO
+source "$(dirname "$0")/lib.sh"
+
+tabulon=$1
+scenario=$2
+league="$E2E_SCRATCH/league"
+mkdir -p "$league"
+
+# A league of one team, with the week's download file holding only the Atlanta Falcons line.
+make_league() {
+  local n
+  {
+    printf '%-30s' "Green Machine"; printf '\xa5%.0s' {1..54}
+    for n in {2..12}; do printf '%-30s' open; printf '\xa5%.0s' {1..54}; done
+  } > "$league/owners.dta"
+  for n in {1..20}; do printf '%-142s' open; done > "$league/GREENMAC.DTA"
+  head -c 31 /dev/zero > "$league/config.dta"
+  printf 'ATLANTA FALCONS\r\n' > "$league/week.cap"
+}
+
+# From the title through the update (no report) to the "Run Benchboss?" question.
+run_to_game_offer() {
+  e2e_wait_for "Press Any Key"
+  e2e_keys x
+  e2e_wait_for "download file"
+  e2e_type "week.cap"
+  e2e_keys Enter
+  e2e_wait_for "Input the week of play"
+  e2e_keys Enter
+  e2e_wait_for "Correct?"
+  e2e_keys Enter
+  e2e_wait_for "NO PAUSES"
+  e2e_keys Enter
+  e2e_wait_for "NO PAUSES?"
+  e2e_keys Enter
+  e2e_wait_for "PRINT TO DISK"
+  e2e_keys Escape
+  e2e_wait_for "Run Benchboss?"
+}
+
+case $scenario in
+  no-team-files)
+    e2e_start "$league" "$tabulon"
+    e2e_wait_for "Press Any Key"
+    e2e_keys x
+    e2e_wait_for "Can't find the team data files!"
+    e2e_keys x
+    status=$(e2e_wait_exit)
+    [ "$status" = 1 ] || e2e_fail "exit status $status, expected 1"
+    ;;
+  no-to-game)
+    make_league
+    e2e_start "$league" "$tabulon"
+    run_to_game_offer
+    e2e_keys Right Enter
+    status=$(e2e_wait_exit)
+    [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
+    [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "the screen is not empty after the end"
+    ;;
+  game-missing)
+    make_league
+    e2e_start "$league" "$tabulon"
+    run_to_game_offer
+    e2e_keys Enter
+    e2e_wait_for "ERROR 53"
+    e2e_wait_for "FILE NOT FOUND"
+    e2e_keys x
+    status=$(e2e_wait_exit)
+    [ "$status" = 1 ] || e2e_fail "exit status $status, expected 1"
+    ;;
+  game-replaces)
+    make_league
+    printf '#!/bin/sh\necho "BENCHBOSS $$"\n' > "$league/bnb"
+    chmod 755 "$league/bnb"
+    # The shell's PID becomes Tabulon's, which must become the game's.
+    e2e_start "$league" sh -c 'echo "TABULON $$"; sleep 0.3; exec "$0"' "$tabulon"
+    run_to_game_offer
+    e2e_keys Enter
+    status=$(e2e_wait_exit)
+    [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
+    tabulon_pid=$(tmux -L "$E2E_SOCKET" capture-pane -p -S -100 -t "$E2E_SESSION" | sed -n 's/^TABULON //p')
+    game_pid=$(e2e_screen | sed -n 's/^BENCHBOSS //p')
+    [ -n "$game_pid" ] || e2e_fail "the game did not start"
+    [ "$tabulon_pid" = "$game_pid" ] || e2e_fail "the game ran as $game_pid, not in Tabulon's place ($tabulon_pid)"
+    ;;
+  *)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $scenario"
