@@ -37,7 +37,7 @@ Owners ReadOwners() {
   Owners owners;
   std::optional<RecordFile> file;
   try {
-    file.emplace(LeagueFileName(kOwnersFile), kOwnerRecordLength);
+    file.emplace(LeagueFileName(kOwnersFile), kOwnerRecordLength, RecordFile::Access::kReadOnly);
   } catch (const TrappedFailure& failure) {
     if (failure.Number() == kNotFoundError) return owners;  // a league without teams
     throw;

@@ -178,10 +178,10 @@ bool IsUnsafeFileName(std::string_view name) {
 
 // ---- RecordFile ----
 
-RecordFile::RecordFile(const std::string& name, std::size_t record_length)
+RecordFile::RecordFile(const std::string& name, std::size_t record_length, Access access)
     : length_(record_length) {
   if (record_length == 0) throw TrappedFailure(kArgumentError);
-  fd_ = OpenOrThrow(name, O_RDWR | O_CLOEXEC);
+  fd_ = OpenOrThrow(name, (access == Access::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd_);

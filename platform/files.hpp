@@ -29,11 +29,13 @@ std::string LeagueFileName(const std::string& name);
 // holds '/' or a control character (codes 0 to 31), or it is empty.
 bool IsUnsafeFileName(std::string_view name);
 
-// A file of fixed-length records, numbered from 1, opened for reading and writing. It is never
-// created: opening a missing file fails with error 53.
+// A file of fixed-length records, numbered from 1, opened for reading and writing, or for reading
+// only where the program never writes it (so a write-protected file can still be read). It is
+// never created: opening a missing file fails with error 53.
 class RecordFile {
  public:
-  RecordFile(const std::string& name, std::size_t record_length);
+  enum class Access { kReadWrite, kReadOnly };
+  RecordFile(const std::string& name, std::size_t record_length, Access access = Access::kReadWrite);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;

@@ -3,6 +3,7 @@
 #include "league/league_files.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -136,6 +137,13 @@ TEST_F(LeagueFilesTest, ReadOwnersFindsTheFileWhateverItsLetterCase) {
   EXPECT_EQ(owners.OwnerTeam(1), "Bears");
   EXPECT_EQ(owners.OwnerTeam(0), "");
   EXPECT_EQ(owners.OwnerTeam(2), "");
+}
+
+TEST_F(LeagueFilesTest, AWriteProtectedOwnersFileIsStillRead) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file, so protection cannot be shown";
+  WriteBytes("owners.dta", OwnersFile({"Bears", "open"}));
+  std::filesystem::permissions("owners.dta", std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadOwners().OwnerCount(), 1);
 }
 
 TEST_F(LeagueFilesTest, ReadOwnersSendsOtherFailuresToTheTrap) {
