@@ -9,14 +9,15 @@ source "$(dirname "$0")/lib.sh"
 KEYECHO=$(realpath "$1")
 cd "$E2E_SCRATCH"
 
-# Runs keyecho in a fresh session; the terminal's modes are saved before and after it, and a
-# line is printed after it so the attributes it was left with can be seen.
+# start_keyecho [VAR=VALUE...]: runs keyecho (with those variables) in a fresh session; the
+# terminal's modes are saved before and after it, and a line is printed after it so the
+# attributes it was left with can be seen.
 start_keyecho() {
   tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION" 2>/dev/null || true
   rm -f "$E2E_SCRATCH/status" "$E2E_SCRATCH/modes-before" "$E2E_SCRATCH/modes-after"
   e2e_start "$E2E_SCRATCH" bash -c \
-    'stty -g > modes-before; "$0"; s=$?; stty -g > modes-after; echo "after keyecho"; exit $s' \
-    "$KEYECHO"
+    'stty -g > modes-before; env "$@"; s=$?; stty -g > modes-after; echo "after keyecho"; exit $s' \
+    keyecho "$@" "$KEYECHO"
   e2e_wait_for "PID "
 }
 
@@ -86,6 +87,17 @@ for signal in TERM HUP; do
   case $signal in TERM) expected=143 ;; HUP) expected=129 ;; esac
   expect_restored "SIG$signal" "$expected"
 done
+
+# --- without a UTF-8 locale: line drawing and ASCII stand-ins, never a byte of mojibake ---
+start_keyecho LC_ALL=C LANG=C
+# capture-pane -e shows line-drawing cells as shift-out, letter, shift-in.
+glyphs=$(tmux -L "$E2E_SOCKET" capture-pane -e -p -t "$E2E_SESSION" | sed -n 3p |
+  sed 's/\x1b\[[0-9;]*m//g')
+[ "$glyphs" = $'         \016a\017 \016l\017 \016q\017 > < *' ] ||
+  e2e_fail "plain glyphs: $(printf %q "$glyphs")"
+e2e_screen | LC_ALL=C grep -q $'[\x80-\xff]' && e2e_fail "non-ASCII bytes without UTF-8"
+e2e_keys F10
+expect_restored "plain locale" 0
 
 # --- a crash still gives the terminal back ---
 start_keyecho
