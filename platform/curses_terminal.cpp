@@ -136,6 +136,10 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   term_name_ = !options.term.empty() ? options.term : (env_term != nullptr ? env_term : "");
   // Our handlers go in before the library's start, so it leaves SIGINT and SIGTERM to us.
   if (options.handle_signals) signals_.emplace(in_fd_);
+  // The window's size comes from the terminal itself: LINES and COLUMNS left exported by a
+  // shell go stale as soon as the window is resized.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   screen_ = newterm(term_name_.empty() ? nullptr : term_name_.c_str(), options.output,
                     options.input);
   if (screen_ == nullptr) {

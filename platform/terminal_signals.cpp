@@ -14,7 +14,7 @@ namespace tabulon {
 namespace {
 
 constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 constexpr std::size_t kMaxReset = 512;
 
 // What the handlers reach. Set before the handlers are installed and cleared after they are

@@ -1,6 +1,6 @@
 // The signals a terminal program must answer: the ones that end it in order (SIGINT, SIGTERM,
 // SIGHUP), the window-size change, and the crashes after which the terminal must still be given
-// back (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL).
+// back (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, and SIGQUIT, which dumps core).
 //
 // The handlers only set flags and wake the key wait through a pipe; the key wait turns an ending
 // signal into the program's orderly end. A crash handler cannot unwind, so it writes the bytes

@@ -227,6 +227,20 @@ TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndHoldsKeysUntilItIs)
   EXPECT_TRUE(Contains(output, "content")) << "the page comes back from the model";
 }
 
+TEST_F(CursesTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {
+  Pty pty;
+  setenv("LINES", "24", 1);
+  setenv("COLUMNS", "70", 1);
+  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  TextScreen screen;
+  screen.Print("content");
+  terminal->Show(screen);
+  const std::string output = pty.TakeOutput();
+  EXPECT_TRUE(Contains(output, "content")) << output;
+}
+
 // A crash cannot unwind: the handler itself must give the terminal back before dying.
 TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
   for (int signal_number : {SIGSEGV, SIGABRT}) {
