@@ -1,0 +1,559 @@
+// The section readers and the scan loop: download lines in, team-file fields out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/errors.hpp"
+#include "tests/support/screen_expect.hpp"
+#include "tests/update/update_fixture.hpp"
+#include "update/download_stream.hpp"
+#include "update/scan_loop.hpp"
+#include "update/sections.hpp"
+#include "update/starter_index.hpp"
+
+namespace tabulon::testing {
+namespace {
+
+constexpr int kFalcons = 15;
+constexpr int kCowboys = 17;
+constexpr int kBills = 1;
+constexpr int kGiants = 23;
+
+// Indexes the league in the scratch directory and runs the first-team search and the scan loop
+// over a download file made of `lines`.
+void Scan(UpdateHarness& h, const std::vector<std::string>& lines, int pause_mode = kNoPauses) {
+  WriteDownload("week.cap", lines);
+  h.LoadOwners();
+  BuildStarterIndex(h.ctx, h.state.index);
+  h.state.PauseMode = pause_mode;
+  DownloadStream download("week.cap");
+  FindFirstTeam(h.ctx, h.state, download);
+  ScanDownload(h.ctx, h.state, download);
+}
+
+// A league of one team, ALPHA.DTA, holding `players` and then open places.
+void OneTeamLeague(const std::vector<TestRecord>& players) {
+  WriteOwners({"Alpha"});
+  WriteConfig(3);
+  WriteTeamFile("ALPHA.DTA", Roster(players));
+}
+
+std::vector<int> UpdatedFlags(const UpdateHarness& h) {
+  std::vector<int> flags;
+  for (const StarterEntry& entry : h.state.index) flags.push_back(entry.Updated);
+  return flags;
+}
+
+// Screen rows, each text centred in 80 columns as the player display writes it.
+std::string CentredRows(const std::vector<std::string>& texts) {
+  std::string rows;
+  for (const std::string& text : texts) {
+    const std::size_t left = (80 - text.size()) / 2;
+    rows += std::string(left, ' ') + text + "\n";
+  }
+  return rows;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += "    " + line + "\n";
+  return text;
+}
+
+const std::string kPassingHeader = "PASSING          ATT CMP  PCT  YDS  AVG TD  LG INT";
+const std::string kReceivingHeader = "RECEIVING         NO  YDS  AVG  LG  TD";
+const std::string kRushingHeader = "RUSHING          ATT  YDS  AVG  LG  TD";
+const std::string kInterceptionsHeader = "INTERCEPTIONS     NO  YDS  AVG  LG  TD";
+const std::string kSacksHeader = "SACKS             NO";
+const std::string kTotals = "TEAM             999  999";
+
+TestRecord Quarterback() {
+  return Player("Joe Q Passer", 1, kFalcons)
+      .Set("SeasonPassAtt", 100)
+      .Set("SeasonPassComp", 60)
+      .Set("SeasonPassYards", 800)
+      .Set("SeasonPassTD", 5)
+      .Set("SeasonPassInt", 3)
+      .Set("WeekPassAtt", 9)
+      .Set("WeekPassComp", 9)
+      .Set("WeekPassYards", 9)
+      .Set("WeekPassTD", 9)
+      .Set("WeekPassInt", 9);
+}
+
+TestRecord Receiver(int slot = 5) {
+  return Player("Al Catcher", slot, kFalcons)
+      .Set("SeasonRec", 10)
+      .Set("SeasonRecYards", 150)
+      .Set("SeasonRecTD", 1)
+      .Set("WeekRec", 7)
+      .Set("WeekRecYards", 7)
+      .Set("WeekRecTD", 7);
+}
+
+TestRecord Runner(int nfl_team = kCowboys) {
+  return Player("Ray Runner", 2, nfl_team).Set("SeasonRushAtt", 60).Set("SeasonRushYards", 250).Set(
+      "SeasonRushTD", 2);
+}
+
+struct SectionCase {
+  const char* what;
+  std::vector<TestRecord> players;   // ALPHA.DTA before the update
+  std::vector<std::string> lines;    // the download file after the ATLANTA FALCONS line
+  std::vector<TestRecord> expected;  // ALPHA.DTA after it
+  std::vector<int> updated;          // the index's Updated flags after it
+};
+
+std::vector<SectionCase> SectionCases() {
+  return {
+      {"passing: weekly figures against the stored totals, yards kept as a single",
+       {Quarterback()},
+       {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals},
+       {Quarterback()
+            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0)},
+       {1}},
+      {"passing: halves go to the even neighbour, season yards are not rounded",
+       {Quarterback()},
+       {kPassingHeader, PlayerLine("PASSER,J", "120.5 73.5 60.0 1010.5 8.4 6.5 45 2.5"), kTotals},
+       {Quarterback()
+            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)     // 120.5, 20.5
+            .Set("SeasonPassComp", 74).Set("WeekPassComp", 14)    // 73.5, 13.5
+            .Set("SeasonPassYards", 1010.5).Set("WeekPassYards", 210)  // 210.5
+            .Set("SeasonPassTD", 6).Set("WeekPassTD", 2)          // 6.5, 1.5
+            .Set("SeasonPassInt", 2).Set("WeekPassInt", 0)},      // 2.5, -0.5
+       {1}},
+      {"receiving: touchdowns from word 5",
+       {Receiver()},
+       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
+       {Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+       {1}},
+      {"rushing in another team's block",
+       {Runner()},
+       {"DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
+       {Runner()
+            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+       {1}},
+      {"interceptions with fewer than five words: touchdowns 0, weekly negative",
+       {Player("Ike Picks", 13, kFalcons).Set("SeasonDefInt", 2).Set("SeasonDefTD", 1)},
+       {kInterceptionsHeader, PlayerLine("PICKS,IKE", "3  40"), kTotals},
+       {Player("Ike Picks", 13, kFalcons)
+            .Set("SeasonDefInt", 3).Set("WeekDefInt", 1)
+            .Set("SeasonDefTD", 0).Set("WeekDefTD", -1)},
+       {1}},
+      {"sacks: half sacks kept as singles",
+       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)},
+       {kSacksHeader, PlayerLine("SACKER,SAM", "1.5"), kTotals},
+       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1.5).Set("WeekSacks", 0.5)},
+       {1}},
+      {"a bench player gets weekly 0 and the season totals",
+       {Receiver(15)},
+       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
+       {Receiver(15)
+            .Set("SeasonRec", 14).Set("WeekRec", 0)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 0)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 0)},
+       {1}},
+      {"LAST,F matches every player of the team it begins, and only of that team",
+       {Player("Tim Twin", 5, kFalcons), Player("Tom Twin", 6, kFalcons),
+        Player("Ted Twin", 7, kCowboys), Player("Tom Twine", 8, kFalcons)},
+       {kReceivingHeader, PlayerLine("TWIN,T", "3  30  10.0  12   0"), kTotals},
+       {Player("Tim Twin", 5, kFalcons).Set("SeasonRec", 3).Set("WeekRec", 3)
+            .Set("SeasonRecYards", 30).Set("WeekRecYards", 30),
+        Player("Tom Twin", 6, kFalcons).Set("SeasonRec", 3).Set("WeekRec", 3)
+            .Set("SeasonRecYards", 30).Set("WeekRecYards", 30),
+        Player("Ted Twin", 7, kCowboys), Player("Tom Twine", 8, kFalcons)},
+       {1, 1, 0, 0}},
+      {"a line of 15 characters is passed over; one of 16 has one stat word",
+       {Receiver()},
+       {kReceivingHeader, "CATCHER,AL   19", "CATCHER,AL     9", kTotals},
+       {Receiver()
+            .Set("SeasonRec", 9).Set("WeekRec", -1)
+            .Set("SeasonRecYards", 0).Set("WeekRecYards", -150)
+            .Set("SeasonRecTD", 0).Set("WeekRecTD", -1)},
+       {1}},
+      {"a player whose name holds TEAM is a player, not the totals line",
+       {Player("Tom Teamer", 5, kFalcons)},
+       {kReceivingHeader, PlayerLine("TEAMER,TOM", "2  20  10.0  12   0"), kTotals},
+       {Player("Tom Teamer", 5, kFalcons).Set("SeasonRec", 2).Set("WeekRec", 2)
+            .Set("SeasonRecYards", 20).Set("WeekRecYards", 20)},
+       {1}},
+      {"the same player twice: the second line counts against the first one's totals",
+       {Receiver()},
+       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
+        PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
+       {Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 0)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 0)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 0)},
+       {1}},
+      {"lines with letters in the name columns still match by prefix; the line case is ignored",
+       {Receiver()},
+       {kReceivingHeader, "  catcher,al       14  212  15.1  40   2  ", kTotals},
+       {Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+       {1}},
+      // A name longer than its columns spills into the statistics; such a line must not write
+      // shifted figures.
+      {"a name of 16 characters or more is not used",
+       {Player("Max Vanderschooten", 5, kFalcons).Set("SeasonRec", 10)},
+       {kReceivingHeader, "VANDERSCHOOTEN,MAXIMILIAN  14  212  15.1  40   2", kTotals},
+       {Player("Max Vanderschooten", 5, kFalcons).Set("SeasonRec", 10)},
+       {0}},
+      // Figures that do not fit their fields leave the record as it was.
+      {"a 16-bit figure out of range leaves the record unchanged",
+       {Runner(kFalcons)},
+       {kRushingHeader, PlayerLine("RUNNER,RAY", "80  40000  4.4  31  4"), kTotals},
+       {Runner(kFalcons)},
+       {0}},
+      {"a weekly figure out of range leaves the record unchanged",
+       {Runner(kFalcons).Set("SeasonRushYards", -30000)},
+       {kRushingHeader, PlayerLine("RUNNER,RAY", "80  3000  4.4  31  4"), kTotals},
+       {Runner(kFalcons).Set("SeasonRushYards", -30000)},
+       {0}},
+      {"a figure too large for a single leaves the record unchanged",
+       {Quarterback()},
+       {kPassingHeader,
+        PlayerLine("PASSER,JOE", "120  72 60.0 " + std::string(45, '9') + "  8.4  7  45   3"),
+        kTotals},
+       {Quarterback()},
+       {0}},
+      {"a stored total that is no number leaves the record unchanged",
+       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", std::nan(""))},
+       {kSacksHeader, PlayerLine("SACKER,SAM", "2"), kTotals},
+       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", std::nan(""))},
+       {0}},
+      {"a bench player's weekly figures cannot overflow",
+       {Runner(kFalcons).Set("Slot", 15).Set("SeasonRushYards", -30000)},
+       {kRushingHeader, PlayerLine("RUNNER,RAY", "80  3000  4.4  31  4"), kTotals},
+       {Runner(kFalcons).Set("Slot", 15)
+            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 0)
+            .Set("SeasonRushYards", 3000).Set("WeekRushYards", 0)
+            .Set("SeasonRushTD", 4).Set("WeekRushTD", 0)},
+       {1}},
+      // A section that lost its totals line must not swallow the next team's block.
+      {"a missing totals line: the next team's name ends the section",
+       {Quarterback(), Runner()},
+       {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
+        "DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"),
+        kTotals},
+       {Quarterback()
+            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0),
+        Runner()
+            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+       {1, 1}},
+      {"a missing totals line: the next header starts its own section",
+       {Quarterback(), Receiver()},
+       {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
+        kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
+       {Quarterback()
+            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0),
+        Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+       {1, 1}},
+      {"a page heading with the current team's name and a repeated header keep the section",
+       {Receiver(), Player("Tim Twin", 6, kFalcons)},
+       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
+        "ATLANTA FALCONS STATISTICS, CONTINUED", kReceivingHeader,
+        PlayerLine("TWIN,TIM", "3  30  10.0  12   0"), kTotals},
+       {Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1),
+        Player("Tim Twin", 6, kFalcons).Set("SeasonRec", 3).Set("WeekRec", 3)
+            .Set("SeasonRecYards", 30).Set("WeekRecYards", 30)},
+       {1, 1}},
+      {"the end of the file ends a section quietly",
+       {Receiver()},
+       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2")},
+       {Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+       {1}},
+      {"SACKS and RUSHING with a comma are no headers; INTERCEPTIONS with a comma is",
+       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1), Runner(kFalcons),
+        Player("Ike Picks", 13, kFalcons)},
+       {"DEFENSE: SACKS  , TACKLES", PlayerLine("SACKER,SAM", "2"), kTotals,
+        "OFFENSE: RUSHING  , RETURNS", PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals,
+        "INTERCEPTIONS  , RETURNS", PlayerLine("PICKS,IKE", "1  40  40.0  40  1"), kTotals},
+       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1), Runner(kFalcons),
+        Player("Ike Picks", 13, kFalcons)
+            .Set("SeasonDefInt", 1).Set("WeekDefInt", 1)
+            .Set("SeasonDefTD", 1).Set("WeekDefTD", 1)},
+       {0, 0, 1}},
+      {"a line passing two header tests runs both readers, one after the other",
+       {Quarterback(), Receiver()},
+       {"PASSING  RECEIVING  YARDS", PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
+        kTotals, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
+       {Quarterback()
+            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0),
+        Receiver()
+            .Set("SeasonRec", 14).Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+       {1, 1}},
+      {"a team name inside other text switches the team",
+       {Runner()},
+       {"NOTES ON THE DALLAS COWBOYS", kRushingHeader,
+        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
+       {Runner()
+            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+       {1}},
+      {"a line naming two teams selects the one first in the team table",
+       {Runner(kGiants), Runner(kBills)},
+       {"NEW YORK GIANTS AT BUFFALO BILLS", kRushingHeader,
+        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
+       {Runner(kGiants),
+        Runner(kBills)
+            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+       {0, 1}},
+  };
+}
+
+TEST(SectionReaders, WriteTheFieldsOfEachPlayerLine) {
+  for (const SectionCase& c : SectionCases()) {
+    SCOPED_TRACE(std::string(c.what) + "\n  download after ATLANTA FALCONS:\n" + Joined(c.lines));
+    UpdateHarness h;
+    OneTeamLeague(c.players);
+    std::vector<std::string> lines = {"NFL STATISTICS", "ATLANTA FALCONS"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    Scan(h, lines);
+    EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster(c.expected)));
+    EXPECT_EQ(UpdatedFlags(h), c.updated);
+  }
+}
+
+TEST(SectionReaders, ReadingTheSameWeekTwiceGivesWeeklyZero) {
+  UpdateHarness h;
+  OneTeamLeague({Quarterback()});
+  const std::vector<std::string> lines = {
+      "ATLANTA FALCONS", kPassingHeader,
+      PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals};
+  Scan(h, lines);
+  Scan(h, lines);
+  EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Quarterback()
+                                                     .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 0)
+                                                     .Set("SeasonPassComp", 72).Set("WeekPassComp", 0)
+                                                     .Set("SeasonPassYards", 1010).Set("WeekPassYards", 0)
+                                                     .Set("SeasonPassTD", 7).Set("WeekPassTD", 0)
+                                                     .Set("SeasonPassInt", 3).Set("WeekPassInt", 0)})));
+}
+
+TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
+  UpdateHarness h;
+  WriteOwners({"Alpha", "Beta"});
+  WriteConfig(3);
+  WriteTeamFile("ALPHA.DTA", Roster({Receiver()}));
+  WriteTeamFile("BETA.DTA", Roster({Receiver(15)}));
+  Scan(h, {"ATLANTA FALCONS", kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
+           kTotals});
+  EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()
+                                                     .Set("SeasonRec", 14).Set("WeekRec", 4)
+                                                     .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+                                                     .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)})));
+  EXPECT_TRUE(TeamFileHolds("BETA.DTA", Roster({Receiver(15)
+                                                    .Set("SeasonRec", 14).Set("WeekRec", 0)
+                                                    .Set("SeasonRecYards", 212).Set("WeekRecYards", 0)
+                                                    .Set("SeasonRecTD", 2).Set("WeekRecTD", 0)})));
+}
+
+TEST(SectionReaders, ShowEachStarterInAlternatingColours) {
+  UpdateHarness h;
+  OneTeamLeague({Quarterback(), Receiver(15), Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)});
+  Scan(h, {"ATLANTA FALCONS", kPassingHeader,
+           PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals,
+           kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals,
+           kSacksHeader, PlayerLine("SACKER,SAM", "1.5"), kTotals});
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.WorkPage(),
+                         CentredRows({"Joe Q Passer  QUARTERBACK  ATLANTA FALCONS",
+                                      "PASSING: ATT: 20 COMP: 12 YARDS: 210 TD: 2 INT: 0",
+                                      "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS",
+                                      "QB SACKS: .5"})));
+  EXPECT_TRUE(ScreenForeground(screen, screen.WorkPage(), std::string(
+      std::string(80, '1') + "\n" + std::string(80, '1') + "\n" + std::string(80, '7') + "\n" +
+      std::string(80, '7') + "\n")));
+  EXPECT_TRUE(ScreenBackground(screen, screen.WorkPage(), std::string(
+      std::string(80, '7') + "\n" + std::string(80, '7') + "\n" + std::string(80, '1') + "\n" +
+      std::string(80, '1') + "\n")));
+  EXPECT_EQ(h.state.DisplayCount, 2);
+}
+
+TEST(SectionReaders, TheFigureLinesOfEachSection) {
+  UpdateHarness h;
+  OneTeamLeague({Receiver(), Runner(kFalcons), Player("Ike Picks", 13, kFalcons).Set("SeasonDefTD", 1),
+                 Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 3)});
+  Scan(h, {"ATLANTA FALCONS", kReceivingHeader, PlayerLine("CATCHER,AL", "15  210  14.0  40   2"),
+           kTotals, kRushingHeader, PlayerLine("RUNNER,RAY", "70  250  3.6  20  2"), kTotals,
+           kInterceptionsHeader, PlayerLine("PICKS,IKE", "1  12"), kTotals, kSacksHeader,
+           PlayerLine("SACKER,SAM", "2"), kTotals});
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.WorkPage(),
+                         CentredRows({"Al Catcher  WIDE RECEIVER  ATLANTA FALCONS",
+                                      "RECEIVING: NO: 5 YARDS: 60 TDs:  1",
+                                      "Ray Runner  RUNNING BACK  ATLANTA FALCONS",
+                                      "RUSHING: ATT: 10 YARDS: 0 TDs: 0",
+                                      "Ike Picks  DEFENSIVE BACK  ATLANTA FALCONS",
+                                      "INTERCEPTIONS: 1 TDs:-1",
+                                      "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS",
+                                      "QB SACKS:-1"})));
+}
+
+TEST(ScanLoop, PauseModeTwoWaitsAfterEachPlayerShown) {
+  UpdateHarness h;
+  OneTeamLeague({Quarterback(), Receiver(15), Runner(kFalcons)});
+  h.Keys({{' ', ' '}});
+  Scan(h,
+       {"ATLANTA FALCONS", kPassingHeader,
+        PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals, kReceivingHeader,
+        PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals, kRushingHeader,
+        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
+       kPauseEachPlayer);
+  EXPECT_EQ(h.terminal.KeyWaits(), 2) << "two starters shown; the bench player is not";
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+}
+
+TEST(ScanLoop, PauseModeThreeWaitsAtEveryTeamLineAndAtTheEnd) {
+  UpdateHarness h;
+  OneTeamLeague({Runner()});
+  h.Keys({{' ', ' ', ' '}});
+  Scan(h,
+       {"ATLANTA FALCONS", "DALLAS COWBOYS", kRushingHeader,
+        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals, "DETROIT LIONS", "END"},
+       kPauseEachTeam);
+  EXPECT_EQ(h.terminal.KeyWaits(), 3) << "Dallas, Detroit and the end of the file";
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+  // Each pause clears the screen after its key, so the last player's lines are gone.
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), ""));
+}
+
+TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
+  for (const int preamble : {399, 400}) {
+    SCOPED_TRACE("ATLANTA FALCONS on line " + std::to_string(preamble + 1));
+    UpdateHarness h;
+    OneTeamLeague({Receiver()});
+    std::vector<std::string> lines(static_cast<std::size_t>(preamble), "SPORTS CENTER MENU");
+    lines[0] = "DALLAS COWBOYS";  // other teams before Atlanta are not used
+    lines[1] = kReceivingHeader;
+    lines[2] = PlayerLine("CATCHER,AL", "99  999  15.1  40   9");
+    lines.push_back("  Atlanta Falcons  ");
+    lines.push_back(kReceivingHeader);
+    lines.push_back(PlayerLine("CATCHER,AL", "14  212  15.1  40   2"));
+    lines.push_back(kTotals);
+    h.Keys({{key::kEnter}});
+    if (preamble == 399) {
+      Scan(h, lines);
+      EXPECT_EQ(UpdatedFlags(h), std::vector<int>{1});
+      EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()
+                                                         .Set("SeasonRec", 14).Set("WeekRec", 4)
+                                                         .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
+                                                         .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)})));
+    } else {
+      try {
+        Scan(h, lines);
+        ADD_FAILURE() << "the update went on";
+      } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 1);
+        EXPECT_TRUE(end.clear_screen);
+      }
+      EXPECT_EQ(h.terminal.Beeps(), 1);
+      EXPECT_EQ(h.terminal.KeyWaits(), 1);
+      const TextScreen& screen = h.console.Screen();
+      EXPECT_NE(DumpText(screen, screen.DisplayedPage()).find("Can't Find Atlanta Falcons"),
+                std::string::npos);
+      EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()})));
+    }
+  }
+}
+
+TEST(ScanLoop, AnEmptyDownloadFileHasNoFirstTeam) {
+  UpdateHarness h;
+  OneTeamLeague({Receiver()});
+  h.Keys({{key::kEnter}});
+  EXPECT_THROW(Scan(h, {}), ProgramEnd);
+}
+
+TEST(ScanLoop, StopsAfter32000LinesOfItsOwn) {
+  // A section's lines are the reader's and do not count; a section then lies on scan line 32,000
+  // or on 32,001.
+  for (const int filler : {31998, 31999}) {
+    SCOPED_TRACE(std::to_string(filler) + " filler lines");
+    UpdateHarness h;
+    OneTeamLeague({Receiver(), Runner(kFalcons)});
+    std::vector<std::string> lines = {"ATLANTA FALCONS", kRushingHeader,
+                                      PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals};
+    lines.insert(lines.end(), static_cast<std::size_t>(filler), "PAGE 2 OF 9");
+    lines.push_back(kReceivingHeader);
+    lines.push_back(PlayerLine("CATCHER,AL", "14  212  15.1  40   2"));
+    lines.push_back(kTotals);
+    Scan(h, lines);
+    EXPECT_EQ(UpdatedFlags(h), (std::vector<int>{filler == 31998 ? 1 : 0, 1}));
+  }
+}
+
+TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
+  UpdateHarness h;
+  OneTeamLeague({Receiver(), Runner(kFalcons)});
+  WriteFile("week.cap",
+            "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" +
+                PlayerLine("CATCHER,AL", "14  212  15.1  40   2") + "\n" + kTotals + "\r" +
+                kRushingHeader + "\r\n\x1A" + PlayerLine("RUNNER,RAY", "80  350  4.4  31  4") +
+                "\r\n");
+  h.LoadOwners();
+  BuildStarterIndex(h.ctx, h.state.index);
+  DownloadStream download("week.cap");
+  FindFirstTeam(h.ctx, h.state, download);
+  ScanDownload(h.ctx, h.state, download);
+  EXPECT_EQ(UpdatedFlags(h), (std::vector<int>{1, 0}));
+}
+
+TEST(AlternateColors, CountsAndSwitchesColours) {
+  UpdateHarness h;
+  int count = 0;
+  AlternateColors(h.console, count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(h.console.Screen().Foreground(), 1);
+  EXPECT_EQ(h.console.Screen().Background(), 7);
+  AlternateColors(h.console, count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(h.console.Screen().Foreground(), 7);
+  EXPECT_EQ(h.console.Screen().Background(), 1);
+}
+
+}  // namespace
+}  // namespace tabulon::testing

@@ -1,0 +1,141 @@
+// The starter index: names as the download file writes them, empty places left out, and the
+// progress marker.
+#include "update/starter_index.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "tests/update/update_fixture.hpp"
+
+namespace tabulon::testing {
+namespace {
+
+TEST(LastFirstName, TakesTheLastAndTheFirstWord) {
+  const struct {
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {"Joe Passer", "Passer,Joe"},
+      {"Joe Q Passer", "Passer,Joe"},          // a middle initial is dropped
+      {"Ray Runner Jr.", "Jr.,Ray"},           // a suffix is taken as the last name
+      {"Marcus  Allen  ", "Allen,Marcus"},     // runs of blanks are one separator
+      {"Namath", "Namath,Namath"},             // one word is both names
+      {"", ""},
+      {"    ", ""},
+      {"a b c d e f g h i j k l m n o p q r s t u v", "t,a"},  // words after the 20th are lost
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LastFirstName(c.name), c.expected) << "name: \"" << c.name << "\"";
+  }
+}
+
+struct Expected {
+  std::string name;
+  int nfl_team, owner, record, slot;
+};
+
+void ExpectIndex(const StarterIndex& index, const std::vector<Expected>& expected) {
+  ASSERT_EQ(index.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i + 1));
+    std::string padded = expected[i].name;
+    padded.resize(30, ' ');
+    EXPECT_EQ(index[i].PlayerName, padded);
+    EXPECT_EQ(index[i].NflTeam, expected[i].nfl_team);
+    EXPECT_EQ(index[i].OwnerNumber, expected[i].owner);
+    EXPECT_EQ(index[i].RecordNumber, expected[i].record);
+    EXPECT_EQ(index[i].Slot, expected[i].slot);
+    EXPECT_EQ(index[i].Updated, 0);
+  }
+}
+
+TEST(BuildStarterIndex, IndexesEveryRosteredPlayerInOwnerAndRecordOrder) {
+  UpdateHarness h;
+  WriteOwners({"Green Machine", "Bears"});
+  WriteTeamFile("GREENMAC.DTA",
+                Roster({Player("Joe Q Passer", 1, 15), OpenPlace(), Player("Open", 15, 3),
+                        Player("OPEN", 15, 4), Player("open  ", 15, 5),
+                        Player("Lee \xB0\xB0\xB0\xB0", 2, 6), Player("Ray Runner Jr.", 2, 17),
+                        Player("", 8, 20), Player("Bo Bench", 15, 15)}));
+  WriteTeamFile("BEARS.DTA", Roster({Player("al catcher", 0, 16)}));
+  h.LoadOwners();
+  BuildStarterIndex(h.ctx, h.state.index);
+  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1},
+                              {"OPEN,OPEN", 3, 1, 3, 15},
+                              {"OPEN,OPEN", 4, 1, 4, 15},
+                              {"JR.,RAY", 17, 1, 7, 2},
+                              {"", 20, 1, 8, 8},
+                              {"BENCH,BO", 15, 1, 9, 15},
+                              {"CATCHER,AL", 16, 2, 1, 0}});
+}
+
+TEST(BuildStarterIndex, AMissingTeamFileAddsNothingAndIsNotCreated) {
+  // An eleven-team league whose twelfth record reads "open" names the team file OPEN.DTA.
+  UpdateHarness h;
+  WriteOwners({"Alpha", "Beta"});
+  WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
+  h.LoadOwners();
+  BuildStarterIndex(h.ctx, h.state.index);
+  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}});
+  EXPECT_FALSE(std::filesystem::exists("BETA.DTA"));
+  EXPECT_EQ(h.progress_calls, 40) << "the marker moves for every place, found or not";
+}
+
+TEST(BuildStarterIndex, RecordsBeyondTheEndOfAShortFileAreEmptyPlaces) {
+  UpdateHarness h;
+  WriteOwners({"Alpha"});
+  std::vector<std::uint8_t> bytes =
+      TeamFileBytes({Player("Joe Passer", 1, 15), Player("Al Catcher", 5, 15),
+                     Player("Ray Runner", 2, 15)});
+  bytes.resize(bytes.size() - 1);  // the third record lacks its last byte
+  WriteFile("ALPHA.DTA", bytes);
+  h.LoadOwners();
+  BuildStarterIndex(h.ctx, h.state.index);
+  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}, {"CATCHER,AL", 15, 1, 2, 5}});
+  EXPECT_EQ(ReadFile("ALPHA.DTA"), bytes) << "indexing never writes";
+}
+
+TEST(BuildStarterIndex, FindsTeamFilesWhateverTheirLetterCase) {
+  UpdateHarness h;
+  WriteOwners({"Alpha"});
+  WriteTeamFile("alpha.dta", Roster({Player("Joe Passer", 1, 15)}));
+  h.LoadOwners();
+  BuildStarterIndex(h.ctx, h.state.index);
+  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}});
+}
+
+TEST(ShowProgress, DrawsTheDiamondInOneOfFiveCells) {
+  UpdateHarness h;
+  h.console.SetColor(7, 0);
+  for (int position = 1; position <= 5; ++position) {
+    h.ctx.progress_position = [position] { return position; };
+    ShowProgress(h.ctx, 13, 37);
+    for (int col = 37; col <= 41; ++col) {
+      const Cell cell = h.console.ReadCell(13, col);
+      EXPECT_EQ(cell.ch, col - 36 == position ? 4 : ' ') << "position " << position;
+      EXPECT_EQ(cell.fg, 0);
+      EXPECT_EQ(cell.bg, 3);
+    }
+    EXPECT_EQ(h.console.Screen().Foreground(), 15);
+    EXPECT_EQ(h.console.Screen().Background(), 1);
+  }
+}
+
+TEST(ProgressPositions, ChoosesEachOfTheFiveCells) {
+  auto next = ProgressPositions(42);
+  std::vector<int> seen(6, 0);
+  for (int i = 0; i < 1000; ++i) {
+    const int position = next();
+    ASSERT_GE(position, 1);
+    ASSERT_LE(position, 5);
+    ++seen[static_cast<std::size_t>(position)];
+  }
+  for (int position = 1; position <= 5; ++position) EXPECT_GT(seen[static_cast<std::size_t>(position)], 150);
+}
+
+}  // namespace
+}  // namespace tabulon::testing

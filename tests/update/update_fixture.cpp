@@ -1,0 +1,24 @@
+// The update tests' harness.
+#include "tests/update/update_fixture.hpp"
+
+#include "platform/errors.hpp"
+
+namespace tabulon::testing {
+
+void FakePrinter::Print(const std::string& cp437_text) {
+  if (pages_.failure != 0) throw TrappedFailure(pages_.failure);
+  pages_.jobs.push_back(cp437_text);
+}
+
+UpdateHarness::UpdateHarness()
+    : ctx{console,
+          styles,
+          owners,
+          answer,
+          [this] { return std::make_unique<FakePrinter>(printed); },
+          // The marker walks through its five cells in turn, so screens are the same every run.
+          [this] { return progress_calls++ % 5 + 1; }} {
+  WindowDefaults(styles);
+}
+
+}  // namespace tabulon::testing

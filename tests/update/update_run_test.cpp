@@ -1,0 +1,423 @@
+// Whole update runs with scripted keys over a fixture league: the prompts, the week stored, the
+// pause mode, the team files written and the problem players report.
+#include "update/update_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/errors.hpp"
+#include "platform/headless_terminal.hpp"
+#include "tests/support/screen_expect.hpp"
+#include "tests/update/update_fixture.hpp"
+#include "update/problem_report.hpp"
+
+namespace tabulon::testing {
+namespace {
+
+constexpr int kFalcons = 15;
+constexpr int kCowboys = 17;
+const std::vector<int> kEnter = {key::kEnter};
+const std::vector<int> kNo = {key::kRight, key::kEnter};  // from YES to NO, confirmed
+
+// --- the fixture league ------------------------------------------------------------------------
+
+TestRecord Passer() {
+  return Player("Joe Q Passer", 1, kFalcons)
+      .Set("SeasonPassAtt", 100).Set("SeasonPassComp", 60).Set("SeasonPassYards", 800)
+      .Set("SeasonPassTD", 5).Set("SeasonPassInt", 3);
+}
+TestRecord RunnerJr() {
+  return Player("Ray Runner Jr.", 2, kCowboys).Set("SeasonRushAtt", 60).Set("WeekRushAtt", 12);
+}
+TestRecord Catcher() {
+  return Player("Al Catcher", 5, kFalcons).Set("SeasonRec", 10).Set("SeasonRecYards", 150);
+}
+TestRecord Bench() { return Player("Bo Bench", 15, kFalcons).Set("WeekRec", 4); }
+TestRecord Lost() { return Player("Lou Lost", 0, kFalcons); }
+TestRecord Sacker() { return Player("Sam Sacker", 9, kCowboys).Set("SeasonSacks", 2); }
+TestRecord Picks() { return Player("Ike Picks", 13, kCowboys).Set("SeasonDefInt", 1); }
+TestRecord Twin() { return Player("Tim Twin", 6, kFalcons); }
+
+std::vector<TestRecord> GreenMachine() {
+  return Roster({Passer(), RunnerJr(), Catcher(), OpenPlace(), Bench(), Lost()});
+}
+std::vector<TestRecord> BayCity() { return Roster({Sacker(), Picks(), Twin()}); }
+
+const std::vector<std::string> kWeek = {
+    "USA TODAY SPORTS CENTER",
+    "NFL STATISTICS - MAIN MENU",
+    "ATLANTA FALCONS",
+    "PASSING          ATT CMP  PCT  YDS  AVG TD  LG INT",
+    "PASSER,JOE       121  75 62.0  955  7.9  6  41   4",
+    "TEAM             140  80 57.1 1010  7.2  6  41   5",
+    "RECEIVING         NO  YDS  AVG  LG  TD",
+    "CATCHER,AL        15  201 13.4  40   1",
+    "TWIN,TIM           3   28  9.3  12   0",
+    "TEAM              80 1010 12.6  41   6",
+    "DALLAS COWBOYS",
+    "SACKS             NO",
+    "SACKER,SAM       3.5",
+    "TEAM               9",
+    "INTERCEPTIONS     NO  YDS  AVG  LG  TD",
+    "PICKS,IKE          2   35 17.5  30   1",
+    "TEAM               4   50 12.5  30   1",
+    "PRESS <ENTER> FOR MORE",
+};
+
+void WriteLeague(float week_of_play = 4) {
+  WriteOwners({"Green Machine", "Bay City 49 ers"});
+  WriteConfig(week_of_play, 1);
+  WriteTeamFile("GREENMAC.DTA", GreenMachine());
+  WriteTeamFile("BAYCITY4.DTA", BayCity());
+  WriteDownload("week1.cap", kWeek);
+}
+
+// The keys of a whole run: the file name, the week, the pause mode and the report's choice.
+struct RunKeys {
+  std::vector<int> file = Typed("week1.cap");
+  std::vector<int> week = {key::kEnter, key::kEnter};  // the week offered, then YES
+  std::vector<int> pause = {key::kEnter, key::kEnter};  // NO PAUSES, then YES
+  std::vector<int> scan;                               // keys the scan waits for
+  std::vector<int> report = {key::kDown, key::kEnter, key::kEnter};  // PRINT TO DISK, message
+};
+
+void Script(UpdateHarness& h, const RunKeys& keys) {
+  h.Keys({keys.file, kEnter, keys.week, keys.pause, keys.scan, keys.report});
+}
+
+void RunUpdate(UpdateHarness& h) {
+  h.LoadOwners();
+  StatisticalUpdate(h.ctx, h.state);
+}
+
+std::string ReportText(const std::vector<std::string>& players) {
+  std::string text =
+      std::string(31, ' ') + "PROBLEM PLAYERS" + std::string(32, ' ') + "\r\n" +
+      " \r\n" +
+      "             The following starter's stat files were not updated              \r\n"
+      "           This may be due to spelling errors or the fact that they           \r\n"
+      "              did not have any stats listed in the download file              \r\n"
+      "   \r\n";
+  for (const std::string& player : players) text += player + "\r\n";
+  return text;
+}
+
+const std::vector<std::string> kProblemPlayers = {
+    "JR.,RAY    RUNNING BACK   Green Machine",
+    "LOST,LOU       Green Machine",
+};
+
+std::string ReadText(const std::string& name) {
+  const std::vector<std::uint8_t> bytes = ReadFile(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// --- whole runs --------------------------------------------------------------------------------
+
+TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
+  UpdateHarness h;
+  WriteLeague();
+  WriteFile("problem.prn", std::string(5000, 'x'));  // an old report is replaced
+  Script(h, RunKeys{});
+  RunUpdate(h);
+
+  EXPECT_TRUE(TeamFileHolds(
+      "GREENMAC.DTA",
+      Roster({Passer()
+                  .Set("SeasonPassAtt", 121).Set("WeekPassAtt", 21)
+                  .Set("SeasonPassComp", 75).Set("WeekPassComp", 15)
+                  .Set("SeasonPassYards", 955).Set("WeekPassYards", 155)
+                  .Set("SeasonPassTD", 6).Set("WeekPassTD", 1)
+                  .Set("SeasonPassInt", 4).Set("WeekPassInt", 1),
+              RunnerJr(),
+              Catcher()
+                  .Set("SeasonRec", 15).Set("WeekRec", 5)
+                  .Set("SeasonRecYards", 201).Set("WeekRecYards", 51)
+                  .Set("SeasonRecTD", 1).Set("WeekRecTD", 1),
+              OpenPlace(), Bench(), Lost()})));
+  EXPECT_TRUE(TeamFileHolds(
+      "BAYCITY4.DTA",
+      Roster({Sacker().Set("SeasonSacks", 3.5).Set("WeekSacks", 1.5),
+              Picks()
+                  .Set("SeasonDefInt", 2).Set("WeekDefInt", 1)
+                  .Set("SeasonDefTD", 1).Set("WeekDefTD", 1),
+              Twin()
+                  .Set("SeasonRec", 3).Set("WeekRec", 3)
+                  .Set("SeasonRecYards", 28).Set("WeekRecYards", 28)})));
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "week 5 stored, nothing else changed";
+  EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
+  EXPECT_EQ(h.state.GameDiskFlag, 1);
+  EXPECT_EQ(h.state.PauseMode, kNoPauses);
+  EXPECT_EQ(h.state.DisplayCount, 5);
+  EXPECT_EQ(h.answer, 1) << "the last question leaves YES for the game offer";
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+}
+
+TEST(StatisticalUpdate, ShowsTheReportChoiceAndTheSavingMessage) {
+  UpdateHarness h;
+  WriteLeague();
+  Script(h, RunKeys{});
+  RunUpdate(h);
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗░░░░░░░░░░
+░░░░░░░░░║         You may have players whose files were not         ║░░░░░░░░░░
+░░░░░░░░░║        updated due to spelling errors or the fact         ║░░░░░░░░░░
+░░░░░░░░░║           that they just didn't have any stats.           ║░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░║        You may print a report of these players to         ║░░░░░░░░░░
+░░░░░░░░░║       either your printer or a disk file for later        ║░░░░░░░░░░
+░░░░░░░░░║          viewing and correction of player files           ║░░░░░░░░░░
+░░░░░░░░░╚═════════════════════════╔══════════════════════╗══════════╝░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║   PRINT TO PRINTER   ║░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║ ► PRINT TO DISK ◄    ║░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚══════════════════════╝░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔══════════════════════════════════════╗░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║ SAVING PROBLEM.PRN IN DATA DIRECTORY ║░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║                                      ║░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚═══════════ PRESS ANY KEY ════════════╝░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)"));
+}
+
+TEST(StatisticalUpdate, AsksForTheDownloadFileInABox) {
+  UpdateHarness h;
+  WriteLeague();
+  h.LoadOwners();
+  EXPECT_THROW(StatisticalUpdate(h.ctx, h.state), KeyScriptExhausted);
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗░░░░░░░░░░
+░░░░░░░░░║        Input the Name and Location of this week's         ║░░░░░░░░░░
+░░░░░░░░░║           USA TODAY SPORTS CENTER download file           ║░░░░░░░░░░
+░░░░░░░░░║    ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░     ║░░░░░░░░░░
+░░░░░░░░░║                 example: C:\USA\WEEK1.CAP                 ║░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)"));
+}
+
+TEST(StatisticalUpdate, ARejectedFileNameIsOfferedAgain) {
+  UpdateHarness h;
+  WriteLeague();
+  RunKeys keys;
+  // "week1" does not exist; YES (selected at first) asks again with "week1" in the field, and
+  // End then ".cap" completes the name.
+  keys.file = Typed("week1");
+  keys.file.push_back(key::kEnter);
+  keys.file.push_back(key::kEnter);
+  keys.file.push_back(key::kEnd);
+  for (int k : Typed(".cap")) keys.file.push_back(k);
+  Script(h, keys);
+  RunUpdate(h);
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+}
+
+TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
+  UpdateHarness h;
+  WriteLeague();
+  h.Keys({Typed("nofile.cap"), kEnter, kNo});
+  try {
+    RunUpdate(h);
+    ADD_FAILURE() << "the update went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(end.clear_screen);
+  }
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
+  EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
+  EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
+}
+
+TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
+  const struct {
+    const char* what;
+    float stored;
+    std::vector<int> keys;
+    float expected;
+  } cases[] = {
+      {"the stored week plus one", 4, {key::kEnter, key::kEnter}, 5},
+      {"a stored week that is no number offers 1", std::nanf(""), {key::kEnter, key::kEnter}, 1},
+      {"an entry without a number stores 0", 4, {key::kCtrlY, 'x', key::kEnter, key::kEnter}, 0},
+      // NO keeps the entry in the field; the question then starts on NO.
+      {"NO asks again, starting on NO",
+       4,
+       {'7', key::kEnter, key::kRight, key::kEnter, key::kEnter, key::kLeft, key::kEnter},
+       7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateHarness h;
+    WriteLeague(c.stored);
+    RunKeys keys;
+    keys.week = c.keys;
+    Script(h, keys);
+    RunUpdate(h);
+    EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(c.expected, 1));
+    EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+  }
+}
+
+TEST(StatisticalUpdate, TheWeekIsStoredEvenWhenTheFalconsAreMissing) {
+  UpdateHarness h;
+  WriteLeague();
+  WriteDownload("week1.cap", {"NFL STATISTICS", "DALLAS COWBOYS"});
+  RunKeys keys;
+  keys.report = {key::kEnter};  // the "Can't Find Atlanta Falcons" message
+  Script(h, keys);
+  EXPECT_THROW(RunUpdate(h), ProgramEnd);
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+  EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
+}
+
+// Any number of NOs to the pause question, and Esc in its menu, must not run out of screen pages.
+TEST(StatisticalUpdate, ThePauseQuestionCanBeAnsweredNoAnyNumberOfTimes) {
+  UpdateHarness h;
+  WriteLeague();
+  RunKeys keys;
+  keys.pause.clear();
+  for (int i = 0; i < 8; ++i) {
+    keys.pause.push_back(key::kEnter);  // NO PAUSES
+    keys.pause.insert(keys.pause.end(), kNo.begin(), kNo.end());
+  }
+  keys.pause.push_back(key::kEsc);
+  keys.pause.insert(keys.pause.end(), {key::kDown, key::kDown, key::kEnter, key::kEnter});
+  keys.scan = {' ', ' '};  // the Dallas line and the end of the file
+  keys.report = {key::kEsc};
+  Script(h, keys);
+  RunUpdate(h);
+  EXPECT_EQ(h.state.PauseMode, kPauseEachTeam);
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+  EXPECT_FALSE(std::filesystem::exists("problem.prn"));
+}
+
+TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
+  const struct {
+    const char* what;
+    std::vector<int> pause;
+    int scan_waits;
+  } cases[] = {
+      {"no pauses", {key::kEnter, key::kEnter}, 0},
+      {"after each player shown", {key::kDown, key::kEnter, key::kEnter}, 5},
+      {"after each NFL team line and at the end", {key::kDown, key::kDown, key::kEnter, key::kEnter},
+       2},
+  };
+  int no_pause_waits = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateHarness h;
+    WriteLeague();
+    RunKeys keys;
+    keys.pause = c.pause;
+    keys.scan.assign(static_cast<std::size_t>(c.scan_waits), ' ');
+    keys.report = {key::kEsc};
+    Script(h, keys);
+    RunUpdate(h);
+    EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+    if (c.scan_waits == 0) no_pause_waits = h.terminal.KeyWaits();
+    // The menu bar moves are waits of their own; what differs besides is the scan's waits.
+    const int menu_moves = static_cast<int>(c.pause.size()) - 2;
+    EXPECT_EQ(h.terminal.KeyWaits() - menu_moves, no_pause_waits + c.scan_waits);
+  }
+}
+
+TEST(ProblemPlayersReport, EscWritesNothingAndThePrinterGetsTheSameBytes) {
+  {
+    UpdateHarness h;
+    WriteLeague();
+    RunKeys keys;
+    keys.report = {key::kEsc};
+    Script(h, keys);
+    RunUpdate(h);
+    EXPECT_FALSE(std::filesystem::exists("problem.prn"));
+    EXPECT_TRUE(h.printed.jobs.empty());
+  }
+  {
+    UpdateHarness h;
+    WriteLeague();
+    RunKeys keys;
+    keys.report = {key::kEnter};  // PRINT TO PRINTER
+    Script(h, keys);
+    RunUpdate(h);
+    ASSERT_EQ(h.printed.jobs.size(), 1u);
+    EXPECT_EQ(h.printed.jobs[0], ReportText(kProblemPlayers));
+    EXPECT_FALSE(std::filesystem::exists("problem.prn"));
+  }
+}
+
+TEST(ProblemPlayersReport, APrinterFailureGoesToTheErrorTrap) {
+  UpdateHarness h;
+  WriteLeague();
+  h.printed.failure = 27;
+  RunKeys keys;
+  keys.report = {key::kEnter};
+  Script(h, keys);
+  try {
+    RunUpdate(h);
+    ADD_FAILURE() << "the printer failure was not reported";
+  } catch (const TrappedFailure& failure) {
+    EXPECT_EQ(failure.Number(), 27);
+  }
+  // The league files were all written before the report.
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+}
+
+TEST(ProblemPlayersReport, ListsStartersNotUpdatedInIndexOrder) {
+  Owners owners;
+  owners.teams = {"Green Machine", "Bay City 49 ers"};
+  const auto entry = [](std::string name, int owner, int record, int updated, int slot) {
+    name.resize(30, ' ');
+    return StarterEntry{name, 15, static_cast<std::int16_t>(owner),
+                        static_cast<std::int16_t>(record), static_cast<std::int16_t>(updated),
+                        static_cast<std::int16_t>(slot)};
+  };
+  const StarterIndex index = {
+      entry("PASSER,JOE", 1, 1, 1, 1),   // updated
+      entry("RUNNER,RAY", 1, 2, 0, 3),   // a starter not updated
+      entry("BENCH,BO", 1, 3, 0, 15),    // bench players are never listed
+      entry("", 1, 4, 0, 14),            // an empty name is still a starter
+      entry("TWIN,TIM", 2, 1, 0, 7),
+  };
+  const std::vector<std::string> lines = ProblemReportLines(index, owners);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], std::string(31, ' ') + "PROBLEM PLAYERS" + std::string(32, ' '));
+  EXPECT_EQ(lines[6], "RUNNER,RAY    RUNNING BACK   Green Machine");
+  EXPECT_EQ(lines[7], "    DEFENSIVE BACK   Green Machine");
+  EXPECT_EQ(lines[8], "TWIN,TIM    WIDE RECEIVER   Bay City 49 ers");
+  EXPECT_EQ(ProblemReportLines({index[0], index[2]}, owners).size(), 6u)
+      << "with nobody to list, the report is its six heading lines";
+}
+
+}  // namespace
+}  // namespace tabulon::testing
