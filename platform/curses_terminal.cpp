@@ -146,11 +146,18 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
     throw std::runtime_error("no usable terminal description for TERM=" + term_name_);
   }
   set_term(screen_);
-  SetUpModes();
-  SetUpColors();
-  SetUpGlyphs();
-  SetUpKeys();
-  SetUpCursorControl();
+  try {
+    SetUpModes();
+    SetUpColors();
+    SetUpGlyphs();
+    SetUpKeys();
+    SetUpCursorControl();
+  } catch (...) {
+    // No destructor runs for a half-built object: give the terminal back here.
+    endwin();
+    delscreen(screen_);
+    throw;
+  }
   speaker_ = ConsoleSpeaker::Open(out_fd_);
   if (signals_) {
     signals_->SetCrashReset(out_fd_, CrashResetBytes());
