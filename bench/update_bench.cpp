@@ -1,0 +1,205 @@
+// Figures for the weekly update: the sample league's week from the confirmed pause mode to the
+// report screen, and the worst case of a full league whose every player line matches, as lines
+// and players double. Each run works in a scratch directory of its own, with a headless terminal.
+//
+// Peak memory: run one case alone under /usr/bin/time -v, or read the peak_rss_kib counter
+// (the process's peak so far, taken after the case).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "league/league_files.hpp"
+#include "platform/console.hpp"
+#include "platform/headless_terminal.hpp"
+#include "platform/keys.hpp"
+#include "screenkit/windows.hpp"
+#include "update/download_stream.hpp"
+#include "update/problem_report.hpp"
+#include "update/scan_loop.hpp"
+#include "update/starter_index.hpp"
+#include "update/update_run.hpp"
+
+namespace tabulon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory made the working directory for the life of the object.
+class Scratch {
+ public:
+  Scratch() : previous_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "tabulon-bench.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::current_path(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path previous_;
+  fs::path path_;
+};
+
+// The update's surroundings with a headless terminal; the report menu is left with Esc.
+struct Run {
+  HeadlessTerminal terminal;
+  Console console{terminal};
+  WindowStyles styles;
+  Owners owners = ReadOwners();
+  int answer = 1;
+  RunState state;
+  UpdateContext ctx{console, styles, owners, answer, [] { return nullptr; }, ProgressPositions(1)};
+  Run() { WindowDefaults(styles); }
+
+  // What follows the confirmed pause mode: the first-team search, the scan and the report screen.
+  void ScanAndReport(const std::string& download_name) {
+    terminal.AddKey(key::kEsc);
+    DownloadStream download(download_name);
+    FindFirstTeam(ctx, state, download);
+    ScanDownload(ctx, state, download);
+    download.Close();
+    ProblemPlayersReport(ctx, state);
+  }
+};
+
+long PeakRssKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void CopyFiles(const fs::path& from, const fs::path& to) {
+  for (const auto& entry : fs::directory_iterator(from)) {
+    fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+  }
+}
+
+// The sample league's week 5, in pause mode 1. The league is restored before every run, outside
+// the timing, so every run does the same work.
+void BM_SampleWeek(benchmark::State& state) {
+  Scratch scratch;
+  const fs::path original = scratch.Path() / "original";
+  fs::create_directory(original);
+  CopyFiles(TABULON_SAMPLE_DIR, original);
+  CopyFiles(original, scratch.Path());
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopyFiles(original, scratch.Path());
+    Run run;
+    BuildStarterIndex(run.ctx, run.state.index);
+    state.ResumeTiming();
+    run.ScanAndReport("WEEK5.CAP");
+    benchmark::DoNotOptimize(run.state.DisplayCount);
+  }
+  state.counters["peak_rss_kib"] = static_cast<double>(PeakRssKib());
+}
+BENCHMARK(BM_SampleWeek)->Unit(benchmark::kMillisecond);
+
+// --- the worst case ------------------------------------------------------------------------------
+
+void WriteBytes(const std::string& name, const std::vector<char>& bytes) {
+  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Player i's family name: Q followed by i in letters, so every name is a distinct word.
+std::string FamilyName(int i) {
+  std::string name = "Q";
+  for (int k = 0; k < 3; ++k, i /= 26) name += static_cast<char>('a' + i % 26);
+  return name;
+}
+
+// A league of `players` rostered players (20 to a team, at most 12 teams), all of the Atlanta
+// Falcons, so that every player line of the download matches.
+void WriteWorstLeague(int players) {
+  const int teams = (players + kRosterPlaces - 1) / kRosterPlaces;
+  std::vector<char> owners;
+  for (int n = 1; n <= kMaxOwners; ++n) {
+    std::string name = n <= teams ? "Team " + std::to_string(n) : "open";
+    name.resize(kOwnerRecordLength, ' ');
+    owners.insert(owners.end(), name.begin(), name.end());
+  }
+  WriteBytes("owners.dta", owners);
+  for (int t = 0; t < teams; ++t) {
+    std::vector<char> file(kRosterPlaces * kPlayerRecordLength, 0);
+    for (int r = 0; r < kRosterPlaces; ++r) {
+      char* record = file.data() + r * kPlayerRecordLength;
+      const int i = t * kRosterPlaces + r;
+      std::string name = i < players ? "Joe " + FamilyName(i) : "open";
+      name.resize(20, ' ');
+      std::copy(name.begin(), name.end(), record);
+      record[88] = static_cast<char>(r < 14 ? r + 1 : 15);  // Slot
+      record[90] = 15;                                      // NflTeam: Atlanta
+    }
+    WriteBytes(TeamFileName("Team " + std::to_string(t + 1)), file);
+  }
+}
+
+// A download of `lines` lines: the Atlanta Falcons line, then receiving sections of 48 player
+// lines each (a header, the players in turn, a totals line), every player line matching one player.
+void WriteWorstDownload(int lines, int players) {
+  // Written line by line, so that the process's peak memory is the update's, not this text's.
+  std::ofstream out("worst.cap", std::ios::binary);
+  out << "ATLANTA FALCONS\r\n";
+  int written = 1;
+  int next = 0;
+  while (written < lines) {
+    out << "RECEIVING         NO   YDS   AVG   LG  TD\r\n";
+    ++written;
+    for (int k = 0; k < 48 && written < lines - 1; ++k, ++written) {
+      std::string name = FamilyName(next++ % players);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      name += ",JOE";
+      name.resize(15, ' ');
+      out << name << "   " << written % 90 << "  " << written % 900 << "  11.2   40   "
+          << written % 4 << "\r\n";
+    }
+    out << "TEAM              99  999  11.2   40  9\r\n";
+    ++written;
+  }
+}
+
+void BM_WorstCase(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const int players = static_cast<int>(state.range(1));
+  Scratch scratch;
+  WriteWorstLeague(players);
+  WriteWorstDownload(lines, players);
+  long matched = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run run;
+    BuildStarterIndex(run.ctx, run.state.index);
+    state.ResumeTiming();
+    run.ScanAndReport("worst.cap");
+    matched = run.state.DisplayCount;
+  }
+  state.counters["players_shown"] = static_cast<double>(matched);
+  state.counters["peak_rss_kib"] = static_cast<double>(PeakRssKib());
+}
+BENCHMARK(BM_WorstCase)
+    ->ArgNames({"lines", "players"})
+    ->Args({8000, 240})
+    ->Args({16000, 240})
+    ->Args({32000, 240})
+    ->Args({64000, 240})
+    ->Args({32000, 60})
+    ->Args({32000, 120})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tabulon
+
+BENCHMARK_MAIN();
