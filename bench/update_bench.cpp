@@ -111,7 +111,8 @@ BENCHMARK(BM_SampleWeek)->Unit(benchmark::kMillisecond);
 // --- the worst case ------------------------------------------------------------------------------
 
 void WriteBytes(const std::string& name, const std::vector<char>& bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Player i's family name: Q followed by i in letters, so every name is a distinct word.

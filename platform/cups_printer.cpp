@@ -60,13 +60,20 @@ std::string ReportAsUtf8(const std::string& cp437_text) {
 
 JobState JobStateOf(int ipp_state) {
   switch (ipp_state) {
-    case IPP_JSTATE_HELD: return JobState::kHeld;
-    case IPP_JSTATE_PROCESSING: return JobState::kProcessing;
-    case IPP_JSTATE_STOPPED: return JobState::kStopped;
-    case IPP_JSTATE_CANCELED: return JobState::kCanceled;
-    case IPP_JSTATE_ABORTED: return JobState::kAborted;
-    case IPP_JSTATE_COMPLETED: return JobState::kCompleted;
-    default: return JobState::kPending;
+    case IPP_JSTATE_HELD:
+      return JobState::kHeld;
+    case IPP_JSTATE_PROCESSING:
+      return JobState::kProcessing;
+    case IPP_JSTATE_STOPPED:
+      return JobState::kStopped;
+    case IPP_JSTATE_CANCELED:
+      return JobState::kCanceled;
+    case IPP_JSTATE_ABORTED:
+      return JobState::kAborted;
+    case IPP_JSTATE_COMPLETED:
+      return JobState::kCompleted;
+    default:
+      return JobState::kPending;
   }
 }
 
@@ -135,8 +142,7 @@ class CupsService : public PrintService {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                  "text/plain");
     // Sent chunked: libcups 2.4 over the local socket garbles a request sent with a length.
-    http_status_t status =
-        cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
+    http_status_t status = cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
     if (status == HTTP_STATUS_CONTINUE) {
       status = cupsWriteRequestData(http_, utf8_text.data(), utf8_text.size());
     }
@@ -182,9 +188,9 @@ class CupsService : public PrintService {
     std::array<char, 256> host{};
     std::array<char, HTTP_MAX_URI> resource{};
     int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme.data(), scheme.size(),
-                        user.data(), user.size(), host.data(), host.size(), &port,
-                        resource.data(), resource.size()) < HTTP_URI_STATUS_OK) {
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme.data(), scheme.size(), user.data(),
+                        user.size(), host.data(), host.size(), &port, resource.data(),
+                        resource.size()) < HTTP_URI_STATUS_OK) {
       return "/";
     }
     return resource.data();

@@ -197,9 +197,7 @@ void AlternateColors(Console& console, int& display_count) {
 bool IsPassingHeader(const std::string& line) { return Contains(line, "PASSING  "); }
 bool IsReceivingHeader(const std::string& line) { return Contains(line, "RECEIVING  "); }
 bool IsInterceptionsHeader(const std::string& line) { return Contains(line, "INTERCEPTIONS  "); }
-bool IsSacksHeader(const std::string& line) {
-  return Contains(line, "SACKS  ") && !HasComma(line);
-}
+bool IsSacksHeader(const std::string& line) { return Contains(line, "SACKS  ") && !HasComma(line); }
 bool IsRushingHeader(const std::string& line) {
   return Contains(line, "RUSHING  ") && !HasComma(line);
 }

@@ -74,33 +74,48 @@ TEST(PrinterJobWatch, JudgesEachLook) {
     JobVerdict expected;
   } cases[] = {
       {"completed", {JobState::kCompleted, false, {}}, none, {V::kPrinted, 0}},
-      {"completed despite a reason", {JobState::kCompleted, false, {"media-empty-warning"}}, none,
+      {"completed despite a reason",
+       {JobState::kCompleted, false, {"media-empty-warning"}},
+       none,
        {V::kPrinted, 0}},
       {"waiting behind others", {JobState::kPending, false, {}}, none, {V::kWatch, 0}},
       {"held", {JobState::kHeld, false, {}}, none, {V::kWatch, 0}},
-      {"printing", {JobState::kProcessing, false, {"connecting-to-device"}}, none,
-       {V::kWatch, 0}},
-      {"printing, out of paper", {JobState::kProcessing, false, {"media-empty-warning"}}, none,
+      {"printing", {JobState::kProcessing, false, {"connecting-to-device"}}, none, {V::kWatch, 0}},
+      {"printing, out of paper",
+       {JobState::kProcessing, false, {"media-empty-warning"}},
+       none,
        {V::kFailed, 27}},
-      {"printing, off line", {JobState::kProcessing, false, {"offline-report"}}, none,
+      {"printing, off line",
+       {JobState::kProcessing, false, {"offline-report"}},
+       none,
        {V::kFailed, 24}},
-      {"printing, jammed", {JobState::kProcessing, false, {"media-jam-error"}}, none,
+      {"printing, jammed",
+       {JobState::kProcessing, false, {"media-jam-error"}},
+       none,
        {V::kFailed, 25}},
       {"printing, reason left from earlier",
-       {JobState::kProcessing, false, {"media-empty-warning"}}, {"media-empty-warning"},
+       {JobState::kProcessing, false, {"media-empty-warning"}},
+       {"media-empty-warning"},
        {V::kWatch, 0}},
       {"aborted at once", {JobState::kAborted, false, {}}, none, {V::kFailed, 25}},
       {"cancelled by the service", {JobState::kCanceled, false, {}}, none, {V::kFailed, 25}},
       {"aborted with a reason left from earlier",
-       {JobState::kAborted, false, {"media-empty-warning"}}, {"media-empty-warning"},
+       {JobState::kAborted, false, {"media-empty-warning"}},
+       {"media-empty-warning"},
        {V::kFailed, 27}},
       {"job stopped", {JobState::kStopped, false, {"offline-report"}}, none, {V::kFailed, 24}},
-      {"printer stopped on the job", {JobState::kPending, true, {"paused"}}, none,
+      {"printer stopped on the job",
+       {JobState::kPending, true, {"paused"}},
+       none,
        {V::kFailed, 25}},
-      {"printer stopped, out of paper", {JobState::kPending, true, {"media-needed-error"}}, none,
+      {"printer stopped, out of paper",
+       {JobState::kPending, true, {"media-needed-error"}},
+       none,
        {V::kFailed, 27}},
       {"waiting while the printer reports on another job",
-       {JobState::kPending, false, {"media-empty-warning"}}, none, {V::kWatch, 0}},
+       {JobState::kPending, false, {"media-empty-warning"}},
+       none,
+       {V::kWatch, 0}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JudgeJob(c.look, c.earlier), c.expected) << c.what;
@@ -127,7 +142,8 @@ class FakeService : public PrintService {
   }
   JobSnapshot Look(int job) override {
     EXPECT_EQ(job, 7);
-    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(looks_taken), looks.size() - 1);
+    const std::size_t i =
+        std::min<std::size_t>(static_cast<std::size_t>(looks_taken), looks.size() - 1);
     ++looks_taken;
     return looks[i];
   }
@@ -227,7 +243,8 @@ class RealPrintService : public ::testing::Test {
     dir_ = pattern;
     script_ = (SourceDir() / "scripts" / "test-print-service").string();
     const std::string log = (dir_ / "start.log").string();
-    const int status = RunShell("'" + script_ + "' start '" + dir_.string() + "' >'" + log + "' 2>&1");
+    const int status =
+        RunShell("'" + script_ + "' start '" + dir_.string() + "' >'" + log + "' 2>&1");
     if (status == 77) {
       skip_ = ReadText(log);
     } else if (status != 0) {
@@ -305,13 +322,13 @@ TEST_F(RealPrintService, FailingPrintersGiveTheirErrorNumbers) {
     const char* queue;
     int expected;
   } cases[] = {
-      {"tabulon-paper", 27},     // media-empty-warning while printing
-      {"tabulon-jam", 25},       // media-jam-error while printing
-      {"tabulon-offline", 24},   // offline-report while printing
-      {"tabulon-cancel", 25},    // the backend cancels the job at once
-      {"tabulon-stopped", 68},   // the queue is stopped
-      {"tabulon-rejecting", 68}, // the queue accepts no jobs
-      {"tabulon-none", 68},      // no such destination
+      {"tabulon-paper", 27},      // media-empty-warning while printing
+      {"tabulon-jam", 25},        // media-jam-error while printing
+      {"tabulon-offline", 24},    // offline-report while printing
+      {"tabulon-cancel", 25},     // the backend cancels the job at once
+      {"tabulon-stopped", 68},    // the queue is stopped
+      {"tabulon-rejecting", 68},  // the queue accepts no jobs
+      {"tabulon-none", 68},       // no such destination
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PrintOn(c.queue, kReport), c.expected) << c.queue;
@@ -331,8 +348,8 @@ TEST_F(RealPrintService, AReasonLeftOnAnIdleQueueDoesNotStopTheNextJob) {
   std::ofstream(earlier) << "earlier job\n";
   ASSERT_EQ(RunShell("lp -h '" + Socket() + "' -d tabulon-stale '" + earlier + "' >/dev/null"), 0);
   WaitForJobCopy("tabulon-stale", 12);
-  for (int i = 0; i < 100 && RunShell("lpstat -h '" + Socket() + "' -o tabulon-stale | grep -q .") == 0;
-       ++i) {
+  for (int i = 0;
+       i < 100 && RunShell("lpstat -h '" + Socket() + "' -o tabulon-stale | grep -q .") == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(PrintOn("tabulon-stale", kReport), 0);

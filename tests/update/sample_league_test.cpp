@@ -28,8 +28,11 @@ TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
     std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
   }
   // WEEK5.CAP, the week offered (5), NO PAUSES, PRINT TO DISK.
-  h.Keys({Typed("WEEK5.CAP"), {key::kEnter}, {key::kEnter, key::kEnter},
-          {key::kEnter, key::kEnter}, {key::kDown, key::kEnter, key::kEnter}});
+  h.Keys({Typed("WEEK5.CAP"),
+          {key::kEnter},
+          {key::kEnter, key::kEnter},
+          {key::kEnter, key::kEnter},
+          {key::kDown, key::kEnter, key::kEnter}});
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
 

@@ -1,4 +1,6 @@
 // The section readers and the scan loop: download lines in, team-file fields out.
+#include "update/sections.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "tests/update/update_fixture.hpp"
 #include "update/download_stream.hpp"
 #include "update/scan_loop.hpp"
-#include "update/sections.hpp"
 #include "update/starter_index.hpp"
 
 namespace tabulon::testing {
@@ -95,8 +96,10 @@ TestRecord Receiver(int slot = 5) {
 }
 
 TestRecord Runner(int nfl_team = kCowboys) {
-  return Player("Ray Runner", 2, nfl_team).Set("SeasonRushAtt", 60).Set("SeasonRushYards", 250).Set(
-      "SeasonRushTD", 2);
+  return Player("Ray Runner", 2, nfl_team)
+      .Set("SeasonRushAtt", 60)
+      .Set("SeasonRushYards", 250)
+      .Set("SeasonRushTD", 2);
 }
 
 struct SectionCase {
@@ -113,44 +116,62 @@ std::vector<SectionCase> SectionCases() {
        {Quarterback()},
        {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals},
        {Quarterback()
-            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0)},
+            .Set("SeasonPassAtt", 120)
+            .Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72)
+            .Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010)
+            .Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7)
+            .Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3)
+            .Set("WeekPassInt", 0)},
        {1}},
       {"passing: halves go to the even neighbour, season yards are not rounded",
        {Quarterback()},
        {kPassingHeader, PlayerLine("PASSER,J", "120.5 73.5 60.0 1010.5 8.4 6.5 45 2.5"), kTotals},
        {Quarterback()
-            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)     // 120.5, 20.5
-            .Set("SeasonPassComp", 74).Set("WeekPassComp", 14)    // 73.5, 13.5
-            .Set("SeasonPassYards", 1010.5).Set("WeekPassYards", 210)  // 210.5
-            .Set("SeasonPassTD", 6).Set("WeekPassTD", 2)          // 6.5, 1.5
-            .Set("SeasonPassInt", 2).Set("WeekPassInt", 0)},      // 2.5, -0.5
+            .Set("SeasonPassAtt", 120)
+            .Set("WeekPassAtt", 20)  // 120.5, 20.5
+            .Set("SeasonPassComp", 74)
+            .Set("WeekPassComp", 14)  // 73.5, 13.5
+            .Set("SeasonPassYards", 1010.5)
+            .Set("WeekPassYards", 210)  // 210.5
+            .Set("SeasonPassTD", 6)
+            .Set("WeekPassTD", 2)  // 6.5, 1.5
+            .Set("SeasonPassInt", 2)
+            .Set("WeekPassInt", 0)},  // 2.5, -0.5
        {1}},
       {"receiving: touchdowns from word 5",
        {Receiver()},
        {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
        {Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 1)},
        {1}},
       {"rushing in another team's block",
        {Runner()},
        {"DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
        {Runner()
-            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+            .Set("SeasonRushAtt", 80)
+            .Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350)
+            .Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4)
+            .Set("WeekRushTD", 2)},
        {1}},
       {"interceptions with fewer than five words: touchdowns 0, weekly negative",
        {Player("Ike Picks", 13, kFalcons).Set("SeasonDefInt", 2).Set("SeasonDefTD", 1)},
        {kInterceptionsHeader, PlayerLine("PICKS,IKE", "3  40"), kTotals},
        {Player("Ike Picks", 13, kFalcons)
-            .Set("SeasonDefInt", 3).Set("WeekDefInt", 1)
-            .Set("SeasonDefTD", 0).Set("WeekDefTD", -1)},
+            .Set("SeasonDefInt", 3)
+            .Set("WeekDefInt", 1)
+            .Set("SeasonDefTD", 0)
+            .Set("WeekDefTD", -1)},
        {1}},
       {"sacks: half sacks kept as singles",
        {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)},
@@ -161,50 +182,71 @@ std::vector<SectionCase> SectionCases() {
        {Receiver(15)},
        {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
        {Receiver(15)
-            .Set("SeasonRec", 14).Set("WeekRec", 0)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 0)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 0)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 0)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 0)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 0)},
        {1}},
       {"LAST,F matches every player of the team it begins, and only of that team",
        {Player("Tim Twin", 5, kFalcons), Player("Tom Twin", 6, kFalcons),
         Player("Ted Twin", 7, kCowboys), Player("Tom Twine", 8, kFalcons)},
        {kReceivingHeader, PlayerLine("TWIN,T", "3  30  10.0  12   0"), kTotals},
-       {Player("Tim Twin", 5, kFalcons).Set("SeasonRec", 3).Set("WeekRec", 3)
-            .Set("SeasonRecYards", 30).Set("WeekRecYards", 30),
-        Player("Tom Twin", 6, kFalcons).Set("SeasonRec", 3).Set("WeekRec", 3)
-            .Set("SeasonRecYards", 30).Set("WeekRecYards", 30),
+       {Player("Tim Twin", 5, kFalcons)
+            .Set("SeasonRec", 3)
+            .Set("WeekRec", 3)
+            .Set("SeasonRecYards", 30)
+            .Set("WeekRecYards", 30),
+        Player("Tom Twin", 6, kFalcons)
+            .Set("SeasonRec", 3)
+            .Set("WeekRec", 3)
+            .Set("SeasonRecYards", 30)
+            .Set("WeekRecYards", 30),
         Player("Ted Twin", 7, kCowboys), Player("Tom Twine", 8, kFalcons)},
        {1, 1, 0, 0}},
       {"a line of 15 characters is passed over; one of 16 has one stat word",
        {Receiver()},
        {kReceivingHeader, "CATCHER,AL   19", "CATCHER,AL     9", kTotals},
        {Receiver()
-            .Set("SeasonRec", 9).Set("WeekRec", -1)
-            .Set("SeasonRecYards", 0).Set("WeekRecYards", -150)
-            .Set("SeasonRecTD", 0).Set("WeekRecTD", -1)},
+            .Set("SeasonRec", 9)
+            .Set("WeekRec", -1)
+            .Set("SeasonRecYards", 0)
+            .Set("WeekRecYards", -150)
+            .Set("SeasonRecTD", 0)
+            .Set("WeekRecTD", -1)},
        {1}},
       {"a player whose name holds TEAM is a player, not the totals line",
        {Player("Tom Teamer", 5, kFalcons)},
        {kReceivingHeader, PlayerLine("TEAMER,TOM", "2  20  10.0  12   0"), kTotals},
-       {Player("Tom Teamer", 5, kFalcons).Set("SeasonRec", 2).Set("WeekRec", 2)
-            .Set("SeasonRecYards", 20).Set("WeekRecYards", 20)},
+       {Player("Tom Teamer", 5, kFalcons)
+            .Set("SeasonRec", 2)
+            .Set("WeekRec", 2)
+            .Set("SeasonRecYards", 20)
+            .Set("WeekRecYards", 20)},
        {1}},
       {"the same player twice: the second line counts against the first one's totals",
        {Receiver()},
        {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
         PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
        {Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 0)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 0)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 0)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 0)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 0)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 0)},
        {1}},
       {"lines with letters in the name columns still match by prefix; the line case is ignored",
        {Receiver()},
        {kReceivingHeader, "  catcher,al       14  212  15.1  40   2  ", kTotals},
        {Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 1)},
        {1}},
       // A name longer than its columns spills into the statistics; such a line must not write
       // shifted figures.
@@ -239,42 +281,61 @@ std::vector<SectionCase> SectionCases() {
       {"a bench player's weekly figures cannot overflow",
        {Runner(kFalcons).Set("Slot", 15).Set("SeasonRushYards", -30000)},
        {kRushingHeader, PlayerLine("RUNNER,RAY", "80  3000  4.4  31  4"), kTotals},
-       {Runner(kFalcons).Set("Slot", 15)
-            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 0)
-            .Set("SeasonRushYards", 3000).Set("WeekRushYards", 0)
-            .Set("SeasonRushTD", 4).Set("WeekRushTD", 0)},
+       {Runner(kFalcons)
+            .Set("Slot", 15)
+            .Set("SeasonRushAtt", 80)
+            .Set("WeekRushAtt", 0)
+            .Set("SeasonRushYards", 3000)
+            .Set("WeekRushYards", 0)
+            .Set("SeasonRushTD", 4)
+            .Set("WeekRushTD", 0)},
        {1}},
       // A section that lost its totals line must not swallow the next team's block.
       {"a missing totals line: the next team's name ends the section",
        {Quarterback(), Runner()},
        {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
-        "DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"),
-        kTotals},
+        "DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
        {Quarterback()
-            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0),
+            .Set("SeasonPassAtt", 120)
+            .Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72)
+            .Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010)
+            .Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7)
+            .Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3)
+            .Set("WeekPassInt", 0),
         Runner()
-            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+            .Set("SeasonRushAtt", 80)
+            .Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350)
+            .Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4)
+            .Set("WeekRushTD", 2)},
        {1, 1}},
       {"a missing totals line: the next header starts its own section",
        {Quarterback(), Receiver()},
        {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
         kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
        {Quarterback()
-            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0),
+            .Set("SeasonPassAtt", 120)
+            .Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72)
+            .Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010)
+            .Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7)
+            .Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3)
+            .Set("WeekPassInt", 0),
         Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 1)},
        {1, 1}},
       {"a page heading with the current team's name and a repeated header keep the section",
        {Receiver(), Player("Tim Twin", 6, kFalcons)},
@@ -282,19 +343,28 @@ std::vector<SectionCase> SectionCases() {
         "ATLANTA FALCONS STATISTICS, CONTINUED", kReceivingHeader,
         PlayerLine("TWIN,TIM", "3  30  10.0  12   0"), kTotals},
        {Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1),
-        Player("Tim Twin", 6, kFalcons).Set("SeasonRec", 3).Set("WeekRec", 3)
-            .Set("SeasonRecYards", 30).Set("WeekRecYards", 30)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 1),
+        Player("Tim Twin", 6, kFalcons)
+            .Set("SeasonRec", 3)
+            .Set("WeekRec", 3)
+            .Set("SeasonRecYards", 30)
+            .Set("WeekRecYards", 30)},
        {1, 1}},
       {"the end of the file ends a section quietly",
        {Receiver()},
        {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2")},
        {Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 1)},
        {1}},
       {"SACKS and RUSHING with a comma are no headers; INTERCEPTIONS with a comma is",
        {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1), Runner(kFalcons),
@@ -304,42 +374,57 @@ std::vector<SectionCase> SectionCases() {
         "INTERCEPTIONS  , RETURNS", PlayerLine("PICKS,IKE", "1  40  40.0  40  1"), kTotals},
        {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1), Runner(kFalcons),
         Player("Ike Picks", 13, kFalcons)
-            .Set("SeasonDefInt", 1).Set("WeekDefInt", 1)
-            .Set("SeasonDefTD", 1).Set("WeekDefTD", 1)},
+            .Set("SeasonDefInt", 1)
+            .Set("WeekDefInt", 1)
+            .Set("SeasonDefTD", 1)
+            .Set("WeekDefTD", 1)},
        {0, 0, 1}},
       {"a line passing two header tests runs both readers, one after the other",
        {Quarterback(), Receiver()},
        {"PASSING  RECEIVING  YARDS", PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
         kTotals, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
        {Quarterback()
-            .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72).Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010).Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7).Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3).Set("WeekPassInt", 0),
+            .Set("SeasonPassAtt", 120)
+            .Set("WeekPassAtt", 20)
+            .Set("SeasonPassComp", 72)
+            .Set("WeekPassComp", 12)
+            .Set("SeasonPassYards", 1010)
+            .Set("WeekPassYards", 210)
+            .Set("SeasonPassTD", 7)
+            .Set("WeekPassTD", 2)
+            .Set("SeasonPassInt", 3)
+            .Set("WeekPassInt", 0),
         Receiver()
-            .Set("SeasonRec", 14).Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)},
+            .Set("SeasonRec", 14)
+            .Set("WeekRec", 4)
+            .Set("SeasonRecYards", 212)
+            .Set("WeekRecYards", 62)
+            .Set("SeasonRecTD", 2)
+            .Set("WeekRecTD", 1)},
        {1, 1}},
       {"a team name inside other text switches the team",
        {Runner()},
        {"NOTES ON THE DALLAS COWBOYS", kRushingHeader,
         PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
        {Runner()
-            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+            .Set("SeasonRushAtt", 80)
+            .Set("WeekRushAtt", 20)
+            .Set("SeasonRushYards", 350)
+            .Set("WeekRushYards", 100)
+            .Set("SeasonRushTD", 4)
+            .Set("WeekRushTD", 2)},
        {1}},
       {"a line naming two teams selects the one first in the team table",
        {Runner(kGiants), Runner(kBills)},
        {"NEW YORK GIANTS AT BUFFALO BILLS", kRushingHeader,
         PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
-       {Runner(kGiants),
-        Runner(kBills)
-            .Set("SeasonRushAtt", 80).Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350).Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4).Set("WeekRushTD", 2)},
+       {Runner(kGiants), Runner(kBills)
+                             .Set("SeasonRushAtt", 80)
+                             .Set("WeekRushAtt", 20)
+                             .Set("SeasonRushYards", 350)
+                             .Set("WeekRushYards", 100)
+                             .Set("SeasonRushTD", 4)
+                             .Set("WeekRushTD", 2)},
        {0, 1}},
   };
 }
@@ -366,11 +451,16 @@ TEST(SectionReaders, ReadingTheSameWeekTwiceGivesWeeklyZero) {
   Scan(h, lines);
   Scan(h, lines);
   EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Quarterback()
-                                                     .Set("SeasonPassAtt", 120).Set("WeekPassAtt", 0)
-                                                     .Set("SeasonPassComp", 72).Set("WeekPassComp", 0)
-                                                     .Set("SeasonPassYards", 1010).Set("WeekPassYards", 0)
-                                                     .Set("SeasonPassTD", 7).Set("WeekPassTD", 0)
-                                                     .Set("SeasonPassInt", 3).Set("WeekPassInt", 0)})));
+                                                     .Set("SeasonPassAtt", 120)
+                                                     .Set("WeekPassAtt", 0)
+                                                     .Set("SeasonPassComp", 72)
+                                                     .Set("WeekPassComp", 0)
+                                                     .Set("SeasonPassYards", 1010)
+                                                     .Set("WeekPassYards", 0)
+                                                     .Set("SeasonPassTD", 7)
+                                                     .Set("WeekPassTD", 0)
+                                                     .Set("SeasonPassInt", 3)
+                                                     .Set("WeekPassInt", 0)})));
 }
 
 TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
@@ -382,55 +472,63 @@ TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
   Scan(h, {"ATLANTA FALCONS", kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
            kTotals});
   EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()
-                                                     .Set("SeasonRec", 14).Set("WeekRec", 4)
-                                                     .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-                                                     .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)})));
+                                                     .Set("SeasonRec", 14)
+                                                     .Set("WeekRec", 4)
+                                                     .Set("SeasonRecYards", 212)
+                                                     .Set("WeekRecYards", 62)
+                                                     .Set("SeasonRecTD", 2)
+                                                     .Set("WeekRecTD", 1)})));
   EXPECT_TRUE(TeamFileHolds("BETA.DTA", Roster({Receiver(15)
-                                                    .Set("SeasonRec", 14).Set("WeekRec", 0)
-                                                    .Set("SeasonRecYards", 212).Set("WeekRecYards", 0)
-                                                    .Set("SeasonRecTD", 2).Set("WeekRecTD", 0)})));
+                                                    .Set("SeasonRec", 14)
+                                                    .Set("WeekRec", 0)
+                                                    .Set("SeasonRecYards", 212)
+                                                    .Set("WeekRecYards", 0)
+                                                    .Set("SeasonRecTD", 2)
+                                                    .Set("WeekRecTD", 0)})));
 }
 
 TEST(SectionReaders, ShowEachStarterInAlternatingColours) {
   UpdateHarness h;
-  OneTeamLeague({Quarterback(), Receiver(15), Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)});
+  OneTeamLeague(
+      {Quarterback(), Receiver(15), Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)});
   Scan(h, {"ATLANTA FALCONS", kPassingHeader,
-           PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals,
-           kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals,
-           kSacksHeader, PlayerLine("SACKER,SAM", "1.5"), kTotals});
+           PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals, kReceivingHeader,
+           PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals, kSacksHeader,
+           PlayerLine("SACKER,SAM", "1.5"), kTotals});
   const TextScreen& screen = h.console.Screen();
-  EXPECT_TRUE(ScreenText(screen, screen.WorkPage(),
-                         CentredRows({"Joe Q Passer  QUARTERBACK  ATLANTA FALCONS",
-                                      "PASSING: ATT: 20 COMP: 12 YARDS: 210 TD: 2 INT: 0",
-                                      "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS",
-                                      "QB SACKS: .5"})));
-  EXPECT_TRUE(ScreenForeground(screen, screen.WorkPage(), std::string(
-      std::string(80, '1') + "\n" + std::string(80, '1') + "\n" + std::string(80, '7') + "\n" +
-      std::string(80, '7') + "\n")));
-  EXPECT_TRUE(ScreenBackground(screen, screen.WorkPage(), std::string(
-      std::string(80, '7') + "\n" + std::string(80, '7') + "\n" + std::string(80, '1') + "\n" +
-      std::string(80, '1') + "\n")));
+  EXPECT_TRUE(
+      ScreenText(screen, screen.WorkPage(),
+                 CentredRows({"Joe Q Passer  QUARTERBACK  ATLANTA FALCONS",
+                              "PASSING: ATT: 20 COMP: 12 YARDS: 210 TD: 2 INT: 0",
+                              "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS", "QB SACKS: .5"})));
+  EXPECT_TRUE(
+      ScreenForeground(screen, screen.WorkPage(),
+                       std::string(std::string(80, '1') + "\n" + std::string(80, '1') + "\n" +
+                                   std::string(80, '7') + "\n" + std::string(80, '7') + "\n")));
+  EXPECT_TRUE(
+      ScreenBackground(screen, screen.WorkPage(),
+                       std::string(std::string(80, '7') + "\n" + std::string(80, '7') + "\n" +
+                                   std::string(80, '1') + "\n" + std::string(80, '1') + "\n")));
   EXPECT_EQ(h.state.DisplayCount, 2);
 }
 
 TEST(SectionReaders, TheFigureLinesOfEachSection) {
   UpdateHarness h;
-  OneTeamLeague({Receiver(), Runner(kFalcons), Player("Ike Picks", 13, kFalcons).Set("SeasonDefTD", 1),
+  OneTeamLeague({Receiver(), Runner(kFalcons),
+                 Player("Ike Picks", 13, kFalcons).Set("SeasonDefTD", 1),
                  Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 3)});
   Scan(h, {"ATLANTA FALCONS", kReceivingHeader, PlayerLine("CATCHER,AL", "15  210  14.0  40   2"),
            kTotals, kRushingHeader, PlayerLine("RUNNER,RAY", "70  250  3.6  20  2"), kTotals,
            kInterceptionsHeader, PlayerLine("PICKS,IKE", "1  12"), kTotals, kSacksHeader,
            PlayerLine("SACKER,SAM", "2"), kTotals});
   const TextScreen& screen = h.console.Screen();
-  EXPECT_TRUE(ScreenText(screen, screen.WorkPage(),
-                         CentredRows({"Al Catcher  WIDE RECEIVER  ATLANTA FALCONS",
-                                      "RECEIVING: NO: 5 YARDS: 60 TDs:  1",
-                                      "Ray Runner  RUNNING BACK  ATLANTA FALCONS",
-                                      "RUSHING: ATT: 10 YARDS: 0 TDs: 0",
-                                      "Ike Picks  DEFENSIVE BACK  ATLANTA FALCONS",
-                                      "INTERCEPTIONS: 1 TDs:-1",
-                                      "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS",
-                                      "QB SACKS:-1"})));
+  EXPECT_TRUE(ScreenText(
+      screen, screen.WorkPage(),
+      CentredRows({"Al Catcher  WIDE RECEIVER  ATLANTA FALCONS",
+                   "RECEIVING: NO: 5 YARDS: 60 TDs:  1",
+                   "Ray Runner  RUNNING BACK  ATLANTA FALCONS", "RUSHING: ATT: 10 YARDS: 0 TDs: 0",
+                   "Ike Picks  DEFENSIVE BACK  ATLANTA FALCONS", "INTERCEPTIONS: 1 TDs:-1",
+                   "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS", "QB SACKS:-1"})));
 }
 
 TEST(ScanLoop, PauseModeTwoWaitsAfterEachPlayerShown) {
@@ -480,9 +578,12 @@ TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
       Scan(h, lines);
       EXPECT_EQ(UpdatedFlags(h), std::vector<int>{1});
       EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()
-                                                         .Set("SeasonRec", 14).Set("WeekRec", 4)
-                                                         .Set("SeasonRecYards", 212).Set("WeekRecYards", 62)
-                                                         .Set("SeasonRecTD", 2).Set("WeekRecTD", 1)})));
+                                                         .Set("SeasonRec", 14)
+                                                         .Set("WeekRec", 4)
+                                                         .Set("SeasonRecYards", 212)
+                                                         .Set("WeekRecYards", 62)
+                                                         .Set("SeasonRecTD", 2)
+                                                         .Set("WeekRecTD", 1)})));
     } else {
       try {
         Scan(h, lines);
@@ -529,11 +630,10 @@ TEST(ScanLoop, StopsAfter32000LinesOfItsOwn) {
 TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
   UpdateHarness h;
   OneTeamLeague({Receiver(), Runner(kFalcons)});
-  WriteFile("week.cap",
-            "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" +
-                PlayerLine("CATCHER,AL", "14  212  15.1  40   2") + "\n" + kTotals + "\r" +
-                kRushingHeader + "\r\n\x1A" + PlayerLine("RUNNER,RAY", "80  350  4.4  31  4") +
-                "\r\n");
+  WriteFile("week.cap", "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" +
+                            PlayerLine("CATCHER,AL", "14  212  15.1  40   2") + "\n" + kTotals +
+                            "\r" + kRushingHeader + "\r\n\x1A" +
+                            PlayerLine("RUNNER,RAY", "80  350  4.4  31  4") + "\r\n");
   h.LoadOwners();
   BuildStarterIndex(h.ctx, h.state.index);
   DownloadStream download("week.cap");

@@ -20,10 +20,10 @@ TEST(LastFirstName, TakesTheLastAndTheFirstWord) {
     std::string expected;
   } cases[] = {
       {"Joe Passer", "Passer,Joe"},
-      {"Joe Q Passer", "Passer,Joe"},          // a middle initial is dropped
-      {"Ray Runner Jr.", "Jr.,Ray"},           // a suffix is taken as the last name
-      {"Marcus  Allen  ", "Allen,Marcus"},     // runs of blanks are one separator
-      {"Namath", "Namath,Namath"},             // one word is both names
+      {"Joe Q Passer", "Passer,Joe"},       // a middle initial is dropped
+      {"Ray Runner Jr.", "Jr.,Ray"},        // a suffix is taken as the last name
+      {"Marcus  Allen  ", "Allen,Marcus"},  // runs of blanks are one separator
+      {"Namath", "Namath,Namath"},          // one word is both names
       {"", ""},
       {"    ", ""},
       {"a b c d e f g h i j k l m n o p q r s t u v", "t,a"},  // words after the 20th are lost
@@ -56,11 +56,11 @@ void ExpectIndex(const StarterIndex& index, const std::vector<Expected>& expecte
 TEST(BuildStarterIndex, IndexesEveryRosteredPlayerInOwnerAndRecordOrder) {
   UpdateHarness h;
   WriteOwners({"Green Machine", "Bears"});
-  WriteTeamFile("GREENMAC.DTA",
-                Roster({Player("Joe Q Passer", 1, 15), OpenPlace(), Player("Open", 15, 3),
-                        Player("OPEN", 15, 4), Player("open  ", 15, 5),
-                        Player("Lee \xB0\xB0\xB0\xB0", 2, 6), Player("Ray Runner Jr.", 2, 17),
-                        Player("", 8, 20), Player("Bo Bench", 15, 15)}));
+  WriteTeamFile(
+      "GREENMAC.DTA",
+      Roster({Player("Joe Q Passer", 1, 15), OpenPlace(), Player("Open", 15, 3),
+              Player("OPEN", 15, 4), Player("open  ", 15, 5), Player("Lee \xB0\xB0\xB0\xB0", 2, 6),
+              Player("Ray Runner Jr.", 2, 17), Player("", 8, 20), Player("Bo Bench", 15, 15)}));
   WriteTeamFile("BEARS.DTA", Roster({Player("al catcher", 0, 16)}));
   h.LoadOwners();
   BuildStarterIndex(h.ctx, h.state.index);
@@ -88,9 +88,8 @@ TEST(BuildStarterIndex, AMissingTeamFileAddsNothingAndIsNotCreated) {
 TEST(BuildStarterIndex, RecordsBeyondTheEndOfAShortFileAreEmptyPlaces) {
   UpdateHarness h;
   WriteOwners({"Alpha"});
-  std::vector<std::uint8_t> bytes =
-      TeamFileBytes({Player("Joe Passer", 1, 15), Player("Al Catcher", 5, 15),
-                     Player("Ray Runner", 2, 15)});
+  std::vector<std::uint8_t> bytes = TeamFileBytes(
+      {Player("Joe Passer", 1, 15), Player("Al Catcher", 5, 15), Player("Ray Runner", 2, 15)});
   bytes.resize(bytes.size() - 1);  // the third record lacks its last byte
   WriteFile("ALPHA.DTA", bytes);
   h.LoadOwners();
@@ -134,7 +133,8 @@ TEST(ProgressPositions, ChoosesEachOfTheFiveCells) {
     ASSERT_LE(position, 5);
     ++seen[static_cast<std::size_t>(position)];
   }
-  for (int position = 1; position <= 5; ++position) EXPECT_GT(seen[static_cast<std::size_t>(position)], 150);
+  for (int position = 1; position <= 5; ++position)
+    EXPECT_GT(seen[static_cast<std::size_t>(position)], 150);
 }
 
 }  // namespace

@@ -11,10 +11,7 @@ void FakePrinter::Print(const std::string& cp437_text) {
 }
 
 UpdateHarness::UpdateHarness()
-    : ctx{console,
-          styles,
-          owners,
-          answer,
+    : ctx{console, styles, owners, answer,
           [this] { return std::make_unique<FakePrinter>(printed); },
           // The marker walks through its five cells in turn, so screens are the same every run.
           [this] { return progress_calls++ % 5 + 1; }} {

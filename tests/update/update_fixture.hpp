@@ -97,7 +97,8 @@ class TestRecord {
       bytes_[field.offset + 1] = static_cast<std::uint8_t>(v >> 8);
     } else if (field.type == FieldType::kSingle) {
       const auto v = std::bit_cast<std::uint32_t>(static_cast<float>(value));
-      for (int i = 0; i < 4; ++i) bytes_[field.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        bytes_[field.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
     } else {
       throw std::logic_error(std::string(field_name) + " is a text field");
     }
@@ -121,7 +122,8 @@ class TestRecord {
     if (field.type == FieldType::kWhole) {
       out << static_cast<std::int16_t>(p[0] | (p[1] << 8));
     } else if (field.type == FieldType::kSingle) {
-      const std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+      const std::uint32_t v =
+          p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
       out << std::bit_cast<float>(v);
     } else {
       out << '"' << std::string(reinterpret_cast<const char*>(p), field.width) << '"';

@@ -27,8 +27,11 @@ const std::vector<int> kNo = {key::kRight, key::kEnter};  // from YES to NO, con
 
 TestRecord Passer() {
   return Player("Joe Q Passer", 1, kFalcons)
-      .Set("SeasonPassAtt", 100).Set("SeasonPassComp", 60).Set("SeasonPassYards", 800)
-      .Set("SeasonPassTD", 5).Set("SeasonPassInt", 3);
+      .Set("SeasonPassAtt", 100)
+      .Set("SeasonPassComp", 60)
+      .Set("SeasonPassYards", 800)
+      .Set("SeasonPassTD", 5)
+      .Set("SeasonPassInt", 3);
 }
 TestRecord RunnerJr() {
   return Player("Ray Runner Jr.", 2, kCowboys).Set("SeasonRushAtt", 60).Set("WeekRushAtt", 12);
@@ -79,9 +82,9 @@ void WriteLeague(float week_of_play = 4) {
 // The keys of a whole run: the file name, the week, the pause mode and the report's choice.
 struct RunKeys {
   std::vector<int> file = Typed("week1.cap");
-  std::vector<int> week = {key::kEnter, key::kEnter};  // the week offered, then YES
-  std::vector<int> pause = {key::kEnter, key::kEnter};  // NO PAUSES, then YES
-  std::vector<int> scan;                               // keys the scan waits for
+  std::vector<int> week = {key::kEnter, key::kEnter};                // the week offered, then YES
+  std::vector<int> pause = {key::kEnter, key::kEnter};               // NO PAUSES, then YES
+  std::vector<int> scan;                                             // keys the scan waits for
   std::vector<int> report = {key::kDown, key::kEnter, key::kEnter};  // PRINT TO DISK, message
 };
 
@@ -96,8 +99,7 @@ void RunUpdate(UpdateHarness& h) {
 
 std::string ReportText(const std::vector<std::string>& players) {
   std::string text =
-      std::string(31, ' ') + "PROBLEM PLAYERS" + std::string(32, ' ') + "\r\n" +
-      " \r\n" +
+      std::string(31, ' ') + "PROBLEM PLAYERS" + std::string(32, ' ') + "\r\n" + " \r\n" +
       "             The following starter's stat files were not updated              \r\n"
       "           This may be due to spelling errors or the fact that they           \r\n"
       "              did not have any stats listed in the download file              \r\n"
@@ -125,29 +127,38 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
   Script(h, RunKeys{});
   RunUpdate(h);
 
-  EXPECT_TRUE(TeamFileHolds(
-      "GREENMAC.DTA",
-      Roster({Passer()
-                  .Set("SeasonPassAtt", 121).Set("WeekPassAtt", 21)
-                  .Set("SeasonPassComp", 75).Set("WeekPassComp", 15)
-                  .Set("SeasonPassYards", 955).Set("WeekPassYards", 155)
-                  .Set("SeasonPassTD", 6).Set("WeekPassTD", 1)
-                  .Set("SeasonPassInt", 4).Set("WeekPassInt", 1),
-              RunnerJr(),
-              Catcher()
-                  .Set("SeasonRec", 15).Set("WeekRec", 5)
-                  .Set("SeasonRecYards", 201).Set("WeekRecYards", 51)
-                  .Set("SeasonRecTD", 1).Set("WeekRecTD", 1),
-              OpenPlace(), Bench(), Lost()})));
-  EXPECT_TRUE(TeamFileHolds(
-      "BAYCITY4.DTA",
-      Roster({Sacker().Set("SeasonSacks", 3.5).Set("WeekSacks", 1.5),
-              Picks()
-                  .Set("SeasonDefInt", 2).Set("WeekDefInt", 1)
-                  .Set("SeasonDefTD", 1).Set("WeekDefTD", 1),
-              Twin()
-                  .Set("SeasonRec", 3).Set("WeekRec", 3)
-                  .Set("SeasonRecYards", 28).Set("WeekRecYards", 28)})));
+  EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", Roster({Passer()
+                                                        .Set("SeasonPassAtt", 121)
+                                                        .Set("WeekPassAtt", 21)
+                                                        .Set("SeasonPassComp", 75)
+                                                        .Set("WeekPassComp", 15)
+                                                        .Set("SeasonPassYards", 955)
+                                                        .Set("WeekPassYards", 155)
+                                                        .Set("SeasonPassTD", 6)
+                                                        .Set("WeekPassTD", 1)
+                                                        .Set("SeasonPassInt", 4)
+                                                        .Set("WeekPassInt", 1),
+                                                    RunnerJr(),
+                                                    Catcher()
+                                                        .Set("SeasonRec", 15)
+                                                        .Set("WeekRec", 5)
+                                                        .Set("SeasonRecYards", 201)
+                                                        .Set("WeekRecYards", 51)
+                                                        .Set("SeasonRecTD", 1)
+                                                        .Set("WeekRecTD", 1),
+                                                    OpenPlace(), Bench(), Lost()})));
+  EXPECT_TRUE(
+      TeamFileHolds("BAYCITY4.DTA", Roster({Sacker().Set("SeasonSacks", 3.5).Set("WeekSacks", 1.5),
+                                            Picks()
+                                                .Set("SeasonDefInt", 2)
+                                                .Set("WeekDefInt", 1)
+                                                .Set("SeasonDefTD", 1)
+                                                .Set("WeekDefTD", 1),
+                                            Twin()
+                                                .Set("SeasonRec", 3)
+                                                .Set("WeekRec", 3)
+                                                .Set("SeasonRecYards", 28)
+                                                .Set("WeekRecYards", 28)})));
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "week 5 stored, nothing else changed";
   EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
   EXPECT_EQ(h.state.GameDiskFlag, 1);
@@ -330,7 +341,8 @@ TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
   } cases[] = {
       {"no pauses", {key::kEnter, key::kEnter}, 0},
       {"after each player shown", {key::kDown, key::kEnter, key::kEnter}, 5},
-      {"after each NFL team line and at the end", {key::kDown, key::kDown, key::kEnter, key::kEnter},
+      {"after each NFL team line and at the end",
+       {key::kDown, key::kDown, key::kEnter, key::kEnter},
        2},
   };
   int no_pause_waits = 0;
@@ -398,15 +410,18 @@ TEST(ProblemPlayersReport, ListsStartersNotUpdatedInIndexOrder) {
   owners.teams = {"Green Machine", "Bay City 49 ers"};
   const auto entry = [](std::string name, int owner, int record, int updated, int slot) {
     name.resize(30, ' ');
-    return StarterEntry{name, 15, static_cast<std::int16_t>(owner),
-                        static_cast<std::int16_t>(record), static_cast<std::int16_t>(updated),
+    return StarterEntry{name,
+                        15,
+                        static_cast<std::int16_t>(owner),
+                        static_cast<std::int16_t>(record),
+                        static_cast<std::int16_t>(updated),
                         static_cast<std::int16_t>(slot)};
   };
   const StarterIndex index = {
-      entry("PASSER,JOE", 1, 1, 1, 1),   // updated
-      entry("RUNNER,RAY", 1, 2, 0, 3),   // a starter not updated
-      entry("BENCH,BO", 1, 3, 0, 15),    // bench players are never listed
-      entry("", 1, 4, 0, 14),            // an empty name is still a starter
+      entry("PASSER,JOE", 1, 1, 1, 1),  // updated
+      entry("RUNNER,RAY", 1, 2, 0, 3),  // a starter not updated
+      entry("BENCH,BO", 1, 3, 0, 15),   // bench players are never listed
+      entry("", 1, 4, 0, 14),           // an empty name is still a starter
       entry("TWIN,TIM", 2, 1, 0, 7),
   };
   const std::vector<std::string> lines = ProblemReportLines(index, owners);
