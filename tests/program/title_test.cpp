@@ -2,22 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tabulon {
 namespace {
 
 // A memory image of the four-colour mode's screen buffer: header, then the bytes.
-std::vector<std::uint8_t> Image(unsigned segment, unsigned offset, std::vector<std::uint8_t> body,
-                                unsigned length) {
-  std::vector<std::uint8_t> file = {0xFD,
-                                    static_cast<std::uint8_t>(segment & 0xFF),
-                                    static_cast<std::uint8_t>(segment >> 8),
-                                    static_cast<std::uint8_t>(offset & 0xFF),
-                                    static_cast<std::uint8_t>(offset >> 8),
-                                    static_cast<std::uint8_t>(length & 0xFF),
-                                    static_cast<std::uint8_t>(length >> 8)};
-  file.insert(file.end(), body.begin(), body.end());
+std::vector<std::uint8_t> Image(unsigned segment, unsigned offset,
+                                const std::vector<std::uint8_t>& body, unsigned length) {
+  std::vector<std::uint8_t> file(7 + body.size());
+  file[0] = 0xFD;
+  for (const auto& [at, word] : {std::pair{1, segment}, {3, offset}, {5, length}}) {
+    file[at] = static_cast<std::uint8_t>(word & 0xFF);
+    file[at + 1] = static_cast<std::uint8_t>(word >> 8);
+  }
+  std::copy(body.begin(), body.end(), file.begin() + 7);
   return file;
 }
 
