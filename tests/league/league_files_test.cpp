@@ -11,25 +11,16 @@
 #include <vector>
 
 #include "platform/errors.hpp"
-#include "tests/platform/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
-using test_support::ReadBytes;
-using test_support::ScratchDir;
-using test_support::WorkingDirectory;
-using test_support::WriteBytes;
-
-template <typename Call>
-int FailureNumber(Call&& call) {
-  try {
-    call();
-  } catch (const TrappedFailure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
+using testing::FailureNumber;
+using testing::ReadFileText;
+using testing::ScratchDir;
+using testing::WorkingDirectory;
+using testing::WriteFile;
 
 TEST(TeamFileName, DropsBlanksCutsToEightAndUpperCases) {
   struct Case {
@@ -117,12 +108,12 @@ TEST_F(LeagueFilesTest, ReadOwnersStopsAtTheFirstOpenPlaceBeforeTheTwelfth) {
       {"empty file", "", {}},
   };
   for (const Case& c : cases) {
-    WriteBytes("owners.dta", c.file);
+    WriteFile("owners.dta", c.file);
     const Owners owners = ReadOwners();
     EXPECT_EQ(owners.teams, c.teams) << c.what;
     EXPECT_EQ(owners.OwnerCount(), static_cast<int>(c.teams.size())) << c.what;
   }
-  EXPECT_EQ(ReadBytes("owners.dta"), "");  // only ever read
+  EXPECT_EQ(ReadFileText("owners.dta"), "");  // only ever read
 }
 
 TEST_F(LeagueFilesTest, ReadOwnersWithoutAnOwnersFileFindsNoTeams) {
@@ -131,7 +122,7 @@ TEST_F(LeagueFilesTest, ReadOwnersWithoutAnOwnersFileFindsNoTeams) {
 }
 
 TEST_F(LeagueFilesTest, ReadOwnersFindsTheFileWhateverItsLetterCase) {
-  WriteBytes("OWNERS.DTA", OwnersFile({"Bears", "open"}));
+  WriteFile("OWNERS.DTA", OwnersFile({"Bears", "open"}));
   const Owners owners = ReadOwners();
   ASSERT_EQ(owners.OwnerCount(), 1);
   EXPECT_EQ(owners.OwnerTeam(1), "Bears");
@@ -141,7 +132,7 @@ TEST_F(LeagueFilesTest, ReadOwnersFindsTheFileWhateverItsLetterCase) {
 
 TEST_F(LeagueFilesTest, AWriteProtectedOwnersFileIsStillRead) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file, so protection cannot be shown";
-  WriteBytes("owners.dta", OwnersFile({"Bears", "open"}));
+  WriteFile("owners.dta", OwnersFile({"Bears", "open"}));
   std::filesystem::permissions("owners.dta", std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadOwners().OwnerCount(), 1);
 }
@@ -163,9 +154,9 @@ std::string TeamFileBytes(int count) {
 }
 
 TEST_F(LeagueFilesTest, UnsafeTeamFileNamesAreNeverOpened) {
-  WriteBytes("BNB", "#!/bin/sh\n");  // the game's program
+  WriteFile("BNB", "#!/bin/sh\n");  // the game's program
   std::filesystem::create_directory("sub");
-  WriteBytes("sub/X.DTA", TeamFileBytes(1));
+  WriteFile("sub/X.DTA", TeamFileBytes(1));
   const std::string names[] = {
       std::string("BNB\0.DTA", 8), "sub/X.DTA", "../X.DTA", "/tmp/X.DTA", "A\rB.DTA", "",
   };
@@ -173,11 +164,11 @@ TEST_F(LeagueFilesTest, UnsafeTeamFileNamesAreNeverOpened) {
     EXPECT_FALSE(TeamFileExists(name)) << ::testing::PrintToString(name);
     EXPECT_EQ(FailureNumber([&] { TeamFile file(name); }), 64) << ::testing::PrintToString(name);
   }
-  EXPECT_EQ(ReadBytes("BNB"), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFileText("BNB"), "#!/bin/sh\n");
 }
 
 TEST_F(LeagueFilesTest, TeamFilesAreFoundWhateverTheirLetterCaseAndNeverCreated) {
-  WriteBytes("GreenMac.dta", TeamFileBytes(2));
+  WriteFile("GreenMac.dta", TeamFileBytes(2));
   std::filesystem::create_directory("BEARS.DTA");
   EXPECT_TRUE(TeamFileExists("GREENMAC.DTA"));
   EXPECT_FALSE(TeamFileExists("BEARS.DTA"));
@@ -195,7 +186,7 @@ TEST_F(LeagueFilesTest, TeamFilesAreFoundWhateverTheirLetterCaseAndNeverCreated)
 
 TEST_F(LeagueFilesTest, TeamFileRecordsAreRewrittenWhole) {
   const std::string original = TeamFileBytes(3);
-  WriteBytes("BEARS.DTA", original);
+  WriteFile("BEARS.DTA", original);
   TeamFile file("BEARS.DTA");
   PlayerRecord record = file.Read(2);
   record.WeekPassAtt = 0x0102;
@@ -204,11 +195,11 @@ TEST_F(LeagueFilesTest, TeamFileRecordsAreRewrittenWhole) {
   std::string expected = original;
   expected[kPlayerRecordLength + 20] = 0x02;
   expected[kPlayerRecordLength + 21] = 0x01;
-  EXPECT_EQ(ReadBytes("BEARS.DTA"), expected);
+  EXPECT_EQ(ReadFileText("BEARS.DTA"), expected);
 }
 
 TEST_F(LeagueFilesTest, TeamFileRecordsBeyondTheEndReadAsZero) {
-  WriteBytes("BEARS.DTA", TeamFileBytes(1) + "Sam");
+  WriteFile("BEARS.DTA", TeamFileBytes(1) + "Sam");
   TeamFile file("BEARS.DTA");
   bool complete = true;
   const PlayerRecord partial = file.Read(2, &complete);
@@ -234,7 +225,7 @@ std::string ConfigBytes() {
 }
 
 TEST_F(LeagueFilesTest, ConfigRecordIsReadAndWrittenWhole) {
-  WriteBytes("Config.DTA", ConfigBytes());
+  WriteFile("Config.DTA", ConfigBytes());
   ConfigFile file;
   ConfigRecord record = file.Read();
   EXPECT_EQ(record.GameDiskFlag, 1);
@@ -244,12 +235,12 @@ TEST_F(LeagueFilesTest, ConfigRecordIsReadAndWrittenWhole) {
 
   std::string expected = ConfigBytes();
   expected.replace(20, 4, std::string("\x00\x00\xA0\x40", 4));  // 5.0
-  EXPECT_EQ(ReadBytes("Config.DTA"), expected);
+  EXPECT_EQ(ReadFileText("Config.DTA"), expected);
   EXPECT_FALSE(std::filesystem::exists("config.dta"));
 }
 
 TEST_F(LeagueFilesTest, AShortConfigFileReadsZeroesAndIsWrittenBackWhole) {
-  WriteBytes("config.dta", std::string("\x01\x00xyz", 5));
+  WriteFile("config.dta", std::string("\x01\x00xyz", 5));
   ConfigFile file;
   ConfigRecord record = file.Read();
   EXPECT_EQ(record.GameDiskFlag, 1);
@@ -259,7 +250,7 @@ TEST_F(LeagueFilesTest, AShortConfigFileReadsZeroesAndIsWrittenBackWhole) {
 
   std::string expected = std::string("\x01\x00xyz", 5) + std::string(26, '\0');
   expected.replace(20, 4, std::string("\x00\x00\x80\x3F", 4));  // 1.0
-  EXPECT_EQ(ReadBytes("config.dta"), expected);
+  EXPECT_EQ(ReadFileText("config.dta"), expected);
 }
 
 TEST_F(LeagueFilesTest, AMissingConfigFileIsNotFoundAndNotCreated) {

@@ -13,26 +13,16 @@
 #include <vector>
 
 #include "platform/errors.hpp"
-#include "tests/platform/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
-using test_support::ReadBytes;
-using test_support::ScratchDir;
-using test_support::WorkingDirectory;
-using test_support::WriteBytes;
-
-// The error number a call fails with, or 0 when it does not fail.
-template <typename Call>
-int FailureNumber(Call&& call) {
-  try {
-    call();
-  } catch (const TrappedFailure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
+using testing::FailureNumber;
+using testing::ReadFileText;
+using testing::ScratchDir;
+using testing::WorkingDirectory;
+using testing::WriteFile;
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
@@ -58,8 +48,8 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, FileExistsOnlyForRegularFilesThatOpen) {
-  WriteBytes(dir_ / "team.dta", "x");
-  WriteBytes(dir_ / "empty.dta", "");
+  WriteFile(dir_ / "team.dta", "x");
+  WriteFile(dir_ / "empty.dta", "");
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);
   std::filesystem::create_directory(dir_ / "folder");
   std::filesystem::create_symlink(dir_ / "team.dta", dir_ / "link.dta");
@@ -88,7 +78,7 @@ TEST_F(FilesTest, FileExistsOnlyForRegularFilesThatOpen) {
 
 TEST_F(FilesTest, FileExistsIsFalseForAFileWeMayNotRead) {
   if (RunningAsRoot()) GTEST_SKIP() << "root may read any file";
-  WriteBytes(dir_ / "secret", "x");
+  WriteFile(dir_ / "secret", "x");
   std::filesystem::permissions(dir_ / "secret", std::filesystem::perms::none);
   EXPECT_FALSE(FileExists(dir_ / "secret"));
 }
@@ -112,11 +102,11 @@ TEST(IsUnsafeFileName, RefusesNamesThatLeaveTheDirectoryOrAreCutShort) {
 
 TEST_F(FilesTest, LeagueFileNameFindsTheNameWhateverItsLetterCase) {
   WorkingDirectory here(dir_.Path());
-  WriteBytes("OWNERS.DTA", "");
-  WriteBytes("Config.dta", "");
-  WriteBytes("config.DTA", "");
-  WriteBytes("GreenMac.dta", "");
-  WriteBytes("GREENMAC.DTA", "");
+  WriteFile("OWNERS.DTA", "");
+  WriteFile("Config.dta", "");
+  WriteFile("config.DTA", "");
+  WriteFile("GreenMac.dta", "");
+  WriteFile("GREENMAC.DTA", "");
   std::filesystem::create_directory("title.scn");
   std::filesystem::create_symlink("gone", "BEARS.DTA");
 
@@ -151,7 +141,7 @@ TEST_F(FilesTest, RecordFileIsNeverCreated) {
 
 TEST_F(FilesTest, RecordFileReadsRecordsByNumberAndZeroesWhatLiesBeyondTheEnd) {
   // Two whole records of 4 bytes and half of a third.
-  WriteBytes(dir_ / "f", std::string("ABCDEFGHij", 10));
+  WriteFile(dir_ / "f", std::string("ABCDEFGHij", 10));
   RecordFile file(dir_ / "f", 4);
   std::vector<std::uint8_t> record(4);
 
@@ -167,14 +157,14 @@ TEST_F(FilesTest, RecordFileReadsRecordsByNumberAndZeroesWhatLiesBeyondTheEnd) {
 }
 
 TEST_F(FilesTest, RecordFileWritesWholeRecordsInPlaceAndBeyondTheEnd) {
-  WriteBytes(dir_ / "f", "ABCDEFGH");
+  WriteFile(dir_ / "f", "ABCDEFGH");
   RecordFile file(dir_ / "f", 4);
   const std::vector<std::uint8_t> record = {'w', 'x', 'y', 'z'};
   file.Write(1, record);
   file.Write(4, record);  // leaves a gap of zeros for record 3
   EXPECT_EQ(FailureNumber([&] { file.Write(0, record); }), 63);
   file.Close();
-  EXPECT_EQ(ReadBytes(dir_ / "f"), std::string("wxyzEFGH\0\0\0\0wxyz", 16));
+  EXPECT_EQ(ReadFileText(dir_ / "f"), std::string("wxyzEFGH\0\0\0\0wxyz", 16));
   EXPECT_EQ(FailureNumber([&] { file.Write(1, record); }), 52);
 }
 
@@ -234,7 +224,7 @@ TEST_F(FilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
       {chunk_less_one + "a\032b", {chunk_less_one + "a"}},
   };
   for (const Case& c : cases) {
-    WriteBytes(dir_ / "text", c.bytes);
+    WriteFile(dir_ / "text", c.bytes);
     const Lines lines = ReadAllLines(dir_ / "text");
     EXPECT_TRUE(lines == c.lines) << "input of " << c.bytes.size() << " bytes " << Shortly(c.bytes)
                                   << "\n  read " << Describe(lines) << "\n  want "
@@ -243,7 +233,7 @@ TEST_F(FilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
 }
 
 TEST_F(FilesTest, TextReaderFailsPastTheEnd) {
-  WriteBytes(dir_ / "text", "only\r\n");
+  WriteFile(dir_ / "text", "only\r\n");
   TextReader reader(dir_ / "text");
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "only");
@@ -253,7 +243,7 @@ TEST_F(FilesTest, TextReaderFailsPastTheEnd) {
 
 TEST_F(FilesTest, TextReaderOpensOnlyRegularFiles) {
   std::filesystem::create_directory(dir_ / "folder");
-  WriteBytes(dir_ / "file", "x");
+  WriteFile(dir_ / "file", "x");
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);
   struct Case {
     std::string name;
@@ -277,13 +267,13 @@ TEST_F(FilesTest, TextReaderOpensOnlyRegularFiles) {
 // ---- TextWriter ----
 
 TEST_F(FilesTest, TextWriterReplacesTheFileAndEndsLinesWithCrLf) {
-  WriteBytes(dir_ / "problem.prn", "old contents that are longer");
+  WriteFile(dir_ / "problem.prn", "old contents that are longer");
   TextWriter writer(dir_ / "problem.prn");
   writer.WriteLine("first");
   writer.WriteLine("");
   writer.WriteLine(std::string("n\0l", 3));
   writer.Close();
-  EXPECT_EQ(ReadBytes(dir_ / "problem.prn"), std::string("first\r\n\r\nn\0l\r\n", 14));
+  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), std::string("first\r\n\r\nn\0l\r\n", 14));
 }
 
 TEST_F(FilesTest, TextWriterWritesLongTextsWhole) {
@@ -293,7 +283,7 @@ TEST_F(FilesTest, TextWriterWritesLongTextsWhole) {
     for (int i = 0; i < 200; ++i) writer.WriteLine(line);
     writer.Close();
   }
-  EXPECT_EQ(ReadBytes(dir_ / "big.prn").size(), 200u * 1002u);
+  EXPECT_EQ(ReadFileText(dir_ / "big.prn").size(), 200u * 1002u);
 }
 
 TEST_F(FilesTest, TextWriterKeepsWhatWasWrittenWhenLeftWithoutClose) {
@@ -301,7 +291,7 @@ TEST_F(FilesTest, TextWriterKeepsWhatWasWrittenWhenLeftWithoutClose) {
     TextWriter writer(dir_ / "problem.prn");
     writer.WriteLine("kept");
   }
-  EXPECT_EQ(ReadBytes(dir_ / "problem.prn"), "kept\r\n");
+  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "kept\r\n");
 }
 
 TEST_F(FilesTest, TextWriterReportsFailures) {

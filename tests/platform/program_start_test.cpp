@@ -12,27 +12,18 @@
 #include <string>
 
 #include "platform/errors.hpp"
-#include "tests/platform/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
-using test_support::ReadBytes;
-using test_support::ScratchDir;
-using test_support::WorkingDirectory;
-using test_support::WriteBytes;
+using testing::FailureNumber;
+using testing::ReadFileText;
+using testing::ScratchDir;
+using testing::WorkingDirectory;
+using testing::WriteFile;
 
 namespace fs = std::filesystem;
-
-template <typename Call>
-int FailureNumber(Call&& call) {
-  try {
-    call();
-  } catch (const TrappedFailure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
 
 // Sets PATH for the life of the object.
 class PathVariable {
@@ -56,7 +47,7 @@ class PathVariable {
 };
 
 void MakeProgram(const std::string& path, const std::string& script, bool runnable = true) {
-  WriteBytes(path, script);
+  WriteFile(path, script);
   fs::permissions(path,
                   runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -134,7 +125,7 @@ TEST_F(ProgramStartTest, ReplacesTheProcessWithTheGameGivingItNoArguments) {
   WorkingDirectory here(dir_.Path() / "league");
   MakeProgram("bnb", "#!/bin/sh\necho \"$# $0\" > started\nexit 42\n");
   EXPECT_EQ(StatusOfChild([] { ReplaceProcess(FindProgram("bnb", false)); }), 42);
-  EXPECT_EQ(ReadBytes("started"), "0 ./bnb\n");
+  EXPECT_EQ(ReadFileText("started"), "0 ./bnb\n");
 }
 
 TEST_F(ProgramStartTest, ReportsAGameTheSystemRefusesToStart) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kAnyKey = ' ';
 
-using testing::ScratchDir;
+using testing::ScratchWorkDir;
 using testing::ScreenText;
 using testing::WriteFile;
 
@@ -59,7 +59,7 @@ void WriteScript(const std::string& name) {
 
 class StartupTest : public ::testing::Test {
  protected:
-  ScratchDir dir;
+  ScratchWorkDir dir;
   HeadlessTerminal terminal;
   Console console{terminal};
   ProgramContext context{console};

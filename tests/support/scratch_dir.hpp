@@ -1,54 +1,106 @@
-// A fresh temporary directory that a test works in; the previous working directory and the
-// directory itself are restored and removed at the end.
+// Test helpers for tests that touch files: a scratch directory removed afterwards, a change of
+// the working directory undone when the test ends (pass or fail), whole-file reads and writes,
+// and the error number a call fails with.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/errors.hpp"
 
 namespace tabulon::testing {
 
+// A fresh temporary directory, removed with everything in it at the end.
 class ScratchDir {
  public:
-  ScratchDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabulon-test.XXXXXX").string();
+  ScratchDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tabulon-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    std::filesystem::current_path(path_);
   }
   ~ScratchDir() {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
 
  private:
-  std::filesystem::path previous_;
   std::filesystem::path path_;
 };
 
-inline void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+// Enters `directory` for the life of the object and goes back to where the test was.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& directory)
+      : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// A scratch directory that is the working directory while the test runs, as a league directory
+// is for the program.
+class ScratchWorkDir {
+ public:
+  const std::filesystem::path& Path() const { return dir_.Path(); }
+
+ private:
+  ScratchDir dir_;
+  WorkingDirectory here_{dir_.Path()};
+};
+
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-inline void WriteFile(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << text;
+inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-inline std::vector<std::uint8_t> ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+inline std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  const std::string text = ReadFileText(path);
+  return {text.begin(), text.end()};
+}
+
+// The error number a call fails with, or 0 when it does not fail.
+template <typename Call>
+int FailureNumber(Call&& call) {
+  try {
+    call();
+  } catch (const TrappedFailure& failure) {
+    return failure.Number();
+  }
+  return 0;
 }
 
 }  // namespace tabulon::testing

@@ -298,7 +298,7 @@ class UpdateHarness {
     }
   }
 
-  ScratchDir dir;
+  ScratchWorkDir dir;
   HeadlessTerminal terminal;
   Console console{terminal};
   WindowStyles styles;
