@@ -1,0 +1,118 @@
+// Fuzz target: any download file, run through a whole update of the sample league with scripted
+// keys. It must end in one of the program's own ways, and no byte of a team file that the update
+// does not own (names, tackles, contract, slot, NFL team, how acquired) may change.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "league/records.hpp"
+#include "platform/console.hpp"
+#include "platform/errors.hpp"
+#include "platform/headless_terminal.hpp"
+#include "platform/keys.hpp"
+#include "screenkit/windows.hpp"
+#include "update/update_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<char>;
+
+Bytes Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& path, const char* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data, static_cast<std::streamsize>(size));
+}
+
+// The league as shipped, kept in memory and written back before every run.
+std::map<std::string, Bytes>& League() {
+  static std::map<std::string, Bytes> files;
+  return files;
+}
+
+// The scratch league directory, removed when the fuzzer ends.
+fs::path& LeagueDir() {
+  static fs::path dir;
+  return dir;
+}
+
+void SetUpLeague() {
+  char pattern[] = "/tmp/tabulon-fuzz-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) std::abort();
+  LeagueDir() = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(LeagueDir(), ignored);
+  });
+  fs::current_path(pattern);
+  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".DTA") || name.ends_with(".dta")) League()[name] = Read(entry.path());
+  }
+}
+
+// Byte ranges of a player record that the update may write: the weekly and season figures
+// except the tackles.
+bool UpdateOwns(std::size_t offset) {
+  const bool figures = offset >= 20 && offset < 86;
+  const bool tackles = (offset >= 42 && offset < 44) || (offset >= 76 && offset < 78);
+  return figures && !tackles;
+}
+
+void CheckTeamFile(const std::string& name, const Bytes& before) {
+  const Bytes after = Read(name);
+  if (after.size() != before.size()) std::abort();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] != before[i] && !UpdateOwns(i % tabulon::kPlayerRecordLength)) std::abort();
+  }
+}
+
+void RunUpdate() {
+  using namespace tabulon;
+  HeadlessTerminal terminal;
+  for (char c : std::string("capture")) terminal.AddKey(c);
+  // File name, week, its YES, no pauses, its YES, then Esc at the report menu.
+  terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEsc});
+  Console console(terminal);
+  WindowStyles styles;
+  WindowDefaults(styles);
+  const Owners owners = ReadOwners();
+  int answer = 0;
+  UpdateContext context{console, styles, owners, answer, nullptr, [] { return 3; }};
+  RunState state;
+  try {
+    StatisticalUpdate(context, state);
+  } catch (const ProgramEnd&) {
+    // No Atlanta Falcons near the start: the run ends itself.
+  }
+  // Anything else (a failure, a key script run out) escapes and ends the fuzzer with a report.
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetUpLeague();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (const auto& [name, bytes] : League()) Write(name, bytes.data(), bytes.size());
+  Write("capture", reinterpret_cast<const char*>(data), size);
+  RunUpdate();
+  for (const auto& [name, bytes] : League()) {
+    if (name != "config.dta" && name != "owners.dta") CheckTeamFile(name, bytes);
+  }
+  return 0;
+}
