@@ -14,13 +14,9 @@ namespace {
 
 constexpr char kFirstTeamLine[] = "ATLANTA FALCONS";
 
-// The player display runs on a plain screen in the PC's usual light grey on black; the colours
-// left by the last window would otherwise decide it (green after the pause question, black after
-// a team pause).
-void ClearPlayerDisplay(Console& console) {
-  console.SetColor(7, 0);
-  console.ClearWorkPage();
-}
+// The player display gets no colours of its own: the screen is cleared in those the last window
+// left, white on green after the pause question, light grey on black after a team pause.
+void ClearPlayerDisplay(Console& console) { console.ClearWorkPage(); }
 
 void ShowMissingFirstTeam(UpdateContext& ctx) {
   ctx.console.Beep();

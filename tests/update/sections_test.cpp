@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.hpp"
@@ -23,16 +24,25 @@ constexpr int kCowboys = 17;
 constexpr int kBills = 1;
 constexpr int kGiants = 23;
 
-// Indexes the league in the scratch directory and runs the first-team search and the scan loop
-// over a download file made of `lines`.
-void Scan(UpdateHarness& h, const std::vector<std::string>& lines, int pause_mode = kNoPauses) {
-  WriteDownload("week.cap", lines);
+// Indexes the league in the scratch directory.
+void IndexLeague(UpdateHarness& h) {
   h.LoadOwners();
   BuildStarterIndex(h.ctx, h.state.index);
+}
+
+// Runs the first-team search and the scan loop over a download file made of `lines`.
+void ScanFile(UpdateHarness& h, const std::vector<std::string>& lines, int pause_mode) {
+  WriteDownload("week.cap", lines);
   h.state.PauseMode = pause_mode;
   DownloadStream download("week.cap");
   FindFirstTeam(h.ctx, h.state, download);
   ScanDownload(h.ctx, h.state, download);
+}
+
+// Both of the above.
+void Scan(UpdateHarness& h, const std::vector<std::string>& lines, int pause_mode = kNoPauses) {
+  IndexLeague(h);
+  ScanFile(h, lines, pause_mode);
 }
 
 // A league of one team, ALPHA.DTA, holding `players` and then open places.
@@ -55,6 +65,13 @@ std::string CentredRows(const std::vector<std::string>& texts) {
     const std::size_t left = (80 - text.size()) / 2;
     rows += std::string(left, ' ') + text + "\n";
   }
+  return rows;
+}
+
+// Rows of 80 cells of one colour digit each, one row per digit of `digits`.
+std::string ColourRows(std::string_view digits) {
+  std::string rows;
+  for (const char digit : digits) rows += std::string(80, digit) + "\n";
   return rows;
 }
 
@@ -501,14 +518,10 @@ TEST(SectionReaders, ShowEachStarterInAlternatingColours) {
                  CentredRows({"Joe Q Passer  QUARTERBACK  ATLANTA FALCONS",
                               "PASSING: ATT: 20 COMP: 12 YARDS: 210 TD: 2 INT: 0",
                               "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS", "QB SACKS: .5"})));
-  EXPECT_TRUE(
-      ScreenForeground(screen, screen.WorkPage(),
-                       std::string(std::string(80, '1') + "\n" + std::string(80, '1') + "\n" +
-                                   std::string(80, '7') + "\n" + std::string(80, '7') + "\n")));
-  EXPECT_TRUE(
-      ScreenBackground(screen, screen.WorkPage(),
-                       std::string(std::string(80, '7') + "\n" + std::string(80, '7') + "\n" +
-                                   std::string(80, '1') + "\n" + std::string(80, '1') + "\n")));
+  // Below them the screen keeps the colours it was cleared in, white on blue as the progress
+  // marker left them.
+  EXPECT_TRUE(ScreenForeground(screen, screen.WorkPage(), ColourRows("1177"), 'F'));
+  EXPECT_TRUE(ScreenBackground(screen, screen.WorkPage(), ColourRows("7711"), '1'));
   EXPECT_EQ(h.state.DisplayCount, 2);
 }
 
@@ -558,6 +571,39 @@ TEST(ScanLoop, PauseModeThreeWaitsAtEveryTeamLineAndAtTheEnd) {
   // Each pause clears the screen after its key, so the last player's lines are gone.
   const TextScreen& screen = h.console.Screen();
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), ""));
+}
+
+// The player display has no colours of its own: its screen is cleared in the colours in effect,
+// white on green after the pause question, light grey on black after a team pause's shadowed
+// window.
+TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
+  const std::vector<std::string> lines = {"ATLANTA FALCONS", kReceivingHeader,
+                                          PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
+                                          kTotals};
+  {
+    SCOPED_TRACE("after the pause question");
+    UpdateHarness h;
+    OneTeamLeague({Receiver()});
+    IndexLeague(h);
+    h.console.SetColor(15, 2);
+    ScanFile(h, lines, kNoPauses);
+    const TextScreen& screen = h.console.Screen();
+    EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(), ColourRows("11"), 'F'));
+    EXPECT_TRUE(ScreenBackground(screen, screen.DisplayedPage(), ColourRows("77"), '2'));
+  }
+  {
+    SCOPED_TRACE("after the team pause at the end of the file");
+    UpdateHarness h;
+    OneTeamLeague({Receiver()});
+    IndexLeague(h);
+    h.console.SetColor(15, 2);
+    h.Keys({{' '}});
+    ScanFile(h, lines, kPauseEachTeam);
+    const TextScreen& screen = h.console.Screen();
+    EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), ""));
+    EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(), "", '7'));
+    EXPECT_TRUE(ScreenBackground(screen, screen.DisplayedPage(), "", '0'));
+  }
 }
 
 TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
