@@ -75,8 +75,7 @@ void AskWeekOfPlay(UpdateContext& ctx, RunState& state) {
   state.GameDiskFlag = record.GameDiskFlag;
   std::string week = OfferedWeek(record.WeekOfPlay);
   do {
-    // The yes/no box leaves its own colours behind; the box is drawn again as it was at first.
-    ctx.console.SetColor(15, 1);
+    // Drawn again after a NO over the screen as it stands, in the colours the question left.
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);

@@ -113,6 +113,13 @@ const std::vector<std::string> kProblemPlayers = {
     "LOST,LOU       Green Machine",
 };
 
+// Screen rows given one by one, for the colour layers.
+std::string Rows(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
 std::string ReadText(const std::string& name) {
   const std::vector<std::uint8_t> bytes = ReadFile(name);
   return std::string(bytes.begin(), bytes.end());
@@ -236,6 +243,60 @@ TEST(StatisticalUpdate, AsksForTheDownloadFileInABox) {
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 )"));
+}
+
+// After a NO the week box is drawn again over the screen as it stands, without painting the
+// backdrop first, so it takes the colours the yes/no box leaves: white on green.
+TEST(StatisticalUpdate, AfterANoTheWeekBoxIsDrawnAgainWithoutRepainting) {
+  UpdateHarness h;
+  WriteLeague();
+  h.Keys({Typed("week1.cap"), kEnter, kEnter, kNo});
+  h.LoadOwners();
+  EXPECT_THROW(StatisticalUpdate(h.ctx, h.state), KeyScriptExhausted);
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗░░░░░░░░░░
+░░░░░░░░░║                  Input the week of play                   ║░░░░░░░░░░
+░░░░░░░░░║                            5░                             ║░░░░░░░░░░
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)"));
+  const std::string backdrop(80, '0');
+  const std::string box = std::string(9, '0') + std::string(61, 'F') + std::string(10, '0');
+  const std::string field = std::string(9, '0') + std::string(29, 'F') + "EE" +
+                            std::string(30, 'F') + std::string(10, '0');
+  EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(),
+                               Rows({backdrop, backdrop, backdrop, backdrop, backdrop, backdrop,
+                                     backdrop, backdrop, box, box, field, box}),
+                               '0'));
+  const std::string shade(80, '7');
+  const std::string green = std::string(9, '7') + std::string(61, '2') + std::string(10, '7');
+  const std::string blue_field = std::string(9, '7') + std::string(29, '2') + "11" +
+                                 std::string(30, '2') + std::string(10, '7');
+  EXPECT_TRUE(ScreenBackground(screen, screen.DisplayedPage(),
+                               Rows({shade, shade, shade, shade, shade, shade, shade, shade, green,
+                                     green, blue_field, green}),
+                               '7'));
 }
 
 TEST(StatisticalUpdate, ARejectedFileNameIsOfferedAgain) {
