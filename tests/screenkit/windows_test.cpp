@@ -202,7 +202,10 @@ TEST_F(WindowsTest, TheColourPairLeftIsTheLastOneTheDrawingUsed) {
   const Case cases[] = {
       {"edge only", "", "", 0, 1, 2},
       {"shadow", "", "", 1, 7, 0},
+      {"title", "T", "", 0, 9, 7},
       {"title over shadow", "T", "", 1, 9, 7},
+      {"footer", "", "F", 0, 10, 1},
+      {"footer over shadow", "", "F", 1, 10, 1},
       {"footer over title", "T", "F", 1, 10, 1},
   };
   for (const auto& c : cases) {
@@ -238,6 +241,22 @@ TEST_F(WindowsTest, AMessageWaitsForOneKeyAndReturnsItsCode) {
     EXPECT_EQ(terminal.KeyWaits(), 1);  // it slept for the key rather than polling
     EXPECT_EQ(terminal.KeysLeft(), 1u);
     EXPECT_EQ(console.DisplayedPage(), 1);  // the message stays up until closed
+  }
+}
+
+TEST_F(WindowsTest, EveryKindButOneAndTwoIsDisplayOnlyWithResultZero) {
+  for (const int kind : {0, 3, -1}) {
+    SCOPED_TRACE(kind);
+    HeadlessTerminal terminal{'a'};
+    Console console{terminal};
+    WindowSpec spec = Plain(kind, 1, 2, 2);
+    spec.Result = 99;
+    LineList lines{"Notice"};
+    Windows(console, spec, lines, "", "");
+    EXPECT_EQ(spec.Result, 0);
+    EXPECT_EQ(terminal.KeysLeft(), 1u);  // the waiting key is left for whoever reads next
+    EXPECT_EQ(terminal.KeyWaits(), 0);
+    EXPECT_EQ(lines, LineList{"Notice"});
   }
 }
 
