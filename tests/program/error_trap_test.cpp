@@ -1,3 +1,5 @@
+// The error trap's window: the nine lines with and without a friendly text, its place and
+// colours, and the empty page 0 it leaves after the key.
 #include "program/error_trap.hpp"
 
 #include <gtest/gtest.h>
@@ -10,11 +12,12 @@ namespace tabulon {
 namespace {
 
 using testing::ScreenBackground;
+using testing::ScreenForeground;
 using testing::ScreenText;
 
 class ErrorTrapTest : public ::testing::Test {
  protected:
-  HeadlessTerminal terminal{'x'};
+  HeadlessTerminal terminal;
   Console console{terminal};
   ProgramContext context{console};
 
@@ -23,14 +26,10 @@ class ErrorTrapTest : public ::testing::Test {
     ClearScreen(console);
   }
 
-  // The trap's window as it stands before the key: the page on display while it waits.
+  // The trap's window as it stands while it waits for the key: with no key to give, the wait
+  // ends the test's run of the trap there.
   void ShowAndKeepWindow(int number) {
-    LineList lines = ErrorTrapLines(number);
-    console.ClearWorkPage();
-    context.styles.ErrorStyle.Row = 8;
-    context.styles.ErrorStyle.Col = 20;
-    context.styles.ErrorStyle.Shadow = 1;
-    Windows(console, context.styles.ErrorStyle, lines, "", "");
+    EXPECT_THROW(ShowErrorTrap(context, number), KeyScriptExhausted);
   }
 };
 
@@ -56,6 +55,28 @@ TEST_F(ErrorTrapTest, AnErrorWithAFriendlyTextPointsToTheManual) {
                    │                                          │
                    ╘══════════════════════════════════════════╛
 )"));
+  // A yellow edge round white text, the shadow light grey.
+  EXPECT_TRUE(ScreenForeground(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+FFFFFFFFFFFFFFFFFFFEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF
+FFFFFFFFFFFFFFFFFF7EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEF
+FFFFFFFFFFFFFFFFFF77777777777777777777777777777777777777777777F
+)", 'F'));
   // Red inside, the shadow black one column left and one row below, the cleared blue around it.
   EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), R"(
 11111111111111111111111111111111111111111111111111111111111111111111111111111111
@@ -112,6 +133,7 @@ TEST_F(ErrorTrapTest, AnErrorWithoutAFriendlyTextAsksForAReport) {
 }
 
 TEST_F(ErrorTrapTest, AfterTheKeyPageZeroIsShownAndEmpty) {
+  terminal.AddKey('x');
   ShowErrorTrap(context, 57);
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_EQ(console.DisplayedPage(), 0);

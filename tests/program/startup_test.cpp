@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
+#include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
 
@@ -19,7 +22,9 @@ namespace {
 
 constexpr int kAnyKey = ' ';
 
+using testing::OverBackdrop;
 using testing::ScratchWorkDir;
+using testing::ScreenBackground;
 using testing::ScreenText;
 using testing::WriteFile;
 
@@ -57,6 +62,37 @@ void WriteScript(const std::string& name) {
   ::chmod(name.c_str(), 0755);
 }
 
+// The background colours under the "Can't find the team data files!" box: green inside, a black
+// shadow, and the title's screen around it, written as dots.
+constexpr std::string_view kMessageBackground = R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+........................22222222222222222222222222222222222.
+.......................022222222222222222222222222222222222.
+.......................022222222222222222222222222222222222.
+.......................022222222222222222222222222222222222.
+.......................022222222222222222222222222222222222.
+.......................022222222222222222222222222222222222.
+.......................00000000000000000000000000000000000.
+)";
+
+std::string MessageBackground(char title_background) {
+  std::string rows(kMessageBackground);
+  std::replace(rows.begin(), rows.end(), '.', title_background);
+  return rows;
+}
+
 class StartupTest : public ::testing::Test {
  protected:
   ScratchWorkDir dir;
@@ -90,6 +126,7 @@ TEST_F(StartupTest, WithoutTeamFilesItSaysSoAndEnds) {
   EXPECT_TRUE(outcome.replace_with.empty());
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   // The message stays on the blue screen the title left: this end does not clear it.
+  EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('1'), '1'));
   EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
 
 
@@ -111,6 +148,33 @@ TEST_F(StartupTest, WithoutTeamFilesItSaysSoAndEnds) {
                         ║ team data files.                ║
                         ╚═════════════════════════════════╝
 )"));
+}
+
+TEST_F(StartupTest, TheGameOfferAsksOverTheBackdropWithYesSelected) {
+  WriteLeague();
+  AddUpdateKeys();
+  EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the question's key wait
+  EXPECT_EQ(context.answer, 1);
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+
+
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░╒═══════════════════════╕
+░░░░░░░░░░░░░░░░░░░░░░░░░░│    Run Benchboss?     │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│                       │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│   ╔═══════╗           │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│   ║  YES  ║   NO      │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│   ╚═══════╝           │
+░░░░░░░░░░░░░░░░░░░░░░░░░░╘═══════════════════════╛
+)")));
 }
 
 TEST_F(StartupTest, NoToTheGameOfferEndsWithAnEmptyScreen) {
@@ -208,6 +272,18 @@ TEST_F(StartupTest, WithoutAPictureTheTitleIsTheBlueNotice) {
 
 namespace tabulon {
 namespace {
+
+TEST_F(StartupTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
+  WriteOwners({"Green Machine"});  // and no team file, so the run stops at the next screen
+  std::vector<std::uint8_t> image = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
+  image.resize(7 + 16384, 0xFF);  // every pixel white
+  WriteFile("title.scn", image);
+  const RunOutcome outcome = Run({kAnyKey, kAnyKey});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(Shown().find("Can't find the team data files!"), std::string::npos) << Shown();
+  EXPECT_EQ(Shown().find("█"), std::string::npos) << Shown();  // the picture is gone
+  EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('0'), '0'));
+}
 
 TEST_F(StartupTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
   WriteLeague();

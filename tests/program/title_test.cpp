@@ -1,3 +1,5 @@
+// The title picture's decoder: the two interleaved banks, an image at an offset, and the
+// headers that are refused.
 #include "program/title.hpp"
 
 #include <gtest/gtest.h>
