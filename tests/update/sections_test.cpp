@@ -606,6 +606,42 @@ TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
   }
 }
 
+// A team pause shows its message over the players shown so far.
+TEST(ScanLoop, ATeamPauseShowsItsMessageOverThePlayers) {
+  UpdateHarness h;
+  OneTeamLeague({Receiver()});
+  EXPECT_THROW(Scan(h,
+                    {"ATLANTA FALCONS", kReceivingHeader,
+                     PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals, "DALLAS COWBOYS"},
+                    kPauseEachTeam),
+               KeyScriptExhausted);
+  const TextScreen& screen = h.console.Screen();
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
+                   Al Catcher  WIDE RECEIVER  ATLANTA FALCONS
+                       RECEIVING: NO: 4 YARDS: 62 TDs:  1
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+    ╔═══════════════╗
+    ║ PRESS ANY KEY ║
+    ╚═══════════════╝
+)"));
+}
+
 TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
   for (const int preamble : {399, 400}) {
     SCOPED_TRACE("ATLANTA FALCONS on line " + std::to_string(preamble + 1));
