@@ -17,6 +17,7 @@ using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::OverBackdrop;
 using testing::ScreenText;
+using testing::ScriptedConsole;
 
 constexpr int kRow = 5;
 constexpr int kCol = 10;
@@ -121,29 +122,21 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     {
-      HeadlessTerminal terminal;
-      for (int k : c.keys) terminal.AddKey(k);
-      Console console{terminal};
+      ScriptedConsole run(c.keys);
       std::string text = c.start;
-      EXPECT_THROW(EditField(console, text, kRow, kCol, c.width), KeyScriptExhausted);
-      std::string cells;
-      for (int i = 0; i < c.width; ++i) {
-        cells += static_cast<char>(console.ReadCell(kRow, kCol + i).ch);
-      }
-      EXPECT_EQ(Cp437ToUtf8(cells), c.shown);
-      EXPECT_EQ(console.CursorRow(), kRow);
-      EXPECT_EQ(console.CursorCol() - kCol, c.pos);
-      EXPECT_EQ(static_cast<int>(terminal.Tunes().size()), c.tunes);
+      EXPECT_THROW(EditField(run.console, text, kRow, kCol, c.width), KeyScriptExhausted);
+      EXPECT_EQ(testing::CellsAt(run.console, kRow, kCol, c.width), c.shown);
+      EXPECT_EQ(run.console.CursorRow(), kRow);
+      EXPECT_EQ(run.console.CursorCol() - kCol, c.pos);
+      EXPECT_EQ(static_cast<int>(run.terminal.Tunes().size()), c.tunes);
     }
     {
-      HeadlessTerminal terminal;
-      for (int k : c.keys) terminal.AddKey(k);
-      terminal.AddKey(c.leave);
-      Console console{terminal};
+      ScriptedConsole run(c.keys);
+      run.terminal.AddKey(c.leave);
       std::string text = c.start;
-      EXPECT_EQ(EditField(console, text, kRow, kCol, c.width), c.returned);
+      EXPECT_EQ(EditField(run.console, text, kRow, kCol, c.width), c.returned);
       EXPECT_EQ(text, c.caller);
-      EXPECT_EQ(terminal.KeysLeft(), 0u);
+      EXPECT_EQ(run.terminal.KeysLeft(), 0u);
     }
   }
 }
@@ -161,13 +154,11 @@ TEST_F(EditFieldTest, OvertypeShowsABlockCursorAndInsertAnUnderline) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys.size());
-    HeadlessTerminal terminal;
-    for (int k : c.keys) terminal.AddKey(k);
-    Console console{terminal};
+    ScriptedConsole run(c.keys);
     std::string text = "abc";
-    EXPECT_THROW(EditField(console, text, kRow, kCol, 5), KeyScriptExhausted);
-    EXPECT_TRUE(console.Screen().CursorState().visible);
-    EXPECT_EQ(console.Screen().CursorState().shape, c.shape);
+    EXPECT_THROW(EditField(run.console, text, kRow, kCol, 5), KeyScriptExhausted);
+    EXPECT_TRUE(run.console.Screen().CursorState().visible);
+    EXPECT_EQ(run.console.Screen().CursorState().shape, c.shape);
   }
 }
 

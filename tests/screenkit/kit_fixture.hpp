@@ -1,11 +1,12 @@
-// What the kit's tests share: a console on a headless terminal with the presets set, and
-// expected screens drawn over the shaded backdrop.
+// What the kit's tests share: a console on a headless terminal with the presets set, a console
+// of its own for each case of a table, and expected screens drawn over the shaded backdrop.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
@@ -15,17 +16,30 @@
 
 namespace tabulon::testing {
 
+// `width` cells of row `row` from column `col` of the console's work page, as UTF-8.
+inline std::string CellsAt(const Console& console, int row, int col, int width) {
+  std::string cells;
+  for (int i = 0; i < width; ++i) cells += static_cast<char>(console.ReadCell(row, col + i).ch);
+  return Cp437ToUtf8(cells);
+}
+
+// A console of its own for one case of a table, with the case's keys waiting in its script.
+struct ScriptedConsole {
+  explicit ScriptedConsole(const std::vector<int>& keys = {}) {
+    for (const int key : keys) terminal.AddKey(key);
+  }
+  HeadlessTerminal terminal;
+  Console console{terminal};
+};
+
 class KitTest : public ::testing::Test {
  protected:
   KitTest() { WindowDefaults(styles_); }
 
   const TextScreen& Screen() const { return console_.Screen(); }
 
-  // `width` cells of row `row` from column `col` of the work page, as UTF-8.
   std::string CellsAt(int row, int col, int width) const {
-    std::string cells;
-    for (int i = 0; i < width; ++i) cells += static_cast<char>(console_.ReadCell(row, col + i).ch);
-    return Cp437ToUtf8(cells);
+    return testing::CellsAt(console_, row, col, width);
   }
 
   HeadlessTerminal terminal_;

@@ -18,6 +18,7 @@ using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::OverBackdrop;
 using testing::ScreenText;
+using testing::ScriptedConsole;
 
 class VerifyTest : public testing::KitTest {
  protected:
@@ -152,16 +153,14 @@ TEST_F(VerifyTest, LeftAndRightSwitchAndEnterConfirms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessTerminal terminal;
-    for (int k : c.keys) terminal.AddKey(k);
-    Console console{terminal};
+    ScriptedConsole run(c.keys);
     int answer = c.start;
     std::string line1 = "Sure?";
     std::string line2 = "";
-    Verify(console, styles_, 8, 20, line1, line2, answer);
+    Verify(run.console, styles_, 8, 20, line1, line2, answer);
     EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(terminal.KeyWaits(), static_cast<int>(c.keys.size()));
-    EXPECT_EQ(console.DisplayedPage(), 0);
+    EXPECT_EQ(run.terminal.KeyWaits(), static_cast<int>(c.keys.size()));
+    EXPECT_EQ(run.console.DisplayedPage(), 0);
   }
 }
 

@@ -21,6 +21,7 @@ using testing::OverBackdrop;
 using testing::ScreenBackground;
 using testing::ScreenForeground;
 using testing::ScreenText;
+using testing::ScriptedConsole;
 
 class WindowsTest : public testing::KitTest {
  protected:
@@ -228,34 +229,32 @@ TEST_F(WindowsTest, AMessageWaitsForOneKeyAndReturnsItsCode) {
   const Case cases[] = {{key::kEnter, 13}, {key::kRight, 19712}, {'a', 97}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    HeadlessTerminal terminal{c.key, 'z'};
-    Console console{terminal};
+    ScriptedConsole run({c.key, 'z'});
     WindowSpec spec = styles_.MessageStyle;
     spec.Row = 2;
     spec.Col = 2;
     spec.Shadow = 1;
     LineList lines{"Message"};
-    Windows(console, spec, lines, "", "");
+    Windows(run.console, spec, lines, "", "");
     EXPECT_EQ(spec.Result, c.result);
     EXPECT_EQ(spec.Shadow, 0);
-    EXPECT_EQ(terminal.KeyWaits(), 1);  // it slept for the key rather than polling
-    EXPECT_EQ(terminal.KeysLeft(), 1u);
-    EXPECT_EQ(console.DisplayedPage(), 1);  // the message stays up until closed
+    EXPECT_EQ(run.terminal.KeyWaits(), 1);  // it slept for the key rather than polling
+    EXPECT_EQ(run.terminal.KeysLeft(), 1u);
+    EXPECT_EQ(run.console.DisplayedPage(), 1);  // the message stays up until closed
   }
 }
 
 TEST_F(WindowsTest, EveryKindButOneAndTwoIsDisplayOnlyWithResultZero) {
   for (const int kind : {0, 3, -1}) {
     SCOPED_TRACE(kind);
-    HeadlessTerminal terminal{'a'};
-    Console console{terminal};
+    ScriptedConsole run({'a'});
     WindowSpec spec = Plain(kind, 1, 2, 2);
     spec.Result = 99;
     LineList lines{"Notice"};
-    Windows(console, spec, lines, "", "");
+    Windows(run.console, spec, lines, "", "");
     EXPECT_EQ(spec.Result, 0);
-    EXPECT_EQ(terminal.KeysLeft(), 1u);  // the waiting key is left for whoever reads next
-    EXPECT_EQ(terminal.KeyWaits(), 0);
+    EXPECT_EQ(run.terminal.KeysLeft(), 1u);  // the waiting key is left for whoever reads next
+    EXPECT_EQ(run.terminal.KeyWaits(), 0);
     EXPECT_EQ(lines, LineList{"Notice"});
   }
 }
@@ -327,14 +326,13 @@ TEST_F(WindowsTest, AWindowThatFitsExactlyIsAccepted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessTerminal terminal;
-    Console console{terminal};
-    console.SetPages(c.start_page, c.start_page);
+    ScriptedConsole run;
+    run.console.SetPages(c.start_page, c.start_page);
     WindowSpec spec = Plain(0, 1, c.row, c.col);
     LineList lines(static_cast<std::size_t>(c.lines), "");
-    Windows(console, spec, lines, "", "");
-    EXPECT_EQ(console.DisplayedPage(), c.start_page + 1);
-    EXPECT_EQ(console.ReadCell(c.bottom, c.right).ch, 217);  // ┘
+    Windows(run.console, spec, lines, "", "");
+    EXPECT_EQ(run.console.DisplayedPage(), c.start_page + 1);
+    EXPECT_EQ(run.console.ReadCell(c.bottom, c.right).ch, 217);  // ┘
   }
 }
 
@@ -368,19 +366,18 @@ TEST_F(WindowsTest, WrongDescriptionsStopWithTheFirstFailingCheck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessTerminal terminal;
-    Console console{terminal};
-    console.SetPages(c.page, c.page);
+    ScriptedConsole run;
+    run.console.SetPages(c.page, c.page);
     WindowSpec spec = Plain(c.kind, c.edge, c.row, c.col);
     LineList lines = c.lines;
     try {
-      Windows(console, spec, lines, "", "");
+      Windows(run.console, spec, lines, "", "");
       ADD_FAILURE() << "no stop";
     } catch (const WindowStop& stop) {
       EXPECT_STREQ(stop.what(), c.message);
     }
-    EXPECT_EQ(console.DisplayedPage(), 0);  // the base screen is shown for the message
-    EXPECT_EQ(console.WorkPage(), 0);
+    EXPECT_EQ(run.console.DisplayedPage(), 0);  // the base screen is shown for the message
+    EXPECT_EQ(run.console.WorkPage(), 0);
   }
 }
 
@@ -492,22 +489,20 @@ TEST_F(WindowsTest, TheMenuLoopMovesTheWrappingBarAndEndsOnEnterOrEscOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessTerminal terminal;
-    for (int k : c.keys) terminal.AddKey(k);
-    Console console{terminal};
+    ScriptedConsole run(c.keys);
     WindowSpec spec = styles_.MenuStyle;
     spec.Row = 5;
     spec.Col = 5;
     spec.Shadow = 1;
     LineList lines{"ONE", "TWO", "THREE"};
-    Windows(console, spec, lines, "", "");
+    Windows(run.console, spec, lines, "", "");
     EXPECT_EQ(spec.Result, c.result);
     EXPECT_EQ(spec.Shadow, 0);
-    EXPECT_EQ(static_cast<int>(terminal.Tones().size()), c.clicks);
+    EXPECT_EQ(static_cast<int>(run.terminal.Tones().size()), c.clicks);
     // The first key was already waiting; each later one was slept for.
-    EXPECT_EQ(terminal.KeyWaits(), static_cast<int>(c.keys.size()) - 1);
-    EXPECT_EQ(console.DisplayedPage(), 1);  // the menu stays up until closed
-    EXPECT_FALSE(console.Screen().CursorState().visible);
+    EXPECT_EQ(run.terminal.KeyWaits(), static_cast<int>(c.keys.size()) - 1);
+    EXPECT_EQ(run.console.DisplayedPage(), 1);  // the menu stays up until closed
+    EXPECT_FALSE(run.console.Screen().CursorState().visible);
   }
 }
 
