@@ -88,35 +88,43 @@ const std::string kInterceptionsHeader = "INTERCEPTIONS     NO  YDS  AVG  LG  TD
 const std::string kSacksHeader = "SACKS             NO";
 const std::string kTotals = "TEAM             999  999";
 
+// The league's players as they stand before the week.
 TestRecord Quarterback() {
-  return Player("Joe Q Passer", 1, kFalcons)
-      .Set("SeasonPassAtt", 100)
-      .Set("SeasonPassComp", 60)
-      .Set("SeasonPassYards", 800)
-      .Set("SeasonPassTD", 5)
-      .Set("SeasonPassInt", 3)
-      .Set("WeekPassAtt", 9)
-      .Set("WeekPassComp", 9)
-      .Set("WeekPassYards", 9)
-      .Set("WeekPassTD", 9)
-      .Set("WeekPassInt", 9);
+  return WithPassing(Player("Joe Q Passer", 1, kFalcons), {100, 60, 800, 5, 3}, {9, 9, 9, 9, 9});
 }
-
 TestRecord Receiver(int slot = 5) {
-  return Player("Al Catcher", slot, kFalcons)
-      .Set("SeasonRec", 10)
-      .Set("SeasonRecYards", 150)
-      .Set("SeasonRecTD", 1)
-      .Set("WeekRec", 7)
-      .Set("WeekRecYards", 7)
-      .Set("WeekRecTD", 7);
+  return WithReceiving(Player("Al Catcher", slot, kFalcons), {10, 150, 1}, {7, 7, 7});
 }
-
 TestRecord Runner(int nfl_team = kCowboys) {
   return Player("Ray Runner", 2, nfl_team)
       .Set("SeasonRushAtt", 60)
       .Set("SeasonRushYards", 250)
       .Set("SeasonRushTD", 2);
+}
+TestRecord Picks() {
+  return Player("Ike Picks", 13, kFalcons).Set("SeasonDefInt", 2).Set("SeasonDefTD", 1);
+}
+TestRecord Sacker() { return Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1); }
+
+// Their lines in the week's download, and what each line leaves in their records.
+const std::string kPasserLine = PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3");
+const std::string kCatcherLine = PlayerLine("CATCHER,AL", "14  212  15.1  40   2");
+const std::string kRunnerLine = PlayerLine("RUNNER,RAY", "80  350  4.4  31  4");
+
+constexpr PassingFigures kPasserSeason = {120, 72, 1010, 7, 3};
+constexpr ThreeFigures kCatcherSeason = {14, 212, 2};
+constexpr ThreeFigures kRunnerSeason = {80, 350, 4};
+constexpr PassingFigures kNoPassing = {0, 0, 0, 0, 0};
+constexpr ThreeFigures kNoFigures = {0, 0, 0};
+
+TestRecord QuarterbackAfterPasserLine() {
+  return WithPassing(Quarterback(), kPasserSeason, {20, 12, 210, 2, 0});
+}
+TestRecord ReceiverAfterCatcherLine() {
+  return WithReceiving(Receiver(), kCatcherSeason, {4, 62, 1});
+}
+TestRecord RunnerAfterRunnerLine(int nfl_team = kCowboys) {
+  return WithRushing(Runner(nfl_team), kRunnerSeason, {20, 100, 2});
 }
 
 struct SectionCase {
@@ -131,139 +139,68 @@ std::vector<SectionCase> SectionCases() {
   return {
       {"passing: weekly figures against the stored totals, yards kept as a single",
        {Quarterback()},
-       {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals},
-       {Quarterback()
-            .Set("SeasonPassAtt", 120)
-            .Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72)
-            .Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010)
-            .Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7)
-            .Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3)
-            .Set("WeekPassInt", 0)},
+       {kPassingHeader, kPasserLine, kTotals},
+       {QuarterbackAfterPasserLine()},
        {1}},
+      // 120.5 gives 120 and 20.5 gives 20; 73.5 gives 74 and 13.5 gives 14; weekly yards 210.5
+      // give 210; 6.5 and 1.5 give 6 and 2; 2.5 and -0.5 give 2 and 0.
       {"passing: halves go to the even neighbour, season yards are not rounded",
        {Quarterback()},
        {kPassingHeader, PlayerLine("PASSER,J", "120.5 73.5 60.0 1010.5 8.4 6.5 45 2.5"), kTotals},
-       {Quarterback()
-            .Set("SeasonPassAtt", 120)
-            .Set("WeekPassAtt", 20)  // 120.5, 20.5
-            .Set("SeasonPassComp", 74)
-            .Set("WeekPassComp", 14)  // 73.5, 13.5
-            .Set("SeasonPassYards", 1010.5)
-            .Set("WeekPassYards", 210)  // 210.5
-            .Set("SeasonPassTD", 6)
-            .Set("WeekPassTD", 2)  // 6.5, 1.5
-            .Set("SeasonPassInt", 2)
-            .Set("WeekPassInt", 0)},  // 2.5, -0.5
+       {WithPassing(Quarterback(), {120, 74, 1010.5, 6, 2}, {20, 14, 210, 2, 0})},
        {1}},
       {"receiving: touchdowns from word 5",
        {Receiver()},
-       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
-       {Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 1)},
+       {kReceivingHeader, kCatcherLine, kTotals},
+       {ReceiverAfterCatcherLine()},
        {1}},
       {"rushing in another team's block",
        {Runner()},
-       {"DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
-       {Runner()
-            .Set("SeasonRushAtt", 80)
-            .Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350)
-            .Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4)
-            .Set("WeekRushTD", 2)},
+       {"DALLAS COWBOYS", kRushingHeader, kRunnerLine, kTotals},
+       {RunnerAfterRunnerLine()},
        {1}},
       {"interceptions with fewer than five words: touchdowns 0, weekly negative",
-       {Player("Ike Picks", 13, kFalcons).Set("SeasonDefInt", 2).Set("SeasonDefTD", 1)},
+       {Picks()},
        {kInterceptionsHeader, PlayerLine("PICKS,IKE", "3  40"), kTotals},
-       {Player("Ike Picks", 13, kFalcons)
-            .Set("SeasonDefInt", 3)
-            .Set("WeekDefInt", 1)
-            .Set("SeasonDefTD", 0)
-            .Set("WeekDefTD", -1)},
+       {WithInterceptions(Picks(), {3, 0}, {1, -1})},
        {1}},
       {"sacks: half sacks kept as singles",
-       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)},
+       {Sacker()},
        {kSacksHeader, PlayerLine("SACKER,SAM", "1.5"), kTotals},
-       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1.5).Set("WeekSacks", 0.5)},
+       {WithSacks(Sacker(), 1.5, 0.5)},
        {1}},
       {"a bench player gets weekly 0 and the season totals",
        {Receiver(15)},
-       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
-       {Receiver(15)
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 0)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 0)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 0)},
+       {kReceivingHeader, kCatcherLine, kTotals},
+       {WithReceiving(Receiver(15), kCatcherSeason, kNoFigures)},
        {1}},
       {"LAST,F matches every player of the team it begins, and only of that team",
        {Player("Tim Twin", 5, kFalcons), Player("Tom Twin", 6, kFalcons),
         Player("Ted Twin", 7, kCowboys), Player("Tom Twine", 8, kFalcons)},
        {kReceivingHeader, PlayerLine("TWIN,T", "3  30  10.0  12   0"), kTotals},
-       {Player("Tim Twin", 5, kFalcons)
-            .Set("SeasonRec", 3)
-            .Set("WeekRec", 3)
-            .Set("SeasonRecYards", 30)
-            .Set("WeekRecYards", 30),
-        Player("Tom Twin", 6, kFalcons)
-            .Set("SeasonRec", 3)
-            .Set("WeekRec", 3)
-            .Set("SeasonRecYards", 30)
-            .Set("WeekRecYards", 30),
+       {WithReceiving(Player("Tim Twin", 5, kFalcons), {3, 30, 0}, {3, 30, 0}),
+        WithReceiving(Player("Tom Twin", 6, kFalcons), {3, 30, 0}, {3, 30, 0}),
         Player("Ted Twin", 7, kCowboys), Player("Tom Twine", 8, kFalcons)},
        {1, 1, 0, 0}},
       {"a line of 15 characters is passed over; one of 16 has one stat word",
        {Receiver()},
        {kReceivingHeader, "CATCHER,AL   19", "CATCHER,AL     9", kTotals},
-       {Receiver()
-            .Set("SeasonRec", 9)
-            .Set("WeekRec", -1)
-            .Set("SeasonRecYards", 0)
-            .Set("WeekRecYards", -150)
-            .Set("SeasonRecTD", 0)
-            .Set("WeekRecTD", -1)},
+       {WithReceiving(Receiver(), {9, 0, 0}, {-1, -150, -1})},
        {1}},
       {"a player whose name holds TEAM is a player, not the totals line",
        {Player("Tom Teamer", 5, kFalcons)},
        {kReceivingHeader, PlayerLine("TEAMER,TOM", "2  20  10.0  12   0"), kTotals},
-       {Player("Tom Teamer", 5, kFalcons)
-            .Set("SeasonRec", 2)
-            .Set("WeekRec", 2)
-            .Set("SeasonRecYards", 20)
-            .Set("WeekRecYards", 20)},
+       {WithReceiving(Player("Tom Teamer", 5, kFalcons), {2, 20, 0}, {2, 20, 0})},
        {1}},
       {"the same player twice: the second line counts against the first one's totals",
        {Receiver()},
-       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
-        PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
-       {Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 0)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 0)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 0)},
+       {kReceivingHeader, kCatcherLine, kCatcherLine, kTotals},
+       {WithReceiving(Receiver(), kCatcherSeason, kNoFigures)},
        {1}},
       {"lines with letters in the name columns still match by prefix; the line case is ignored",
        {Receiver()},
        {kReceivingHeader, "  catcher,al       14  212  15.1  40   2  ", kTotals},
-       {Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 1)},
+       {ReceiverAfterCatcherLine()},
        {1}},
       // A name longer than its columns spills into the statistics; such a line must not write
       // shifted figures.
@@ -298,150 +235,53 @@ std::vector<SectionCase> SectionCases() {
       {"a bench player's weekly figures cannot overflow",
        {Runner(kFalcons).Set("Slot", 15).Set("SeasonRushYards", -30000)},
        {kRushingHeader, PlayerLine("RUNNER,RAY", "80  3000  4.4  31  4"), kTotals},
-       {Runner(kFalcons)
-            .Set("Slot", 15)
-            .Set("SeasonRushAtt", 80)
-            .Set("WeekRushAtt", 0)
-            .Set("SeasonRushYards", 3000)
-            .Set("WeekRushYards", 0)
-            .Set("SeasonRushTD", 4)
-            .Set("WeekRushTD", 0)},
+       {WithRushing(Runner(kFalcons).Set("Slot", 15), {80, 3000, 4}, kNoFigures)},
        {1}},
       // A section that lost its totals line must not swallow the next team's block.
       {"a missing totals line: the next team's name ends the section",
        {Quarterback(), Runner()},
-       {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
-        "DALLAS COWBOYS", kRushingHeader, PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
-       {Quarterback()
-            .Set("SeasonPassAtt", 120)
-            .Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72)
-            .Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010)
-            .Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7)
-            .Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3)
-            .Set("WeekPassInt", 0),
-        Runner()
-            .Set("SeasonRushAtt", 80)
-            .Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350)
-            .Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4)
-            .Set("WeekRushTD", 2)},
+       {kPassingHeader, kPasserLine, "DALLAS COWBOYS", kRushingHeader, kRunnerLine, kTotals},
+       {QuarterbackAfterPasserLine(), RunnerAfterRunnerLine()},
        {1, 1}},
       {"a missing totals line: the next header starts its own section",
        {Quarterback(), Receiver()},
-       {kPassingHeader, PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
-        kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
-       {Quarterback()
-            .Set("SeasonPassAtt", 120)
-            .Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72)
-            .Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010)
-            .Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7)
-            .Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3)
-            .Set("WeekPassInt", 0),
-        Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 1)},
+       {kPassingHeader, kPasserLine, kReceivingHeader, kCatcherLine, kTotals},
+       {QuarterbackAfterPasserLine(), ReceiverAfterCatcherLine()},
        {1, 1}},
       {"a page heading with the current team's name and a repeated header keep the section",
        {Receiver(), Player("Tim Twin", 6, kFalcons)},
-       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
-        "ATLANTA FALCONS STATISTICS, CONTINUED", kReceivingHeader,
+       {kReceivingHeader, kCatcherLine, "ATLANTA FALCONS STATISTICS, CONTINUED", kReceivingHeader,
         PlayerLine("TWIN,TIM", "3  30  10.0  12   0"), kTotals},
-       {Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 1),
-        Player("Tim Twin", 6, kFalcons)
-            .Set("SeasonRec", 3)
-            .Set("WeekRec", 3)
-            .Set("SeasonRecYards", 30)
-            .Set("WeekRecYards", 30)},
+       {ReceiverAfterCatcherLine(),
+        WithReceiving(Player("Tim Twin", 6, kFalcons), {3, 30, 0}, {3, 30, 0})},
        {1, 1}},
       {"the end of the file ends a section quietly",
        {Receiver()},
-       {kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2")},
-       {Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 1)},
+       {kReceivingHeader, kCatcherLine},
+       {ReceiverAfterCatcherLine()},
        {1}},
       {"SACKS and RUSHING with a comma are no headers; INTERCEPTIONS with a comma is",
-       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1), Runner(kFalcons),
-        Player("Ike Picks", 13, kFalcons)},
+       {Sacker(), Runner(kFalcons), Player("Ike Picks", 13, kFalcons)},
        {"DEFENSE: SACKS  , TACKLES", PlayerLine("SACKER,SAM", "2"), kTotals,
-        "OFFENSE: RUSHING  , RETURNS", PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals,
-        "INTERCEPTIONS  , RETURNS", PlayerLine("PICKS,IKE", "1  40  40.0  40  1"), kTotals},
-       {Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1), Runner(kFalcons),
-        Player("Ike Picks", 13, kFalcons)
-            .Set("SeasonDefInt", 1)
-            .Set("WeekDefInt", 1)
-            .Set("SeasonDefTD", 1)
-            .Set("WeekDefTD", 1)},
+        "OFFENSE: RUSHING  , RETURNS", kRunnerLine, kTotals, "INTERCEPTIONS  , RETURNS",
+        PlayerLine("PICKS,IKE", "1  40  40.0  40  1"), kTotals},
+       {Sacker(), Runner(kFalcons),
+        WithInterceptions(Player("Ike Picks", 13, kFalcons), {1, 1}, {1, 1})},
        {0, 0, 1}},
       {"a line passing two header tests runs both readers, one after the other",
        {Quarterback(), Receiver()},
-       {"PASSING  RECEIVING  YARDS", PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"),
-        kTotals, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals},
-       {Quarterback()
-            .Set("SeasonPassAtt", 120)
-            .Set("WeekPassAtt", 20)
-            .Set("SeasonPassComp", 72)
-            .Set("WeekPassComp", 12)
-            .Set("SeasonPassYards", 1010)
-            .Set("WeekPassYards", 210)
-            .Set("SeasonPassTD", 7)
-            .Set("WeekPassTD", 2)
-            .Set("SeasonPassInt", 3)
-            .Set("WeekPassInt", 0),
-        Receiver()
-            .Set("SeasonRec", 14)
-            .Set("WeekRec", 4)
-            .Set("SeasonRecYards", 212)
-            .Set("WeekRecYards", 62)
-            .Set("SeasonRecTD", 2)
-            .Set("WeekRecTD", 1)},
+       {"PASSING  RECEIVING  YARDS", kPasserLine, kTotals, kCatcherLine, kTotals},
+       {QuarterbackAfterPasserLine(), ReceiverAfterCatcherLine()},
        {1, 1}},
       {"a team name inside other text switches the team",
        {Runner()},
-       {"NOTES ON THE DALLAS COWBOYS", kRushingHeader,
-        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
-       {Runner()
-            .Set("SeasonRushAtt", 80)
-            .Set("WeekRushAtt", 20)
-            .Set("SeasonRushYards", 350)
-            .Set("WeekRushYards", 100)
-            .Set("SeasonRushTD", 4)
-            .Set("WeekRushTD", 2)},
+       {"NOTES ON THE DALLAS COWBOYS", kRushingHeader, kRunnerLine, kTotals},
+       {RunnerAfterRunnerLine()},
        {1}},
       {"a line naming two teams selects the one first in the team table",
        {Runner(kGiants), Runner(kBills)},
-       {"NEW YORK GIANTS AT BUFFALO BILLS", kRushingHeader,
-        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
-       {Runner(kGiants), Runner(kBills)
-                             .Set("SeasonRushAtt", 80)
-                             .Set("WeekRushAtt", 20)
-                             .Set("SeasonRushYards", 350)
-                             .Set("WeekRushYards", 100)
-                             .Set("SeasonRushTD", 4)
-                             .Set("WeekRushTD", 2)},
+       {"NEW YORK GIANTS AT BUFFALO BILLS", kRushingHeader, kRunnerLine, kTotals},
+       {Runner(kGiants), RunnerAfterRunnerLine(kBills)},
        {0, 1}},
   };
 }
@@ -462,22 +302,11 @@ TEST(SectionReaders, WriteTheFieldsOfEachPlayerLine) {
 TEST(SectionReaders, ReadingTheSameWeekTwiceGivesWeeklyZero) {
   UpdateHarness h;
   OneTeamLeague({Quarterback()});
-  const std::vector<std::string> lines = {
-      "ATLANTA FALCONS", kPassingHeader,
-      PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals};
+  const std::vector<std::string> lines = {"ATLANTA FALCONS", kPassingHeader, kPasserLine, kTotals};
   Scan(h, lines);
   Scan(h, lines);
-  EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Quarterback()
-                                                     .Set("SeasonPassAtt", 120)
-                                                     .Set("WeekPassAtt", 0)
-                                                     .Set("SeasonPassComp", 72)
-                                                     .Set("WeekPassComp", 0)
-                                                     .Set("SeasonPassYards", 1010)
-                                                     .Set("WeekPassYards", 0)
-                                                     .Set("SeasonPassTD", 7)
-                                                     .Set("WeekPassTD", 0)
-                                                     .Set("SeasonPassInt", 3)
-                                                     .Set("WeekPassInt", 0)})));
+  EXPECT_TRUE(
+      TeamFileHolds("ALPHA.DTA", Roster({WithPassing(Quarterback(), kPasserSeason, kNoPassing)})));
 }
 
 TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
@@ -486,32 +315,17 @@ TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
   WriteConfig(3);
   WriteTeamFile("ALPHA.DTA", Roster({Receiver()}));
   WriteTeamFile("BETA.DTA", Roster({Receiver(15)}));
-  Scan(h, {"ATLANTA FALCONS", kReceivingHeader, PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
-           kTotals});
-  EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()
-                                                     .Set("SeasonRec", 14)
-                                                     .Set("WeekRec", 4)
-                                                     .Set("SeasonRecYards", 212)
-                                                     .Set("WeekRecYards", 62)
-                                                     .Set("SeasonRecTD", 2)
-                                                     .Set("WeekRecTD", 1)})));
-  EXPECT_TRUE(TeamFileHolds("BETA.DTA", Roster({Receiver(15)
-                                                    .Set("SeasonRec", 14)
-                                                    .Set("WeekRec", 0)
-                                                    .Set("SeasonRecYards", 212)
-                                                    .Set("WeekRecYards", 0)
-                                                    .Set("SeasonRecTD", 2)
-                                                    .Set("WeekRecTD", 0)})));
+  Scan(h, {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine, kTotals});
+  EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({ReceiverAfterCatcherLine()})));
+  EXPECT_TRUE(TeamFileHolds(
+      "BETA.DTA", Roster({WithReceiving(Receiver(15), kCatcherSeason, kNoFigures)})));
 }
 
 TEST(SectionReaders, ShowEachStarterInAlternatingColours) {
   UpdateHarness h;
-  OneTeamLeague(
-      {Quarterback(), Receiver(15), Player("Sam Sacker", 9, kFalcons).Set("SeasonSacks", 1)});
-  Scan(h, {"ATLANTA FALCONS", kPassingHeader,
-           PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals, kReceivingHeader,
-           PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals, kSacksHeader,
-           PlayerLine("SACKER,SAM", "1.5"), kTotals});
+  OneTeamLeague({Quarterback(), Receiver(15), Sacker()});
+  Scan(h, {"ATLANTA FALCONS", kPassingHeader, kPasserLine, kTotals, kReceivingHeader, kCatcherLine,
+           kTotals, kSacksHeader, PlayerLine("SACKER,SAM", "1.5"), kTotals});
   const TextScreen& screen = h.console.Screen();
   EXPECT_TRUE(
       ScreenText(screen, screen.WorkPage(),
@@ -549,10 +363,8 @@ TEST(ScanLoop, PauseModeTwoWaitsAfterEachPlayerShown) {
   OneTeamLeague({Quarterback(), Receiver(15), Runner(kFalcons)});
   h.Keys({{' ', ' '}});
   Scan(h,
-       {"ATLANTA FALCONS", kPassingHeader,
-        PlayerLine("PASSER,JOE", "120  72 60.0 1010  8.4  7  45   3"), kTotals, kReceivingHeader,
-        PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals, kRushingHeader,
-        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals},
+       {"ATLANTA FALCONS", kPassingHeader, kPasserLine, kTotals, kReceivingHeader, kCatcherLine,
+        kTotals, kRushingHeader, kRunnerLine, kTotals},
        kPauseEachPlayer);
   EXPECT_EQ(h.terminal.KeyWaits(), 2) << "two starters shown; the bench player is not";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
@@ -563,8 +375,8 @@ TEST(ScanLoop, PauseModeThreeWaitsAtEveryTeamLineAndAtTheEnd) {
   OneTeamLeague({Runner()});
   h.Keys({{' ', ' ', ' '}});
   Scan(h,
-       {"ATLANTA FALCONS", "DALLAS COWBOYS", kRushingHeader,
-        PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals, "DETROIT LIONS", "END"},
+       {"ATLANTA FALCONS", "DALLAS COWBOYS", kRushingHeader, kRunnerLine, kTotals, "DETROIT LIONS",
+        "END"},
        kPauseEachTeam);
   EXPECT_EQ(h.terminal.KeyWaits(), 3) << "Dallas, Detroit and the end of the file";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
@@ -577,8 +389,7 @@ TEST(ScanLoop, PauseModeThreeWaitsAtEveryTeamLineAndAtTheEnd) {
 // white on green after the pause question, light grey on black after a team pause's shadowed
 // window.
 TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
-  const std::vector<std::string> lines = {"ATLANTA FALCONS", kReceivingHeader,
-                                          PlayerLine("CATCHER,AL", "14  212  15.1  40   2"),
+  const std::vector<std::string> lines = {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine,
                                           kTotals};
   {
     SCOPED_TRACE("after the pause question");
@@ -610,9 +421,7 @@ TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
 TEST(ScanLoop, ATeamPauseShowsItsMessageOverThePlayers) {
   UpdateHarness h;
   OneTeamLeague({Receiver()});
-  EXPECT_THROW(Scan(h,
-                    {"ATLANTA FALCONS", kReceivingHeader,
-                     PlayerLine("CATCHER,AL", "14  212  15.1  40   2"), kTotals, "DALLAS COWBOYS"},
+  EXPECT_THROW(Scan(h, {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine, kTotals, "DALLAS COWBOYS"},
                     kPauseEachTeam),
                KeyScriptExhausted);
   const TextScreen& screen = h.console.Screen();
@@ -653,19 +462,13 @@ TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
     lines[2] = PlayerLine("CATCHER,AL", "99  999  15.1  40   9");
     lines.push_back("  Atlanta Falcons  ");
     lines.push_back(kReceivingHeader);
-    lines.push_back(PlayerLine("CATCHER,AL", "14  212  15.1  40   2"));
+    lines.push_back(kCatcherLine);
     lines.push_back(kTotals);
     h.Keys({{key::kEnter}});
     if (preamble == 399) {
       Scan(h, lines);
       EXPECT_EQ(UpdatedFlags(h), std::vector<int>{1});
-      EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()
-                                                         .Set("SeasonRec", 14)
-                                                         .Set("WeekRec", 4)
-                                                         .Set("SeasonRecYards", 212)
-                                                         .Set("WeekRecYards", 62)
-                                                         .Set("SeasonRecTD", 2)
-                                                         .Set("WeekRecTD", 1)})));
+      EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({ReceiverAfterCatcherLine()})));
     } else {
       try {
         Scan(h, lines);
@@ -698,11 +501,10 @@ TEST(ScanLoop, StopsAfter32000LinesOfItsOwn) {
     SCOPED_TRACE(std::to_string(filler) + " filler lines");
     UpdateHarness h;
     OneTeamLeague({Receiver(), Runner(kFalcons)});
-    std::vector<std::string> lines = {"ATLANTA FALCONS", kRushingHeader,
-                                      PlayerLine("RUNNER,RAY", "80  350  4.4  31  4"), kTotals};
+    std::vector<std::string> lines = {"ATLANTA FALCONS", kRushingHeader, kRunnerLine, kTotals};
     lines.insert(lines.end(), static_cast<std::size_t>(filler), "PAGE 2 OF 9");
     lines.push_back(kReceivingHeader);
-    lines.push_back(PlayerLine("CATCHER,AL", "14  212  15.1  40   2"));
+    lines.push_back(kCatcherLine);
     lines.push_back(kTotals);
     Scan(h, lines);
     EXPECT_EQ(UpdatedFlags(h), (std::vector<int>{filler == 31998 ? 1 : 0, 1}));
@@ -712,12 +514,10 @@ TEST(ScanLoop, StopsAfter32000LinesOfItsOwn) {
 TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
   UpdateHarness h;
   OneTeamLeague({Receiver(), Runner(kFalcons)});
-  WriteFile("week.cap", "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" +
-                            PlayerLine("CATCHER,AL", "14  212  15.1  40   2") + "\n" + kTotals +
-                            "\r" + kRushingHeader + "\r\n\x1A" +
-                            PlayerLine("RUNNER,RAY", "80  350  4.4  31  4") + "\r\n");
-  h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.index);
+  WriteFile("week.cap", "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" + kCatcherLine +
+                            "\n" + kTotals + "\r" + kRushingHeader + "\r\n\x1A" + kRunnerLine +
+                            "\r\n");
+  IndexLeague(h);
   DownloadStream download("week.cap");
   FindFirstTeam(h.ctx, h.state, download);
   ScanDownload(h.ctx, h.state, download);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +203,51 @@ inline ::testing::AssertionResult TeamFileHolds(const std::string& file_name,
     }
   }
   return ::testing::AssertionFailure() << out.str();
+}
+
+// --- a section's figures ------------------------------------------------------------------------
+
+// Sets the season totals and this week's figures of the statistics named, "PassAtt" standing for
+// SeasonPassAtt and WeekPassAtt.
+template <std::size_t N>
+TestRecord WithFigures(TestRecord record, const char* const (&stats)[N],
+                       const std::array<double, N>& season, const std::array<double, N>& week) {
+  for (std::size_t i = 0; i < N; ++i) {
+    record.Set(std::string("Season") + stats[i], season[i]);
+    record.Set(std::string("Week") + stats[i], week[i]);
+  }
+  return record;
+}
+
+// A record as each section leaves it: season totals and this week's figures in the order of the
+// section's columns.
+using PassingFigures = std::array<double, 5>;  // attempts, completions, yards, TD, INT
+using ThreeFigures = std::array<double, 3>;    // receptions or attempts, yards, TD
+using InterceptionFigures = std::array<double, 2>;  // interceptions, TD
+
+inline TestRecord WithPassing(TestRecord record, const PassingFigures& season,
+                              const PassingFigures& week) {
+  static constexpr const char* kStats[] = {"PassAtt", "PassComp", "PassYards", "PassTD",
+                                           "PassInt"};
+  return WithFigures(std::move(record), kStats, season, week);
+}
+inline TestRecord WithReceiving(TestRecord record, const ThreeFigures& season,
+                                const ThreeFigures& week) {
+  static constexpr const char* kStats[] = {"Rec", "RecYards", "RecTD"};
+  return WithFigures(std::move(record), kStats, season, week);
+}
+inline TestRecord WithRushing(TestRecord record, const ThreeFigures& season,
+                              const ThreeFigures& week) {
+  static constexpr const char* kStats[] = {"RushAtt", "RushYards", "RushTD"};
+  return WithFigures(std::move(record), kStats, season, week);
+}
+inline TestRecord WithInterceptions(TestRecord record, const InterceptionFigures& season,
+                                    const InterceptionFigures& week) {
+  static constexpr const char* kStats[] = {"DefInt", "DefTD"};
+  return WithFigures(std::move(record), kStats, season, week);
+}
+inline TestRecord WithSacks(TestRecord record, double season, double week) {
+  return record.Set("SeasonSacks", season).Set("WeekSacks", week);
 }
 
 // --- the other league files --------------------------------------------------------------------
