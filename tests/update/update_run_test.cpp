@@ -88,13 +88,31 @@ struct RunKeys {
   std::vector<int> report = {key::kDown, key::kEnter, key::kEnter};  // PRINT TO DISK, message
 };
 
-void Script(UpdateHarness& h, const RunKeys& keys) {
-  h.Keys({keys.file, kEnter, keys.week, keys.pause, keys.scan, keys.report});
+// A run's keys with these for the report's choice.
+RunKeys ReportKeys(std::vector<int> report) {
+  RunKeys keys;
+  keys.report = std::move(report);
+  return keys;
 }
 
-void RunUpdate(UpdateHarness& h) {
+// Runs the update over the league written before, with the keys already scripted.
+void Start(UpdateHarness& h) {
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
+}
+
+// A whole run with these keys.
+void RunUpdate(UpdateHarness& h, const RunKeys& keys) {
+  h.Keys({keys.file, kEnter, keys.week, keys.pause, keys.scan, keys.report});
+  Start(h);
+}
+
+// Runs the update until the keys given run out, and returns the screen then on display.
+const TextScreen& ScreenWhenKeysRunOut(UpdateHarness& h,
+                                       std::initializer_list<std::vector<int>> keys) {
+  h.Keys(keys);
+  EXPECT_THROW(Start(h), KeyScriptExhausted);
+  return h.console.Screen();
 }
 
 std::string ReportText(const std::vector<std::string>& players) {
@@ -131,41 +149,16 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
   UpdateHarness h;
   WriteLeague();
   WriteFile("problem.prn", std::string(5000, 'x'));  // an old report is replaced
-  Script(h, RunKeys{});
-  RunUpdate(h);
+  RunUpdate(h, RunKeys{});
 
-  EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", Roster({Passer()
-                                                        .Set("SeasonPassAtt", 121)
-                                                        .Set("WeekPassAtt", 21)
-                                                        .Set("SeasonPassComp", 75)
-                                                        .Set("WeekPassComp", 15)
-                                                        .Set("SeasonPassYards", 955)
-                                                        .Set("WeekPassYards", 155)
-                                                        .Set("SeasonPassTD", 6)
-                                                        .Set("WeekPassTD", 1)
-                                                        .Set("SeasonPassInt", 4)
-                                                        .Set("WeekPassInt", 1),
-                                                    RunnerJr(),
-                                                    Catcher()
-                                                        .Set("SeasonRec", 15)
-                                                        .Set("WeekRec", 5)
-                                                        .Set("SeasonRecYards", 201)
-                                                        .Set("WeekRecYards", 51)
-                                                        .Set("SeasonRecTD", 1)
-                                                        .Set("WeekRecTD", 1),
-                                                    OpenPlace(), Bench(), Lost()})));
-  EXPECT_TRUE(
-      TeamFileHolds("BAYCITY4.DTA", Roster({Sacker().Set("SeasonSacks", 3.5).Set("WeekSacks", 1.5),
-                                            Picks()
-                                                .Set("SeasonDefInt", 2)
-                                                .Set("WeekDefInt", 1)
-                                                .Set("SeasonDefTD", 1)
-                                                .Set("WeekDefTD", 1),
-                                            Twin()
-                                                .Set("SeasonRec", 3)
-                                                .Set("WeekRec", 3)
-                                                .Set("SeasonRecYards", 28)
-                                                .Set("WeekRecYards", 28)})));
+  EXPECT_TRUE(TeamFileHolds(
+      "GREENMAC.DTA",
+      Roster({WithPassing(Passer(), {121, 75, 955, 6, 4}, {21, 15, 155, 1, 1}), RunnerJr(),
+              WithReceiving(Catcher(), {15, 201, 1}, {5, 51, 1}), OpenPlace(), Bench(), Lost()})));
+  EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA",
+                            Roster({WithSacks(Sacker(), 3.5, 1.5),
+                                    WithInterceptions(Picks(), {2, 1}, {1, 1}),
+                                    WithReceiving(Twin(), {3, 28, 0}, {3, 28, 0})})));
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "week 5 stored, nothing else changed";
   EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
   EXPECT_EQ(h.state.GameDiskFlag, 1);
@@ -178,8 +171,7 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
 TEST(StatisticalUpdate, ShowsTheReportChoiceAndTheSavingMessage) {
   UpdateHarness h;
   WriteLeague();
-  Script(h, RunKeys{});
-  RunUpdate(h);
+  RunUpdate(h, RunKeys{});
   const TextScreen& screen = h.console.Screen();
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -213,9 +205,7 @@ TEST(StatisticalUpdate, ShowsTheReportChoiceAndTheSavingMessage) {
 TEST(StatisticalUpdate, AsksForTheDownloadFileInABox) {
   UpdateHarness h;
   WriteLeague();
-  h.LoadOwners();
-  EXPECT_THROW(StatisticalUpdate(h.ctx, h.state), KeyScriptExhausted);
-  const TextScreen& screen = h.console.Screen();
+  const TextScreen& screen = ScreenWhenKeysRunOut(h, {});
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -250,10 +240,7 @@ TEST(StatisticalUpdate, AsksForTheDownloadFileInABox) {
 TEST(StatisticalUpdate, AfterANoTheWeekBoxIsDrawnAgainWithoutRepainting) {
   UpdateHarness h;
   WriteLeague();
-  h.Keys({Typed("week1.cap"), kEnter, kEnter, kNo});
-  h.LoadOwners();
-  EXPECT_THROW(StatisticalUpdate(h.ctx, h.state), KeyScriptExhausted);
-  const TextScreen& screen = h.console.Screen();
+  const TextScreen& screen = ScreenWhenKeysRunOut(h, {Typed("week1.cap"), kEnter, kEnter, kNo});
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -310,8 +297,7 @@ TEST(StatisticalUpdate, ARejectedFileNameIsOfferedAgain) {
   keys.file.push_back(key::kEnter);
   keys.file.push_back(key::kEnd);
   for (int k : Typed(".cap")) keys.file.push_back(k);
-  Script(h, keys);
-  RunUpdate(h);
+  RunUpdate(h, keys);
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
@@ -321,7 +307,7 @@ TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
   WriteLeague();
   h.Keys({Typed("nofile.cap"), kEnter, kNo});
   try {
-    RunUpdate(h);
+    Start(h);
     ADD_FAILURE() << "the update went on";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
@@ -354,8 +340,7 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
     WriteLeague(c.stored);
     RunKeys keys;
     keys.week = c.keys;
-    Script(h, keys);
-    RunUpdate(h);
+    RunUpdate(h, keys);
     EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(c.expected, 1));
     EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   }
@@ -365,10 +350,8 @@ TEST(StatisticalUpdate, TheWeekIsStoredEvenWhenTheFalconsAreMissing) {
   UpdateHarness h;
   WriteLeague();
   WriteDownload("week1.cap", {"NFL STATISTICS", "DALLAS COWBOYS"});
-  RunKeys keys;
-  keys.report = {key::kEnter};  // the "Can't Find Atlanta Falcons" message
-  Script(h, keys);
-  EXPECT_THROW(RunUpdate(h), ProgramEnd);
+  // The last key answers the "Can't Find Atlanta Falcons" message.
+  EXPECT_THROW(RunUpdate(h, ReportKeys({key::kEnter})), ProgramEnd);
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
   EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
 }
@@ -378,10 +361,8 @@ TEST(StatisticalUpdate, TheWeekIsStoredEvenWhenTheFalconsAreMissing) {
 TEST(StatisticalUpdate, AsksToConfirmThePauseModeOverTheProcessingWindow) {
   UpdateHarness h;
   WriteLeague();
-  h.Keys({Typed("week1.cap"), kEnter, kEnter, kEnter, kEnter});
-  h.LoadOwners();
-  EXPECT_THROW(StatisticalUpdate(h.ctx, h.state), KeyScriptExhausted);
-  const TextScreen& screen = h.console.Screen();
+  const TextScreen& screen =
+      ScreenWhenKeysRunOut(h, {Typed("week1.cap"), kEnter, kEnter, kEnter, kEnter});
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -425,8 +406,7 @@ TEST(StatisticalUpdate, ThePauseQuestionCanBeAnsweredNoAnyNumberOfTimes) {
   keys.pause.insert(keys.pause.end(), {key::kDown, key::kDown, key::kEnter, key::kEnter});
   keys.scan = {' ', ' '};  // the Dallas line and the end of the file
   keys.report = {key::kEsc};
-  Script(h, keys);
-  RunUpdate(h);
+  RunUpdate(h, keys);
   EXPECT_EQ(h.state.PauseMode, kPauseEachTeam);
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   EXPECT_FALSE(std::filesystem::exists("problem.prn"));
@@ -453,8 +433,7 @@ TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
     keys.pause = c.pause;
     keys.scan.assign(static_cast<std::size_t>(c.scan_waits), ' ');
     keys.report = {key::kEsc};
-    Script(h, keys);
-    RunUpdate(h);
+    RunUpdate(h, keys);
     EXPECT_EQ(h.terminal.KeysLeft(), 0u);
     if (c.scan_waits == 0) no_pause_waits = h.terminal.KeyWaits();
     // The menu bar moves are waits of their own; what differs besides is the scan's waits.
@@ -467,20 +446,14 @@ TEST(ProblemPlayersReport, EscWritesNothingAndThePrinterGetsTheSameBytes) {
   {
     UpdateHarness h;
     WriteLeague();
-    RunKeys keys;
-    keys.report = {key::kEsc};
-    Script(h, keys);
-    RunUpdate(h);
+    RunUpdate(h, ReportKeys({key::kEsc}));
     EXPECT_FALSE(std::filesystem::exists("problem.prn"));
     EXPECT_TRUE(h.printed.jobs.empty());
   }
   {
     UpdateHarness h;
     WriteLeague();
-    RunKeys keys;
-    keys.report = {key::kEnter};  // PRINT TO PRINTER
-    Script(h, keys);
-    RunUpdate(h);
+    RunUpdate(h, ReportKeys({key::kEnter}));  // PRINT TO PRINTER
     ASSERT_EQ(h.printed.jobs.size(), 1u);
     EXPECT_EQ(h.printed.jobs[0], ReportText(kProblemPlayers));
     EXPECT_FALSE(std::filesystem::exists("problem.prn"));
@@ -491,11 +464,8 @@ TEST(ProblemPlayersReport, APrinterFailureGoesToTheErrorTrap) {
   UpdateHarness h;
   WriteLeague();
   h.printed.failure = 27;
-  RunKeys keys;
-  keys.report = {key::kEnter};
-  Script(h, keys);
   try {
-    RunUpdate(h);
+    RunUpdate(h, ReportKeys({key::kEnter}));  // PRINT TO PRINTER
     ADD_FAILURE() << "the printer failure was not reported";
   } catch (const TrappedFailure& failure) {
     EXPECT_EQ(failure.Number(), 27);
