@@ -119,20 +119,23 @@ void ShowPlayer(Console& console, int& display_count, const std::string& name_li
 // is on the bench, and pauses after it in pause mode 2.
 void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
                  std::span<const Column> columns, const Values& values) {
-  TeamFile file(TeamFileName(ctx.owners.OwnerTeam(entry.OwnerNumber)));
-  PlayerRecord record = file.Read(entry.RecordNumber);
-  const std::string name_line =
-      record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
-  const bool bench = record.Slot == kBenchSlot;
+  std::string name_line;
   std::string figure_line;
-  for (const Column& column : columns) {
-    if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
-                     figure_line)) {
-      return;
+  bool bench = false;
+  {
+    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(entry.OwnerNumber)));
+    PlayerRecord record = file.Read(entry.RecordNumber);
+    name_line = record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
+    bench = record.Slot == kBenchSlot;
+    for (const Column& column : columns) {
+      if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
+                       figure_line)) {
+        return;
+      }
     }
-  }
-  file.Write(entry.RecordNumber, record);
-  entry.Updated = 1;
+    file.Write(entry.RecordNumber, record);
+    entry.Updated = 1;
+  }  // the team file is closed before the player is shown and the user may be kept waiting
   if (bench) return;
   ShowPlayer(ctx.console, state.DisplayCount, name_line, figure_line);
   if (state.PauseMode == kPauseEachPlayer) WaitKey(ctx.console);
