@@ -4,9 +4,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "league/league_files.hpp"
 #include "platform/errors.hpp"
+#include "platform/files.hpp"
 #include "platform/program_start.hpp"
 #include "program/error_trap.hpp"
 #include "program/title.hpp"
@@ -95,6 +97,8 @@ RunOutcome RunTabulon(ProgramContext& context) {
     failure = kIllegalArgument;
   } catch (const std::length_error&) {
     failure = kIllegalArgument;
+  } catch (const std::system_error& error) {
+    failure = ErrorNumberForErrno(error.code().value());
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -230,6 +232,21 @@ TEST_F(StartupTest, FromTheGameDiskTheGameIsFoundOnThePath) {
   ::setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.replace_with, path + "/bnb");
+}
+
+TEST_F(StartupTest, ASystemFailureAnywhereEndsInTheErrorWindowWithItsNumber) {
+  WriteLeague();
+  context.progress_position = []() -> int {
+    throw std::system_error(ENOSPC, std::generic_category());
+  };
+  terminal.AddKey(kAnyKey);
+  for (char c : std::string("week.cap")) terminal.AddKey(c);
+  terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter});
+  // No key for the error window: the run stops there, so the window can be looked at.
+  const RunOutcome outcome = RunTabulon(context);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(Shown().find("ERROR 61"), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find("DISK FULL"), std::string::npos) << Shown();
 }
 
 TEST_F(StartupTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
