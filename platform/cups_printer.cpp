@@ -258,7 +258,10 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
       const int number = ErrorNumberForReasons(look.reasons);
       return {JobVerdict::kFailed, number != 0 ? number : kPrinterFault};
     }
+    case JobState::kPending:
     case JobState::kProcessing: {
+      // A printer trouble that arose since the job was sent stops this job too, whether it is
+      // printing or waiting its turn; one left over from earlier jobs is no reason to refuse.
       std::vector<std::string> fresh;
       for (const std::string& reason : look.reasons) {
         if (!Contains(earlier_reasons, reason)) fresh.push_back(reason);
@@ -267,7 +270,6 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
       if (number != 0) return {JobVerdict::kFailed, number};
       break;
     }
-    case JobState::kPending:
     case JobState::kHeld:
       break;
   }

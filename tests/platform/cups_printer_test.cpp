@@ -112,9 +112,13 @@ TEST(PrinterJobWatch, JudgesEachLook) {
        {JobState::kPending, true, {"media-needed-error"}},
        none,
        {V::kFailed, 27}},
-      {"waiting while the printer reports on another job",
+      {"waiting while the printer ran out of paper on another job",
        {JobState::kPending, false, {"media-empty-warning"}},
        none,
+       {V::kFailed, 27}},
+      {"waiting, with a reason left from earlier",
+       {JobState::kPending, false, {"media-empty-warning"}},
+       {"media-empty-warning"},
        {V::kWatch, 0}},
   };
   for (const auto& c : cases) {
