@@ -82,7 +82,7 @@ void ProblemPlayersReport(UpdateContext& ctx, const RunState& state) {
   if (choice == kPrintToDisk) {
     // Opened before the message, so a file that cannot be created is reported before the user is
     // told it is being saved.
-    TextWriter file(LeagueFileName(kProblemReportFile));
+    TextWriter file(kProblemReportFile);
     ShowSavingMessage(ctx);
     for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
       file.WriteLine(line);

@@ -40,8 +40,8 @@ bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::stri
   return ctx.answer == 1;
 }
 
-// The download file's name as the user types it; a rejected name is offered again. Returns the
-// name of the file to open (letter case resolved as on the PC).
+// The download file's name as the user types it; a rejected name is offered again. The name is
+// the user's own, so it is taken exactly as typed.
 std::string AskDownloadFile(UpdateContext& ctx) {
   std::string name;
   for (;;) {
@@ -51,8 +51,7 @@ std::string AskDownloadFile(UpdateContext& ctx) {
     PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
     PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
     name = EditField(ctx.console, name, 12, 15, kFileFieldWidth);
-    const std::string file = LeagueFileName(name);
-    if (FileExists(file)) return file;
+    if (FileExists(name)) return name;
     ctx.answer = 1;
     if (!AskYesNo(ctx, 16, 27, "Can't Find This File", "Try Another File Name?")) {
       throw ProgramEnd{0, true};

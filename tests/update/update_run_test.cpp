@@ -318,6 +318,25 @@ TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
   EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
 }
 
+TEST(StatisticalUpdate, TheDownloadFileNameIsTakenExactlyAsTyped) {
+  // League files come from a PC program and are found whatever their letter case; the file the
+  // user names is theirs, and on Linux WEEK1.CAP is not week1.cap.
+  UpdateHarness h;
+  WriteLeague();
+  h.Keys({Typed("WEEK1.CAP"), kEnter, kNo});
+  EXPECT_THROW(Start(h), ProgramEnd);
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
+}
+
+TEST(StatisticalUpdate, TheReportIsWrittenUnderItsOwnName) {
+  UpdateHarness h;
+  WriteLeague();
+  WriteFile("PROBLEM.PRN", std::string("a report of another program"));
+  RunUpdate(h, RunKeys{});
+  EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
+  EXPECT_EQ(ReadText("PROBLEM.PRN"), "a report of another program");
+}
+
 TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
   const struct {
     const char* what;
