@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_speaker.hpp"
 #include "platform/cp437.hpp"
@@ -294,9 +295,10 @@ void CursesTerminal::Render() {
 void CursesTerminal::ShowEnlargeRequest() {
   SetCursorVisible(false);
   werase(stdscr);
-  const std::string request = "Please enlarge this window to at least 80 columns by 25 rows (now " +
-                              std::to_string(COLS) + " by " + std::to_string(LINES) + ").";
-  mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+  const std::vector<std::string> request = EnlargeRequestLines(LINES, COLS);
+  for (std::size_t row = 0; row < request.size(); ++row) {
+    mvwaddnstr(stdscr, static_cast<int>(row), 0, request[row].c_str(), COLS);
+  }
   wnoutrefresh(stdscr);
   doupdate();
   drawn_valid_ = false;

@@ -1,8 +1,10 @@
-// How the PC's screen looks on a given terminal: colours, plain glyphs, cursor controls.
+// How the PC's screen looks on a given terminal: colours, plain glyphs, cursor controls, and
+// the request to enlarge a window too small for the screen.
 #include "platform/terminal_look.hpp"
 
 #include <array>
 #include <limits>
+#include <sstream>
 
 namespace tabulon {
 namespace {
@@ -192,6 +194,28 @@ int DecscusrStyle(CursorShape shape) { return shape == CursorShape::kUnderline ?
 
 std::string_view LinuxCursorSequence(CursorShape shape) {
   return shape == CursorShape::kUnderline ? "\033[?2c" : "\033[?8c";
+}
+
+std::vector<std::string> EnlargeRequestLines(int rows, int cols) {
+  std::vector<std::string> lines;
+  if (rows < 1 || cols < 1) return lines;
+  const auto width = static_cast<std::size_t>(cols);
+  std::istringstream words("Please enlarge this window to at least " +
+                           std::to_string(kScreenColumns) + " columns by " +
+                           std::to_string(kScreenRows) + " rows (now " + std::to_string(cols) +
+                           " by " + std::to_string(rows) + ").");
+  std::string line;
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line = word.substr(0, width);
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+  return lines;
 }
 
 }  // namespace tabulon

@@ -1,6 +1,7 @@
 // How the PC's screen looks on a given terminal: which colours and attributes a cell's colour
 // pair becomes, which plain character stands in for a code page 437 glyph where the terminal
-// has no Unicode, and the controls for the cursor's shape.
+// has no Unicode, the controls for the cursor's shape, and the request shown in a window too
+// small for the screen.
 //
 // Nothing here calls the terminal library, so each rule can be checked without a terminal.
 #pragma once
@@ -94,5 +95,12 @@ int DecscusrStyle(CursorShape shape);
 // The Linux console's cursor-size sequence for a shape, and the one that restores the default.
 std::string_view LinuxCursorSequence(CursorShape shape);
 inline constexpr std::string_view kLinuxCursorDefault = "\033[?0c";
+
+// --- A window too small for the screen ---
+
+// The request to enlarge a window of `rows` by `cols`, broken at blanks into lines no wider than
+// the window and no more of them than it has rows: cut off at the right, the request would lose
+// the size it asks for just where the window is narrowest.
+std::vector<std::string> EnlargeRequestLines(int rows, int cols);
 
 }  // namespace tabulon

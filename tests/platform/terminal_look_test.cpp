@@ -5,6 +5,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tabulon {
 namespace {
@@ -155,6 +157,32 @@ TEST(TerminalLook, CursorShapes) {
   EXPECT_EQ(DecscusrStyle(CursorShape::kBlock), 2);
   EXPECT_EQ(LinuxCursorSequence(CursorShape::kUnderline), "\033[?2c");
   EXPECT_EQ(LinuxCursorSequence(CursorShape::kBlock), "\033[?8c");
+}
+
+TEST(TerminalLook, TheEnlargeRequestIsBrokenAtBlanksToFitTheWindow) {
+  struct Case {
+    int rows;
+    int cols;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {24, 79, {"Please enlarge this window to at least 80 columns by 25 rows (now 79 by 24)."}},
+      {20, 70,
+       {"Please enlarge this window to at least 80 columns by 25 rows (now 70",
+        "by 20)."}},
+      {10, 30,
+       {"Please enlarge this window to", "at least 80 columns by 25 rows", "(now 30 by 10)."}},
+      // Too few rows: the first lines, which hold the size asked for.
+      {2, 30, {"Please enlarge this window to", "at least 80 columns by 25 rows"}},
+      // Narrower than a word: the word is cut, never written past the edge.
+      {25, 5,
+       {"Pleas", "enlar", "this", "windo", "to at", "least", "80", "colum", "by 25", "rows",
+        "(now", "5 by", "25)."}},
+      {0, 80, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EnlargeRequestLines(c.rows, c.cols), c.lines) << c.rows << " by " << c.cols;
+  }
 }
 
 }  // namespace
