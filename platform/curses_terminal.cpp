@@ -43,6 +43,9 @@ constexpr int kEscDelayMs = 25;
 constexpr int kFirstOwnKeyCode = 0x4000;
 // The PC's "device I/O error", for a key wait that cannot wait.
 constexpr int kDeviceIoError = 57;
+// DECKPAM and DECKPNM: the numeric keypad's application and numeric modes.
+constexpr std::string_view kKeypadApplication = "\033=";
+constexpr std::string_view kKeypadNumeric = "\033>";
 // The Linux console's TIOCLINUX subcode that reads the keyboard's shift state.
 constexpr char kLinuxShiftState = 6;
 
@@ -80,6 +83,7 @@ class CursesTerminal final : public Terminal {
 
  private:
   void SetUpModes();
+  void KeepKeypadNumeric();
   void SetUpColors();
   void SetUpGlyphs();
   void SetUpKeys();
@@ -153,6 +157,7 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
     SetUpGlyphs();
     SetUpKeys();
     SetUpCursorControl();
+    KeepKeypadNumeric();
   } catch (...) {
     // No destructor runs for a half-built object: give the terminal back here.
     endwin();
@@ -184,6 +189,18 @@ void CursesTerminal::SetUpModes() {
   nodelay(stdscr, TRUE);  // reads never block; the key wait sleeps in poll(2) instead
   typeahead(-1);          // a flip is never cut short by a key typed meanwhile
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+}
+
+void CursesTerminal::KeepKeypadNumeric() {
+  // Most descriptions switch the numeric keypad into application mode along with the cursor
+  // keys. There its digits and Enter send Esc O sequences that few descriptions name, so keypad
+  // Enter would arrive as Esc, O and M. Back in numeric mode the keypad types as on the PC; the
+  // cursor keys stay as the description expects them. The library sends its switch with its
+  // first update, so that update is made here, and ours follows it.
+  if (Capability("smkx").find(kKeypadApplication) == std::string::npos) return;
+  wnoutrefresh(stdscr);
+  doupdate();
+  WriteAll(out_fd_, kKeypadNumeric);
 }
 
 void CursesTerminal::SetUpColors() {

@@ -138,6 +138,7 @@ constexpr std::array kExtraSequences = {
 };
 
 constexpr char32_t kDelete = 127;
+constexpr char32_t kLineFeed = 10;
 
 }  // namespace
 
@@ -147,6 +148,7 @@ std::span<const KeySequence> ExtraKeySequences() { return kExtraSequences; }
 
 int PcKeyOfCharacter(char32_t ch) {
   if (ch == kDelete) return key::kBackspace;  // most terminals send DEL for Backspace
+  if (ch == kLineFeed) return key::kEnter;    // tmux sends it for the keypad's Enter
   if (ch < kDelete) return static_cast<int>(ch);
   const int code = UnicodeToCp437(ch);
   return code < 0 ? key::kNone : code;

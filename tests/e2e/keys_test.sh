@@ -60,6 +60,8 @@ glyphs=$(e2e_row 3)
 keys=(
   "C-Left 29440" "C-Right 29696" "IC 20992" "DC 21248" "Home 18176" "End 20224"
   "Escape 27" "C-q 17" "C-s 19" "C-y 25" "BSpace 8" "Enter 13" "-l:a 97" "-l:A 65" "-l:é 130"
+  # The numeric keypad types as on the PC: in application mode its Enter would be Esc O M.
+  "KPEnter 13" "KP5 53" "KP- 45"
 )
 n=0
 for entry in "${keys[@]}"; do

@@ -155,6 +155,21 @@ TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
   }
 }
 
+// In application mode the keypad's Enter and digits send Esc O sequences, which arrived as Esc
+// followed by letters where the description names none (tmux-256color, screen-256color).
+TEST_F(CursesTerminalTest, TheNumericKeypadIsLeftInNumericMode) {
+  for (const char* term : {"tmux-256color", "screen-256color", "xterm-256color", "vt100"}) {
+    Pty pty;
+    auto terminal = OpenCursesTerminal(pty.Options(term));
+    const std::string setup = pty.TakeOutput();
+    const std::size_t application = setup.rfind("\033=");
+    const std::size_t numeric = setup.rfind("\033>");
+    EXPECT_TRUE(application == std::string::npos ||
+                (numeric != std::string::npos && numeric > application))
+        << term << ": " << setup;
+  }
+}
+
 TEST_F(CursesTerminalTest, WithoutASpeakerBeepAndTuneAreOneBellAndTheClickIsSilent) {
   Pty pty;
   auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
