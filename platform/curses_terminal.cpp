@@ -268,8 +268,9 @@ void CursesTerminal::SetUpCursorControl() {
   if (!style.empty()) {
     cursor_control_ = CursorControl::kDecscusr;
     cursor_style_ = style;
-    cursor_reset_ = Capability("Se");
-    if (cursor_reset_.empty()) cursor_reset_ = tiparm(style.c_str(), 0);
+    // Style 0 gives the terminal back its user's own cursor (tmux, VTE, kitty...); the Se of
+    // the common descriptions is a steady block, which would stay after the program ended.
+    cursor_reset_ = tiparm(style.c_str(), 0);
   } else if (IsLinuxConsoleName(term_name_)) {
     cursor_control_ = CursorControl::kLinuxConsole;
     cursor_reset_ = std::string(kLinuxCursorDefault);

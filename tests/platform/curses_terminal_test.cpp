@@ -134,7 +134,9 @@ TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
     std::string_view reset;
   };
   const Case cases[] = {
-      {"xterm-256color", "\033[4 q", "\033[2 q", "\033[2 q"},
+      // Style 0, the terminal's own default, not the steady block its description resets to.
+      {"xterm-256color", "\033[4 q", "\033[2 q", "\033[0 q"},
+      {"tmux-256color", "\033[4 q", "\033[2 q", "\033[0 q"},
       {"linux", "\033[?2c", "\033[?8c", "\033[?0c"},
   };
   for (const Case& c : cases) {
