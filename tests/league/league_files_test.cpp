@@ -16,7 +16,9 @@
 namespace tabulon {
 namespace {
 
+using testing::AsUnprivilegedUser;
 using testing::FailureNumber;
+using testing::OpenToEveryone;
 using testing::ReadFileText;
 using testing::ScratchDir;
 using testing::WorkingDirectory;
@@ -131,10 +133,12 @@ TEST_F(LeagueFilesTest, ReadOwnersFindsTheFileWhateverItsLetterCase) {
 }
 
 TEST_F(LeagueFilesTest, AWriteProtectedOwnersFileIsStillRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file, so protection cannot be shown";
+  OpenToEveryone(dir_.Path());
   WriteFile("owners.dta", OwnersFile({"Bears", "open"}));
-  std::filesystem::permissions("owners.dta", std::filesystem::perms::owner_read);
-  EXPECT_EQ(ReadOwners().OwnerCount(), 1);
+  std::filesystem::permissions("owners.dta", std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+  EXPECT_TRUE(AsUnprivilegedUser([] { return ReadOwners().OwnerCount() == 1; }));
 }
 
 TEST_F(LeagueFilesTest, ReadOwnersSendsOtherFailuresToTheTrap) {

@@ -18,13 +18,13 @@
 namespace tabulon {
 namespace {
 
+using testing::AsUnprivilegedUser;
 using testing::FailureNumber;
+using testing::OpenToEveryone;
 using testing::ReadFileText;
 using testing::ScratchDir;
 using testing::WorkingDirectory;
 using testing::WriteFile;
-
-bool RunningAsRoot() { return geteuid() == 0; }
 
 TEST(ErrorNumberForErrno, MapsEachSystemFailureToThePcNumber) {
   struct Case {
@@ -77,10 +77,13 @@ TEST_F(FilesTest, FileExistsOnlyForRegularFilesThatOpen) {
 }
 
 TEST_F(FilesTest, FileExistsIsFalseForAFileWeMayNotRead) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root may read any file";
+  OpenToEveryone(dir_.Path());
   WriteFile(dir_ / "secret", "x");
+  WriteFile(dir_ / "public", "x");
   std::filesystem::permissions(dir_ / "secret", std::filesystem::perms::none);
-  EXPECT_FALSE(FileExists(dir_ / "secret"));
+  std::filesystem::permissions(dir_ / "public", std::filesystem::perms::all);
+  EXPECT_TRUE(AsUnprivilegedUser(
+      [&] { return !FileExists(dir_ / "secret") && FileExists(dir_ / "public"); }));
 }
 
 TEST(IsUnsafeFileName, RefusesNamesThatLeaveTheDirectoryOrAreCutShort) {
@@ -310,11 +313,16 @@ TEST_F(FilesTest, TextWriterReportsFailures) {
 }
 
 TEST_F(FilesTest, TextWriterIsRefusedAWriteProtectedDirectory) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
+  OpenToEveryone(dir_.Path());
   std::filesystem::create_directory(dir_ / "locked");
-  std::filesystem::permissions(
-      dir_ / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "locked/problem.prn"); }), 70);
+  std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+  EXPECT_TRUE(AsUnprivilegedUser([&] {
+    return FailureNumber([&] { TextWriter writer(dir_ / "locked/problem.prn"); }) == 70 &&
+           FailureNumber([&] { TextWriter writer(dir_ / "problem.prn"); }) == 0;
+  }));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and the error number a call fails with.
 #pragma once
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -101,6 +103,32 @@ int FailureNumber(Call&& call) {
     return failure.Number();
   }
   return 0;
+}
+
+// Runs `check` as a user without privileges and returns its verdict. Root may read and write
+// any file, so a test of a permission failure means nothing when the suite runs as root (as CI
+// does): there the check runs in a child process that has given root up for user "nobody".
+// Whatever the check needs to reach must be open to other users.
+template <typename Check>
+bool AsUnprivilegedUser(Check&& check) {
+  if (::geteuid() != 0) return check();
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(2);
+    }
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Lets other users into a directory, for checks run by AsUnprivilegedUser.
+inline void OpenToEveryone(const std::filesystem::path& directory) {
+  std::filesystem::permissions(directory, std::filesystem::perms::all);
 }
 
 }  // namespace tabulon::testing
