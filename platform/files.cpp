@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/errors.hpp"
+#include "platform/file_calls.hpp"
 
 namespace tabulon {
 namespace {
@@ -23,77 +24,9 @@ constexpr int kFileNumberError = 52;
 constexpr int kRecordNumberError = 63;
 constexpr int kPastEndError = 62;
 constexpr int kAccessError = 75;
-constexpr int kPathNotFoundError = 76;
 constexpr int kArgumentError = 5;
 
 bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
-
-// The error number for a failed open of `name`. The system says ENOENT both for a missing file
-// and for a missing directory on the way to it; the user is told which of the two it was.
-int OpenErrorNumber(const std::string& name, int errnum) {
-  if (errnum == ENOENT) {
-    const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos) {
-      const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
-      struct stat info {};
-      if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return kPathNotFoundError;
-      }
-    }
-  }
-  return ErrorNumberForErrno(errnum);
-}
-
-[[noreturn]] void ThrowForErrno(int errnum) { throw TrappedFailure(ErrorNumberForErrno(errnum)); }
-
-[[noreturn]] void ThrowForOpen(const std::string& name, int errnum) {
-  throw TrappedFailure(OpenErrorNumber(name, errnum));
-}
-
-// Opens `name` with `flags`; a name the system would cut short at a NUL byte is a bad name.
-int OpenOrThrow(const std::string& name, int flags, mode_t mode = 0) {
-  if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG));
-  int fd = -1;
-  do {
-    fd = open(name.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowForOpen(name, errno);
-  return fd;
-}
-
-// Closes `fd` and reports a failed close (a network file system may report a full disk here).
-void CloseOrThrow(int fd) {
-  if (close(fd) != 0 && errno != EINTR) ThrowForErrno(errno);
-}
-
-void CloseQuietly(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-// Reads and writes wait as usual once the file is open; on failure the file is closed.
-void ClearNonBlocking(int& fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int errnum = errno;
-    CloseQuietly(fd);
-    ThrowForErrno(errnum);
-  }
-}
-
-// Writes all of `bytes` at the file position, retrying short writes.
-void WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t done = write(fd, bytes, count);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      ThrowForErrno(errno);
-    }
-    if (done == 0) ThrowForErrno(EIO);  // a device that takes nothing would hold us forever
-    bytes += done;
-    count -= static_cast<std::size_t>(done);
-  }
-}
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -1,0 +1,218 @@
+// Durable writes, whole-file reads, directories and the league lock.
+#include "platform/durable_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <memory>
+
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+#include "platform/sha256.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kAccessError = 75;
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
+constexpr mode_t kNewDirectoryMode = 0777;
+
+// Opens a regular file for reading without waiting on it, then lets reads wait as usual.
+UniqueFd OpenRegularForReading(const std::string& path) {
+  int fd = OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseQuietly(fd);
+    throw TrappedFailure(kAccessError);
+  }
+  ClearNonBlocking(fd);
+  return UniqueFd(fd);
+}
+
+// Reads `fd` to its end, handing each piece to `take`.
+template <typename Take>
+void ReadToEnd(int fd, Take&& take) {
+  std::array<std::uint8_t, kReadChunk> chunk;
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowForErrno(errno);
+    }
+    if (got == 0) return;
+    take(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
+  }
+}
+
+void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = pwrite(fd, bytes.data() + done, bytes.size() - done,
+                               start + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowForErrno(errno);
+    }
+    if (put == 0) ThrowForErrno(EIO);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void SyncOrThrow(int fd) {
+  if (fsync(fd) != 0) ThrowForErrno(errno);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+long ProcessIdIn(int fd) {
+  std::array<char, 32> text{};
+  const ssize_t got = pread(fd, text.data(), text.size() - 1, 0);
+  long pid = 0;
+  if (got > 0) std::from_chars(text.data(), text.data() + got, pid);
+  return pid;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  const UniqueFd fd = OpenRegularForReading(path);
+  std::vector<std::uint8_t> bytes;
+  ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  });
+  return bytes;
+}
+
+FileDigest DigestOfFile(const std::string& path) {
+  const UniqueFd fd = OpenRegularForReading(path);
+  Sha256 hash;
+  std::uint64_t size = 0;
+  ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
+    hash.Add(piece);
+    size += piece.size();
+  });
+  return FileDigest{size, hash.HexDigest()};
+}
+
+FileDigest DigestOf(std::span<const std::uint8_t> bytes) {
+  return FileDigest{bytes.size(), Sha256Hex(bytes)};
+}
+
+void CreateFileSynced(const std::string& path, std::span<const std::uint8_t> bytes) {
+  UniqueFd fd(OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+  WriteAllAt(fd.Get(), bytes, 0);
+  SyncOrThrow(fd.Get());
+  fd.Close();
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".new";
+  {
+    UniqueFd fd(OpenOrThrow(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    WriteAllAt(fd.Get(),
+               std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+    SyncOrThrow(fd.Get());
+    fd.Close();
+  }
+  RenamePath(temporary, path);
+  SyncDirectory(DirectoryOf(path));
+}
+
+void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // Opened without waiting, so a FIFO put in a file's place cannot hold us; refused below.
+  int raw = -1;
+  bool created = false;
+  try {
+    raw = OpenOrThrow(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  } catch (const TrappedFailure& failure) {
+    if (failure.Number() != ErrorNumberForErrno(ENOENT)) throw;
+    raw = OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    created = true;
+  }
+  UniqueFd fd(raw);
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) throw TrappedFailure(kAccessError);
+  WriteAllAt(fd.Get(), bytes, 0);
+  if (ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
+  SyncOrThrow(fd.Get());
+  fd.Close();
+  if (created) SyncDirectory(DirectoryOf(path));
+}
+
+void SyncFile(const std::string& path) {
+  UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  SyncOrThrow(fd.Get());
+  fd.Close();
+}
+
+void SyncDirectory(const std::string& path) {
+  UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  SyncOrThrow(fd.Get());
+  fd.Close();
+}
+
+bool MakeDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), kNewDirectoryMode) == 0) return true;
+  if (errno == EEXIST && IsDirectory(path)) return false;
+  ThrowForErrno(errno);
+}
+
+void RenamePath(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) ThrowForErrno(errno);
+}
+
+void RemoveDirectoryQuietly(const std::string& path) {
+  for (const std::string& name : DirectoryNames(path)) unlink((path + "/" + name).c_str());
+  rmdir(path.c_str());
+}
+
+std::vector<std::string> DirectoryNames(const std::string& path) {
+  std::vector<std::string> names;
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<FileLock> FileLock::TryTake(const std::string& path, long& holder) {
+  UniqueFd fd(OpenOrThrow(path, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
+  while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) ThrowForErrno(errno);
+    holder = ProcessIdIn(fd.Get());
+    return std::nullopt;
+  }
+  holder = 0;
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd.Get(), 0) != 0) ThrowForErrno(errno);
+  WriteAllAt(fd.Get(), std::span(reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()),
+             0);
+  return FileLock(std::move(fd));
+}
+
+}  // namespace tabulon

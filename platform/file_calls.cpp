@@ -1,0 +1,81 @@
+// The shared file system calls and their error numbers.
+#include "platform/file_calls.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kPathNotFoundError = 76;
+
+bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+// The error number for a failed open of `name`. The system says ENOENT both for a missing file
+// and for a missing directory on the way to it; the user is told which of the two it was.
+int OpenErrorNumber(const std::string& name, int errnum) {
+  if (errnum == ENOENT) {
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+      const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+      struct stat info {};
+      if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return kPathNotFoundError;
+      }
+    }
+  }
+  return ErrorNumberForErrno(errnum);
+}
+
+}  // namespace
+
+void ThrowForErrno(int errnum) { throw TrappedFailure(ErrorNumberForErrno(errnum)); }
+
+int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
+  if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG));
+  int fd = -1;
+  do {
+    fd = open(name.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw TrappedFailure(OpenErrorNumber(name, errno));
+  return fd;
+}
+
+void CloseOrThrow(int fd) {
+  if (close(fd) != 0 && errno != EINTR) ThrowForErrno(errno);
+}
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+void ClearNonBlocking(int& fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int errnum = errno;
+    CloseQuietly(fd);
+    ThrowForErrno(errnum);
+  }
+}
+
+void WriteAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t done = write(fd, bytes, count);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowForErrno(errno);
+    }
+    if (done == 0) ThrowForErrno(EIO);  // a device that takes nothing would hold us forever
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+}
+
+}  // namespace tabulon

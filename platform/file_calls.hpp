@@ -1,0 +1,55 @@
+// The system calls on files that the platform's file code shares, each reporting a failure as
+// TrappedFailure with the PC error number the user is shown.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace tabulon {
+
+[[noreturn]] void ThrowForErrno(int errnum);
+
+// Opens `name` with `flags` (retrying an interrupted open). A name the system would cut short at
+// a NUL byte is a bad name; a missing directory on the way is told apart from a missing file.
+int OpenOrThrow(const std::string& name, int flags, mode_t mode = 0);
+
+// Closes `fd` and reports a failed close (a network file system may report a full disk here).
+void CloseOrThrow(int fd);
+
+// Closes `fd` if it is open, ignoring failures, and marks it closed.
+void CloseQuietly(int& fd);
+
+// Reads and writes wait as usual once the file is open; on failure the file is closed.
+void ClearNonBlocking(int& fd);
+
+// Writes all of `bytes` at the file position, retrying short writes.
+void WriteAll(int fd, const char* bytes, std::size_t count);
+
+// An open file descriptor, closed quietly when it goes out of scope; Close() reports failures.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { CloseQuietly(fd_); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      CloseQuietly(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const { return fd_; }
+  void Close() { CloseOrThrow(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace tabulon
