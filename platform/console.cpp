@@ -70,6 +70,8 @@ int Console::WaitKey() {
   return EndOnCtrlC(terminal_.WaitKey());
 }
 
+void Console::CheckInterrupt() { EndOnCtrlC(terminal_.TakeInterrupt()); }
+
 void Console::Beep() {
   Flush();
   terminal_.Beep();

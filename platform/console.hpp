@@ -44,6 +44,9 @@ class Console {
   // Ctrl+Q and Ctrl+S, so the same rule holds for every terminal, the headless one included.
   int PollKey();
   int WaitKey();
+  // Ends the program in order when the user or the system has asked it to stop since the last
+  // look (Ctrl+C typed ahead, an ending signal); returns otherwise. Keeps other keys typed ahead.
+  void CheckInterrupt();
 
   // Speaker.
   void Beep();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,8 @@ constexpr std::string_view kKeypadApplication = "\033=";
 constexpr std::string_view kKeypadNumeric = "\033>";
 // The Linux console's TIOCLINUX subcode that reads the keyboard's shift state.
 constexpr char kLinuxShiftState = 6;
+// How often long work looks at the keyboard for Ctrl+C.
+constexpr auto kInterruptLookInterval = std::chrono::milliseconds(10);
 
 // A terminfo string capability of the current terminal, or "" when it has none.
 std::string Capability(const char* name) {
@@ -77,6 +80,7 @@ class CursesTerminal final : public Terminal {
   void Show(const TextScreen& screen) override;
   int PollKey() override;
   int WaitKey() override;
+  int TakeInterrupt() override;
   void Beep() override;
   void Tone(double frequency_hz, double length_ms) override;
   void Play(const std::vector<Note>& notes) override;
@@ -131,8 +135,10 @@ class CursesTerminal final : public Terminal {
   int cursor_visible_ = -1;  // as last set: -1 unknown, 0 hidden, 1 shown
   std::optional<CursorShape> shape_sent_;
   bool shape_ever_sent_ = false;
-  // Keys typed while the window is too small, held until it is large enough again.
+  // Keys typed while the window is too small, or while long work looked for Ctrl+C, held until
+  // they can be answered.
   std::deque<int> held_keys_;
+  std::chrono::steady_clock::time_point last_interrupt_look_{};
 };
 
 CursesTerminal::CursesTerminal(const CursesOptions& options)
@@ -418,6 +424,21 @@ int CursesTerminal::PollKey() {
     // Nothing the user sees answers a key now, so keep it for later; Ctrl+C still ends.
     if (key == key::kCtrlC) return key;
     held_keys_.push_back(key);
+  }
+  return key::kNone;
+}
+
+int CursesTerminal::TakeInterrupt() {
+  set_term(screen_);
+  CheckEndSignal();
+  // Reading the keyboard costs a system call; a look every few milliseconds answers Ctrl+C at
+  // once as far as the user can tell, without slowing the work that asks.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_interrupt_look_ < kInterruptLookInterval) return key::kNone;
+  last_interrupt_look_ = now;
+  for (int key = ReadKey(); key >= 0; key = ReadKey()) {
+    if (key == key::kCtrlC) return key;
+    if (key != 0) held_keys_.push_back(key);
   }
   return key::kNone;
 }

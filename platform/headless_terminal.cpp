@@ -1,19 +1,40 @@
 // A terminal without a terminal, for tests.
 #include "platform/headless_terminal.hpp"
 
+#include "platform/errors.hpp"
+#include "platform/keys.hpp"
+
 namespace tabulon {
 
+void HeadlessTerminal::HappenNow() {
+  while (!script_.empty() && !std::holds_alternative<int>(script_.front())) {
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (const Signal* signal = std::get_if<Signal>(&step)) throw ProgramEnd{128 + signal->number};
+    std::get<std::function<void()>>(step)();
+  }
+}
+
 int HeadlessTerminal::PollKey() {
-  if (keys_.empty()) return 0;
-  const int key = keys_.front();
-  keys_.pop_front();
+  HappenNow();
+  if (script_.empty()) return key::kNone;
+  const int key = std::get<int>(script_.front());
+  script_.pop_front();
   return key;
 }
 
 int HeadlessTerminal::WaitKey() {
   ++key_waits_;
-  if (keys_.empty()) throw KeyScriptExhausted();
+  HappenNow();
+  if (script_.empty()) throw KeyScriptExhausted();
   return PollKey();
+}
+
+int HeadlessTerminal::TakeInterrupt() {
+  HappenNow();
+  if (script_.empty() || std::get<int>(script_.front()) != key::kCtrlC) return key::kNone;
+  script_.pop_front();
+  return key::kCtrlC;
 }
 
 }  // namespace tabulon

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "platform/terminal.hpp"
@@ -21,11 +23,19 @@ class KeyScriptExhausted : public std::logic_error {
 class HeadlessTerminal : public Terminal {
  public:
   HeadlessTerminal() = default;
-  explicit HeadlessTerminal(std::initializer_list<int> keys) : keys_(keys) {}
+  explicit HeadlessTerminal(std::initializer_list<int> keys) { AddKeys(keys); }
 
-  void AddKeys(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
-  void AddKey(int key) { keys_.push_back(key); }
-  std::size_t KeysLeft() const { return keys_.size(); }
+  void AddKeys(std::initializer_list<int> keys) {
+    for (int key : keys) AddKey(key);
+  }
+  void AddKey(int key) { script_.emplace_back(key); }
+  // An ending signal (SIGTERM, SIGHUP...) arriving at this point of the script: the next key
+  // read or interrupt check ends the program in order, as the real terminal does.
+  void AddSignal(int signal_number) { script_.emplace_back(Signal{signal_number}); }
+  // Something that happens at this point of the script, outside the program (a file removed, a
+  // failure of the system): run by the next key read or interrupt check.
+  void AddEvent(std::function<void()> event) { script_.emplace_back(std::move(event)); }
+  std::size_t KeysLeft() const { return script_.size(); }
   int KeyWaits() const { return key_waits_; }
 
   // What the speaker did, in order.
@@ -37,6 +47,7 @@ class HeadlessTerminal : public Terminal {
   void Show(const TextScreen&) override { ++shows_; }
   int PollKey() override;
   int WaitKey() override;
+  int TakeInterrupt() override;
   void Beep() override { ++beeps_; }
   void Tone(double frequency_hz, double length_ms) override {
     tones_.push_back(Note{frequency_hz, length_ms, 0});
@@ -44,7 +55,15 @@ class HeadlessTerminal : public Terminal {
   void Play(const std::vector<Note>& notes) override { tunes_.push_back(notes); }
 
  private:
-  std::deque<int> keys_;
+  struct Signal {
+    int number;
+  };
+  using Step = std::variant<int, Signal, std::function<void()>>;
+
+  // Runs the events and signals at the front of the script.
+  void HappenNow();
+
+  std::deque<Step> script_;
   int key_waits_ = 0;
   int beeps_ = 0;
   int shows_ = 0;

@@ -22,6 +22,11 @@ class Terminal {
   virtual int PollKey() = 0;
   // Sleeps until a key arrives and returns its key code.
   virtual int WaitKey() = 0;
+  // Looks, without waiting, for a request to stop. An ending signal ends the program in order
+  // (ProgramEnd) as it does at a key wait; Ctrl+C typed ahead is returned (key::kCtrlC); any
+  // other key typed meanwhile is kept for the next key read. Returns 0 when nothing asks to
+  // stop. Long work calls it between two steps, so it stops where it may, never inside a write.
+  virtual int TakeInterrupt() = 0;
 
   // The speaker: a beep; a tone (the menu click); a tune.
   virtual void Beep() = 0;

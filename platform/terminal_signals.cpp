@@ -13,8 +13,8 @@
 namespace tabulon {
 namespace {
 
-constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::size_t kMaxReset = 512;
 
 // What the handlers reach. Set before the handlers are installed and cleared after they are

@@ -1,6 +1,9 @@
 // The signals a terminal program must answer: the ones that end it in order (SIGINT, SIGTERM,
-// SIGHUP), the window-size change, and the crashes after which the terminal must still be given
-// back (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, and SIGQUIT, which dumps core).
+// SIGHUP, SIGQUIT), the window-size change, and the crashes after which the terminal must still
+// be given back (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL).
+//
+// SIGQUIT would dump core; it ends in order instead, so that an update it interrupts is put back
+// at once like one that SIGTERM interrupts.
 //
 // The handlers only set flags and wake the key wait through a pipe; the key wait turns an ending
 // signal into the program's orderly end. A crash handler cannot unwind, so it writes the bytes
@@ -32,7 +35,8 @@ class TerminalSignals {
   int WakeFd() const;
   void DrainWake();
 
-  // The ending signal that arrived (SIGINT, SIGTERM or SIGHUP), or 0; taking it clears it.
+  // The ending signal that arrived (SIGINT, SIGTERM, SIGHUP or SIGQUIT), or 0; taking it clears
+  // it.
   int TakeEndSignal();
   // Whether the window size changed since the last call.
   bool TakeResize();
