@@ -2,6 +2,7 @@
 // bare name in the current directory whatever the letter case of the names on disk.
 #include "league/league_files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -69,6 +70,19 @@ std::string TeamFileName(const std::string& owner_team) {
 bool TeamFileExists(const std::string& file_name) {
   if (IsUnsafeFileName(file_name)) return false;
   return FileExists(LeagueFileName(file_name));
+}
+
+std::vector<std::string> LeagueFilesToJournal(const Owners& owners) {
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  if (FileExists(LeagueFileName(kConfigFile))) add(LeagueFileName(kConfigFile));
+  for (int n = 1; n <= owners.OwnerCount(); ++n) {
+    const std::string name = TeamFileName(owners.OwnerTeam(n));
+    if (TeamFileExists(name)) add(LeagueFileName(name));
+  }
+  return names;
 }
 
 TeamFile::TeamFile(const std::string& file_name)

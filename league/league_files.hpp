@@ -32,6 +32,10 @@ std::string TeamFileName(const std::string& owner_team);
 // character, which is never opened.
 bool TeamFileExists(const std::string& file_name);
 
+// The league files an update may write, by their names on disk: config.dta and the team file of
+// every owner that has one, each once (two owners' names may give one file name).
+std::vector<std::string> LeagueFilesToJournal(const Owners& owners);
+
 // A team file, opened for reading and writing its 142-byte records. Names holding '/' or a
 // control character are refused with error 64; a missing file is error 53 and never created.
 class TeamFile {
