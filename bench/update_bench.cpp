@@ -61,7 +61,15 @@ struct Run {
   Owners owners = ReadOwners();
   int answer = 1;
   RunState state;
-  UpdateContext ctx{console, styles, owners, answer, [] { return nullptr; }, ProgressPositions(1)};
+  LeagueJournal journal;
+  UpdateContext ctx{console,
+                    styles,
+                    owners,
+                    answer,
+                    [] { return nullptr; },
+                    ProgressPositions(1),
+                    journal,
+                    [](int) {}};
   Run() { WindowDefaults(styles); }
 
   // What follows the confirmed pause mode: the first-team search, the scan and the report screen.

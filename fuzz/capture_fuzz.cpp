@@ -49,14 +49,17 @@ fs::path& LeagueDir() {
 }
 
 void SetUpLeague() {
-  char pattern[] = "/tmp/tabulon-fuzz-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) std::abort();
+  // Each run journals the league and syncs its copies: on a memory file system that costs
+  // nothing, so the fuzzer keeps its pace.
+  std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/tabulon-fuzz-XXXXXX"
+                                                      : "/tmp/tabulon-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   LeagueDir() = pattern;
   std::atexit([] {
     std::error_code ignored;
     fs::remove_all(LeagueDir(), ignored);
   });
-  fs::current_path(pattern);
+  fs::current_path(LeagueDir());
   for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".DTA") || name.ends_with(".dta")) League()[name] = Read(entry.path());
@@ -90,12 +93,13 @@ void RunUpdate() {
   WindowDefaults(styles);
   const Owners owners = ReadOwners();
   int answer = 0;
-  UpdateContext context{console, styles, owners, answer, nullptr, [] { return 3; }};
+  LeagueJournal journal;
+  UpdateContext context{console, styles, owners, answer, nullptr, [] { return 3; }, journal, [](int) {}};
   RunState state;
   try {
     StatisticalUpdate(context, state);
   } catch (const ProgramEnd&) {
-    // No Atlanta Falcons near the start: the run ends itself.
+    // No Atlanta Falcons near the start: the run ends itself, and the league is put back.
   }
   // Anything else (a failure, a key script run out) escapes and ends the fuzzer with a report.
 }
@@ -109,6 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (const auto& [name, bytes] : League()) Write(name, bytes.data(), bytes.size());
+  fs::remove_all(tabulon::kJournalDirectory);  // every run starts from a league never updated
   Write("capture", reinterpret_cast<const char*>(data), size);
   RunUpdate();
   for (const auto& [name, bytes] : League()) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
 #include "platform/printer.hpp"
@@ -25,6 +26,8 @@ struct ProgramContext {
   int answer = 0;
   // The weekly update's state; its GameDiskFlag tells where the companion game starts from.
   RunState update;
+  // The league's journal in the current directory; it holds the league's lock once taken.
+  LeagueJournal journal;
   // Opened only when the user asks for a printed report.
   std::function<std::unique_ptr<Printer>()> open_printer;
   // Drives the progress marker; tests give it a fixed seed.

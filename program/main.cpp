@@ -1,9 +1,12 @@
 // Tabulon's entry point: arguments, the terminal, one run, and what the run asked for at its end.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "platform/cups_printer.hpp"
 #include "platform/errors.hpp"
@@ -11,19 +14,51 @@
 #include "platform/terminal_factory.hpp"
 #include "program/context.hpp"
 #include "program/startup.hpp"
+#include "program/undo.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tabulon [--help | --version]\n"
+    "Usage: tabulon [--undo | --help | --version]\n"
     "\n"
     "Tabulon brings the player statistics of a Benchboss Fantasy Football league up to date\n"
     "from this week's captured NFL statistics file. Start it in the directory that holds the\n"
-    "league's files (owners.dta, config.dta and the team files). See tabulon(1).\n";
+    "league's files (owners.dta, config.dta and the team files). See tabulon(1).\n"
+    "\n"
+    "  --undo      put the league back as it was before its last update\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n";
 
-constexpr const char* kVersion = "tabulon 1.0.0\n";
+constexpr const char* kVersionText = "tabulon 1.0.0\n";
 
-int RunInTerminal() {
+enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
+
+Mode ModeOf(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {"undo", no_argument, nullptr, 'u'},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // our own words for a bad argument
+  Mode mode = Mode::kUpdate;
+  for (int c = 0; (c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
+    if (c == 'h') mode = Mode::kHelp;
+    if (c == 'V' && mode != Mode::kHelp) mode = Mode::kVersion;
+    if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
+    if (c == '?') {
+      std::cerr << "tabulon: unknown option '" << argv[optind - 1] << "'\n";
+      return Mode::kBadArguments;
+    }
+  }
+  if (optind < argc) {
+    std::cerr << "tabulon: unexpected argument '" << argv[optind] << "'\n";
+    return Mode::kBadArguments;
+  }
+  return mode;
+}
+
+int RunInTerminal(Mode mode) {
   using namespace tabulon;
   RunOutcome outcome;
   {
@@ -37,7 +72,7 @@ int RunInTerminal() {
     Console console(*terminal);
     ProgramContext context(console);
     context.open_printer = OpenSystemPrinter;
-    outcome = RunTabulon(context);
+    outcome = mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
@@ -53,23 +88,29 @@ int RunInTerminal() {
   return outcome.status;
 }
 
+// Undo needs no screen to say that there is nothing to undo.
+bool ReadyToUndo() {
+  if (tabulon::HasSomethingToUndo(tabulon::LeagueJournal())) return true;
+  std::cerr << "tabulon: nothing to undo: no update of the league in this directory is "
+               "recorded in "
+            << tabulon::kJournalDirectory << "/\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::cout << kVersion;
-      return 0;
-    }
+  const Mode mode = ModeOf(argc, argv);
+  if (mode == Mode::kHelp) std::cout << kUsage;
+  if (mode == Mode::kVersion) std::cout << kVersionText;
+  if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
+  if (mode == Mode::kBadArguments) {
     std::cerr << kUsage;
     return 2;
   }
   try {
-    return RunInTerminal();
+    if (mode == Mode::kUndo && !ReadyToUndo()) return 1;
+    return RunInTerminal(mode);
   } catch (const std::exception& error) {
     std::cerr << "tabulon: " << error.what() << "\n";
   } catch (...) {

@@ -11,7 +11,9 @@
 #include "platform/files.hpp"
 #include "platform/program_start.hpp"
 #include "program/error_trap.hpp"
+#include "program/league_guard.hpp"
 #include "program/title.hpp"
+#include "program/undo.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/windows.hpp"
@@ -38,8 +40,14 @@ void CheckFirstTeamFile(ProgramContext& context) {
 }
 
 void RunStatisticalUpdate(ProgramContext& context) {
-  UpdateContext update{context.console, context.styles,       context.owners,
-                       context.answer,  context.open_printer, context.progress_position};
+  UpdateContext update{context.console,
+                       context.styles,
+                       context.owners,
+                       context.answer,
+                       context.open_printer,
+                       context.progress_position,
+                       context.journal,
+                       [&context](int number) { ShowErrorTrap(context, number); }};
   StatisticalUpdate(update, context.update);
 }
 
@@ -60,6 +68,7 @@ std::string RunStages(ProgramContext& context) {
   ShowTitle(context);
   context.owners = ReadOwners();
   CheckFirstTeamFile(context);
+  TakeLeague(context);
   RunStatisticalUpdate(context);
   return OfferGame(context);
 }
@@ -83,12 +92,12 @@ RunOutcome Trap(ProgramContext& context, int number) {
   return RunOutcome{1, "", ""};
 }
 
-}  // namespace
-
-RunOutcome RunTabulon(ProgramContext& context) {
+// Runs `stages` with the error trap armed: failures end in the trap's window, the orderly ends,
+// window stops and the game's start come back as the outcome.
+RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
   int failure = 0;
   try {
-    return RunOutcome{0, "", RunStages(context)};
+    return RunOutcome{0, "", stages(context)};
   } catch (const TrappedFailure& trapped) {
     failure = trapped.Number();
   } catch (const std::bad_alloc&) {
@@ -107,6 +116,16 @@ RunOutcome RunTabulon(ProgramContext& context) {
     return RunOutcome{1, stop.what(), ""};
   }
   return Trap(context, failure);
+}
+
+}  // namespace
+
+RunOutcome RunTabulon(ProgramContext& context) { return RunGuarded(context, RunStages); }
+
+RunOutcome RunUndo(ProgramContext& context) {
+  return RunGuarded(context, [](ProgramContext& undo) -> std::string {
+    UndoLastUpdate(undo);
+  });
 }
 
 }  // namespace tabulon

@@ -285,6 +285,16 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
   console.Flush();
 }
 
+void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines) {
+  std::size_t longest = 0;
+  for (const auto& line : lines) longest = std::max(longest, line.size());
+  const int width = static_cast<int>(std::min<std::size_t>(longest, kScreenColumns)) + 4;
+  spec.Row = static_cast<std::int16_t>(row);
+  spec.Col = static_cast<std::int16_t>(std::max((console.Columns() - width) / 2 + 1, 2));
+  spec.Shadow = 1;
+  Windows(console, spec, lines, "", "");
+}
+
 void CloseWindow(Console& console) {
   int columns = 0;
   int page = 0;

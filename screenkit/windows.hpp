@@ -50,6 +50,10 @@ void WindowDefaults(WindowStyles& styles);
 void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,
              const std::string& footer);
 
+// Opens a window of `spec` with its top edge on `row`, centred across the screen, with a shadow
+// and without titles: for messages whose lines the program makes up as it goes.
+void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines);
+
 // Removes the topmost window by showing the page below.
 void CloseWindow(Console& console);
 

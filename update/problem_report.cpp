@@ -57,6 +57,28 @@ void ShowSavingMessage(UpdateContext& ctx) {
   Windows(ctx.console, message, lines, "", " PRESS ANY KEY ");
 }
 
+void SaveReport(UpdateContext& ctx, const RunState& state) {
+  // Opened before the message, so a file that cannot be created is reported before the user is
+  // told it is being saved.
+  TextWriter file(kProblemReportFile);
+  ShowSavingMessage(ctx);
+  for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
+    file.WriteLine(line);
+  }
+  file.Close();
+}
+
+void PrintReport(UpdateContext& ctx, const RunState& state) {
+  std::string text;
+  for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
+    text += line;
+    text += "\r\n";
+  }
+  const std::unique_ptr<Printer> printer = ctx.open_printer();
+  if (!printer) throw TrappedFailure(kDeviceUnavailable);
+  printer->Print(text);
+}
+
 }  // namespace
 
 std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Owners& owners) {
@@ -77,26 +99,22 @@ std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Own
 }
 
 void ProblemPlayersReport(UpdateContext& ctx, const RunState& state) {
-  ShowExplanation(ctx.console);
-  const int choice = AskWhereToPrint(ctx);
-  if (choice == kPrintToDisk) {
-    // Opened before the message, so a file that cannot be created is reported before the user is
-    // told it is being saved.
-    TextWriter file(kProblemReportFile);
-    ShowSavingMessage(ctx);
-    for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
-      file.WriteLine(line);
+  // A printer that fails after a completed update must not cost the report: the error is shown,
+  // and the choice comes back for the disk or another try.
+  for (;;) {
+    ShowExplanation(ctx.console);
+    const int choice = AskWhereToPrint(ctx);
+    if (choice == kPrintToDisk) {
+      SaveReport(ctx, state);
+      return;
     }
-    file.Close();
-  } else if (choice == kPrintToPrinter) {
-    std::string text;
-    for (const std::string& line : ProblemReportLines(state.index, ctx.owners)) {
-      text += line;
-      text += "\r\n";
+    if (choice != kPrintToPrinter) return;
+    try {
+      PrintReport(ctx, state);
+      return;
+    } catch (const TrappedFailure& failure) {
+      ctx.show_failure(failure.Number());
     }
-    const std::unique_ptr<Printer> printer = ctx.open_printer();
-    if (!printer) throw TrappedFailure(kDeviceUnavailable);
-    printer->Print(text);
   }
 }
 

@@ -16,7 +16,8 @@ inline constexpr char kProblemReportFile[] = "problem.prn";
 std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Owners& owners);
 
 // Shows the explanation and the PRINT TO PRINTER / PRINT TO DISK menu and writes the report where
-// the user chose; Esc writes nothing.
+// the user chose; Esc writes nothing. When the printer fails, its error window is shown and the
+// choice is offered again.
 void ProblemPlayersReport(UpdateContext& ctx, const RunState& state);
 
 }  // namespace tabulon

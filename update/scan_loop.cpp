@@ -76,6 +76,7 @@ void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download
 
 void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
   for (int i = 1; i <= kScanLines; ++i) {
+    ctx.console.CheckInterrupt();
     if (download.AtEnd()) {
       if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
       return;

@@ -119,6 +119,8 @@ void ShowPlayer(Console& console, int& display_count, const std::string& name_li
 // is on the bench, and pauses after it in pause mode 2.
 void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
                  std::span<const Column> columns, const Values& values) {
+  // Ctrl+C or a signal stops the update here, between two records, never inside one.
+  ctx.console.CheckInterrupt();
   std::string name_line;
   std::string figure_line;
   bool bench = false;

@@ -1,9 +1,11 @@
-// The update run: the prompts for the download file, the week of play and the pause mode, then
-// the index, the scan and the report in their fixed order.
+// The update run: the prompts for the download file, the week of play and the pause mode, the
+// check against earlier updates, then the journal, the index, the scan and the report in their
+// fixed order.
 #include "update/update_run.hpp"
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "platform/errors.hpp"
@@ -40,10 +42,9 @@ bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::stri
   return ctx.answer == 1;
 }
 
-// The download file's name as the user types it; a rejected name is offered again. The name is
-// the user's own, so it is taken exactly as typed.
-std::string AskDownloadFile(UpdateContext& ctx) {
-  std::string name;
+// The download file's name as the user types it, starting from `name`; a rejected name is
+// offered again. The name is the user's own, so it is taken exactly as typed.
+std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
   for (;;) {
     ClearScreen(ctx.console);
     DrawBox(ctx.console, 9, 10, 15, 70);
@@ -59,28 +60,110 @@ std::string AskDownloadFile(UpdateContext& ctx) {
   }
 }
 
+// A week as the screens show it.
+std::string ShownWeek(float week) { return Trim(FormatSingle(week)); }
+
 // The stored week plus one, as the week field offers it; a stored week that is no number at all
 // offers week 1.
 std::string OfferedWeek(float stored_week) {
   if (!std::isfinite(stored_week)) return "1";
-  return Trim(FormatSingle(stored_week + 1.0f));
+  return ShownWeek(stored_week + 1.0f);
 }
 
-// Asks for the week of play until the user confirms it, and stores it at once.
-void AskWeekOfPlay(UpdateContext& ctx, RunState& state) {
+// Asks for the week of play until the user confirms it. It is stored only once the league has
+// been journalled.
+float AskWeekOfPlay(UpdateContext& ctx) {
   ClearScreen(ctx.console);
-  ConfigFile config;
-  ConfigRecord record = config.Read();
-  state.GameDiskFlag = record.GameDiskFlag;
-  std::string week = OfferedWeek(record.WeekOfPlay);
+  std::string week = OfferedWeek(ConfigFile().Read().WeekOfPlay);
   do {
     // Drawn again after a NO over the screen as it stands, in the colours the question left.
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
   } while (!AskYesNo(ctx, 14, 27, "Week " + week, "Correct?"));
-  record.WeekOfPlay = NumericValue(week);
+  return NumericValue(week);
+}
+
+void StoreWeek(RunState& state, float week) {
+  ConfigFile config;
+  ConfigRecord record = config.Read();
+  state.GameDiskFlag = record.GameDiskFlag;
+  record.WeekOfPlay = week;
   config.Write(record);
+}
+
+// What the user chose to apply, and the earlier update it takes the place of, if any.
+struct UpdatePlan {
+  DownloadFile download;
+  float week = 0;
+  std::optional<JournalEntry> replaces;
+};
+
+// Asks whether to apply a file again; NO is offered first, since a capture chosen twice by
+// mistake is what this question is for.
+bool AskApplyAgain(UpdateContext& ctx, const std::string& line1, const std::string& line2) {
+  ctx.answer = 2;
+  return AskYesNo(ctx, 14, 27, line1, line2);
+}
+
+// Checks the chosen file and week against the updates that stand, before anything is written:
+// the week of the last update, or its very file, replaces that update when the user says YES
+// (a stat correction); the file of an older update is applied as a new one when the user says
+// YES. NO gives nothing, and the file prompt comes back.
+std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan plan) {
+  const std::vector<JournalEntry> standing = ctx.journal.StandingUpdates();
+  if (standing.empty()) return plan;
+  const JournalEntry& last = standing.back();
+  const std::string last_week = ShownWeek(last.week);
+  if (plan.week == last.week) {
+    if (!AskApplyAgain(ctx, "Week " + last_week + " was already applied",
+                       "Apply this file in its place?")) {
+      return std::nullopt;
+    }
+    plan.replaces = last;
+    return plan;
+  }
+  if (plan.download.digest == last.download.digest) {
+    if (!AskApplyAgain(ctx, "Already applied for week " + last_week, "Apply it in its place?")) {
+      return std::nullopt;
+    }
+    plan.replaces = last;
+    return plan;
+  }
+  for (auto earlier = standing.rbegin() + 1; earlier != standing.rend(); ++earlier) {
+    if (earlier->download.digest != plan.download.digest) continue;
+    if (!AskApplyAgain(ctx, "Already applied for week " + ShownWeek(earlier->week),
+                       "Apply it anyway?")) {
+      return std::nullopt;
+    }
+    break;
+  }
+  return plan;
+}
+
+UpdatePlan ChooseUpdate(UpdateContext& ctx) {
+  std::string name;
+  for (;;) {
+    name = AskDownloadFile(ctx, name);
+    UpdatePlan plan;
+    plan.week = AskWeekOfPlay(ctx);
+    plan.download = DownloadFile{name, DigestOfFile(name)};
+    if (std::optional<UpdatePlan> checked = CheckEarlierUpdates(ctx, std::move(plan))) {
+      return *checked;
+    }
+  }
+}
+
+// Opens the journal entry of the update: every file it may write, including those it puts back
+// when it replaces an earlier update.
+void JournalTheLeague(UpdateContext& ctx, const UpdatePlan& plan) {
+  std::vector<std::string> files = LeagueFilesToJournal(ctx.owners);
+  std::string replaced;
+  if (plan.replaces) {
+    replaced = plan.replaces->id;
+    for (const std::string& name : ctx.journal.FilesBefore(*plan.replaces)) files.push_back(name);
+  }
+  ctx.journal.Begin(EntryKind::kUpdate, plan.week, plan.download, replaced, files);
 }
 
 void ShowProcessingWindow(UpdateContext& ctx) {
@@ -112,6 +195,20 @@ int AskPauseMode(UpdateContext& ctx) {
   }
 }
 
+// The update to be replaced cannot be taken out, for its backup cannot be trusted.
+void ShowUnreplaceable(UpdateContext& ctx, const JournalEntry& replaced) {
+  OpenCenteredWindow(ctx.console, ctx.styles.MessageStyle, 10,
+                     {"The backup of week " + ShownWeek(replaced.week) + " is damaged,",
+                      "so that update cannot be replaced.", "The league was left as it is."});
+}
+
+void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name) {
+  DownloadStream download(name);
+  FindFirstTeam(ctx, state, download);
+  ScanDownload(ctx, state, download);
+  download.Close();
+}
+
 }  // namespace
 
 std::function<int()> ProgressPositions(std::uint32_t seed) {
@@ -120,16 +217,26 @@ std::function<int()> ProgressPositions(std::uint32_t seed) {
 }
 
 void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
-  const std::string download_file = AskDownloadFile(ctx);
-  AskWeekOfPlay(ctx, state);
-  ShowProcessingWindow(ctx);
-  BuildStarterIndex(ctx, state.index);
-  state.PauseMode = AskPauseMode(ctx);
-  {
-    DownloadStream download(download_file);
-    FindFirstTeam(ctx, state, download);
-    ScanDownload(ctx, state, download);
-    download.Close();
+  const UpdatePlan plan = ChooseUpdate(ctx);
+  JournalTheLeague(ctx, plan);
+  try {
+    // A replaced update is taken out first, so the weekly figures are reckoned against the
+    // season totals the league held before it.
+    if (plan.replaces) ctx.journal.RestoreBefore(*plan.replaces);
+    StoreWeek(state, plan.week);
+    ShowProcessingWindow(ctx);
+    BuildStarterIndex(ctx, state.index);
+    state.PauseMode = AskPauseMode(ctx);
+    ScanDownloadFile(ctx, state, plan.download.name);
+    ctx.journal.Complete();
+  } catch (const DamagedJournal&) {
+    // Only the replaced update's copies are read here, all before a byte is written.
+    ctx.journal.RollBackOpen();
+    ShowUnreplaceable(ctx, *plan.replaces);
+    throw ProgramEnd{1, true};
+  } catch (...) {
+    ctx.journal.RollBackOpen();
+    throw;
   }
   ProblemPlayersReport(ctx, state);
 }

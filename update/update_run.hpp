@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
 #include "platform/printer.hpp"
@@ -42,6 +43,11 @@ struct UpdateContext {
   std::function<std::unique_ptr<Printer>()> open_printer;
   // A position 1 to 5 for the progress marker, each equally likely.
   std::function<int()> progress_position;
+  // The league's journal, locked for the run: what makes the update all or nothing.
+  LeagueJournal& journal;
+  // Shows the error window for a failure the update answers itself (a printer that fails), and
+  // waits for a key.
+  std::function<void(int error_number)> show_failure;
 };
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
@@ -56,10 +62,17 @@ struct RunState {
 // A uniform choice of 1 to 5 from a seeded generator, for UpdateContext::progress_position.
 std::function<int()> ProgressPositions(std::uint32_t seed);
 
-// Runs one update: the download file and week prompts, the week stored, the starter index, the
-// pause mode, the scan of the download file and the problem players report. Ends the program by
-// throwing ProgramEnd when the user gives up on the file name (status 0) or when the download
-// file has no Atlanta Falcons block near its start (status 1); failures throw TrappedFailure.
+// Runs one update: the download file and week prompts, the check against the updates the league
+// already had, the week stored, the starter index, the pause mode, the scan of the download file
+// and the problem players report. Ends the program by throwing ProgramEnd when the user gives up
+// on the file name (status 0) or when the download file has no Atlanta Falcons block near its
+// start (status 1); failures throw TrappedFailure.
+//
+// All or nothing: the league files are journalled before the first byte of them changes, and
+// however the update is left before it completes (a failure, the Falcons missing, Ctrl+C, a
+// signal) the league is put back as it was before the exception goes on. Once the scan has
+// ended and the league files are on the disk the update is complete and stands, whatever
+// happens to the report.
 void StatisticalUpdate(UpdateContext& ctx, RunState& state);
 
 }  // namespace tabulon

@@ -14,7 +14,9 @@ UpdateHarness::UpdateHarness()
     : ctx{console, styles, owners, answer,
           [this] { return std::make_unique<FakePrinter>(printed); },
           // The marker walks through its five cells in turn, so screens are the same every run.
-          [this] { return progress_calls++ % 5 + 1; }} {
+          [this] { return progress_calls++ % 5 + 1; },
+          journal,
+          [this](int number) { failures_shown.push_back(number); }} {
   WindowDefaults(styles);
 }
 

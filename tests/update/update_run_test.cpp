@@ -365,14 +365,38 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
   }
 }
 
-TEST(StatisticalUpdate, TheWeekIsStoredEvenWhenTheFalconsAreMissing) {
+TEST(StatisticalUpdate, WithoutTheFalconsTheWeekIsPutBack) {
   UpdateHarness h;
   WriteLeague();
   WriteDownload("week1.cap", {"NFL STATISTICS", "DALLAS COWBOYS"});
   // The last key answers the "Can't Find Atlanta Falcons" message.
-  EXPECT_THROW(RunUpdate(h, ReportKeys({key::kEnter})), ProgramEnd);
-  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+  try {
+    RunUpdate(h, ReportKeys({key::kEnter}));
+    ADD_FAILURE() << "the update went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
   EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
+  EXPECT_TRUE(h.journal.StandingUpdates().empty());
+}
+
+// Stopped between two records, so no record is ever left half written, and put back whole.
+TEST(StatisticalUpdate, CtrlCTypedDuringTheScanPutsTheLeagueBack) {
+  UpdateHarness h;
+  WriteLeague();
+  RunKeys keys;
+  keys.scan = {key::kCtrlC};
+  keys.report.clear();
+  try {
+    RunUpdate(h, keys);
+    ADD_FAILURE() << "the update went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 130);
+  }
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
+  EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
+  EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
 }
 
 // The marker of the last team record read stays in the processing window; the pause menu opens
@@ -479,18 +503,17 @@ TEST(ProblemPlayersReport, EscWritesNothingAndThePrinterGetsTheSameBytes) {
   }
 }
 
-TEST(ProblemPlayersReport, APrinterFailureGoesToTheErrorTrap) {
+TEST(ProblemPlayersReport, APrinterFailureShowsItsErrorAndOffersTheChoiceAgain) {
   UpdateHarness h;
   WriteLeague();
   h.printed.failure = 27;
-  try {
-    RunUpdate(h, ReportKeys({key::kEnter}));  // PRINT TO PRINTER
-    ADD_FAILURE() << "the printer failure was not reported";
-  } catch (const TrappedFailure& failure) {
-    EXPECT_EQ(failure.Number(), 27);
-  }
-  // The league files were all written before the report.
-  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+  // PRINT TO PRINTER fails; the choice comes back, and PRINT TO DISK saves the report.
+  RunUpdate(h, ReportKeys({key::kEnter, key::kDown, key::kEnter, key::kEnter}));
+  EXPECT_EQ(h.failures_shown, std::vector<int>{27});
+  EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "the update stands";
+  EXPECT_EQ(h.journal.StandingUpdates().size(), 1u);
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
 TEST(ProblemPlayersReport, ListsStartersNotUpdatedInIndexOrder) {

@@ -1,0 +1,21 @@
+// Taking the league for a run: the lock that keeps a second Tabulon off it, and putting back
+// what an earlier run left unfinished (a kill, a power cut, a crash), with the messages that say
+// so.
+#pragma once
+
+#include "league/journal.hpp"
+#include "program/context.hpp"
+#include "screenkit/windows.hpp"
+
+namespace tabulon {
+
+// Locks the league for the rest of the run, or says that another Tabulon has it and ends with
+// status 1, having written nothing. Then puts back every update or undo that an earlier run did
+// not finish, with a message for each that waits for a key.
+void TakeLeague(ProgramContext& context);
+
+// The messages' lines.
+LineList LeagueInUseLines(long holder);
+LineList RecoveryLines(const Recovery& recovery);
+
+}  // namespace tabulon

@@ -1,0 +1,25 @@
+// Undoing the last update of the league (tabulon --undo): the update shown, a yes/no question,
+// and the league put back as it was before it, all or nothing like an update.
+#pragma once
+
+#include <string>
+
+#include "league/journal.hpp"
+#include "program/context.hpp"
+#include "screenkit/windows.hpp"
+
+namespace tabulon {
+
+// True when the journal holds an update that can be undone, or an unfinished entry that a run
+// must put back first.
+bool HasSomethingToUndo(const LeagueJournal& journal);
+
+// The lines that show the update to be undone.
+LineList UndoNoticeLines(const JournalEntry& update);
+
+// Takes the league, shows its last standing update and asks whether to undo it; YES puts the
+// league back as it was before it. Always ends the program: status 0 after the undo or a NO,
+// 1 when there is nothing to undo or its backup is damaged.
+[[noreturn]] void UndoLastUpdate(ProgramContext& context);
+
+}  // namespace tabulon
