@@ -66,3 +66,16 @@ e2e_wait_exit() {
 
 # e2e_row N: row N (1-25) of the screen.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# e2e_stop: ends the session, whatever runs in it, so another can start.
+e2e_stop() {
+  tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION" 2>/dev/null || true
+  rm -f "$E2E_SCRATCH/status"
+}
+
+# e2e_program_pid NAME: the process id of the program NAME running in the session.
+e2e_program_pid() {
+  local shell
+  shell=$(tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+  pgrep -P "$shell" -x "$1"
+}
