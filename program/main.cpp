@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "from this week's captured NFL statistics file. Start it in the directory that holds the\n"
     "league's files (owners.dta, config.dta and the team files). See tabulon(1).\n"
     "\n"
-    "  --undo      put the league back as it was before its last update\n"
+    "  --undo         put the league back as it was before its last update\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n";
 
