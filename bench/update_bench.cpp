@@ -1,6 +1,7 @@
 // Figures for the weekly update: the sample league's week from the confirmed pause mode to the
 // report screen, and the worst case of a full league whose every player line matches, as lines
-// and players double. Each run works in a scratch directory of its own, with a headless terminal.
+// and players double; and what the league journal adds to each. Each run works in a scratch
+// directory of its own (on the disk that TMPDIR names), with a headless terminal.
 //
 // Peak memory: run one case alone under /usr/bin/time -v, or read the peak_rss_kib counter
 // (the process's peak so far, taken after the case).
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_terminal.hpp"
@@ -207,6 +209,50 @@ BENCHMARK(BM_WorstCase)
     ->Args({32000, 60})
     ->Args({32000, 120})
     ->Unit(benchmark::kMillisecond);
+
+// --- the journal ----------------------------------------------------------------------------------
+
+// The journal's part of an update: the download file's hash, the copies of the league made
+// durable before the week is stored, and the sync and the mark of completion after the scan.
+// Returns the bytes the update's backup takes on the disk.
+std::uintmax_t JournalOneUpdate(const std::string& download) {
+  LeagueJournal journal;
+  journal.Begin(EntryKind::kUpdate, 5, DownloadFile{download, DigestOfFile(download)}, "",
+                LeagueFilesToJournal(ReadOwners()));
+  journal.Complete();
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kJournalDirectory)) {
+    if (entry.is_regular_file() && entry.path().filename() != "lock") bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+void JournalRuns(benchmark::State& state, const std::string& download) {
+  std::uintmax_t bytes = 0;
+  for (auto _ : state) {
+    bytes = JournalOneUpdate(download);
+    state.PauseTiming();
+    fs::remove_all(kJournalDirectory);
+    state.ResumeTiming();
+  }
+  state.counters["backup_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_SampleWeekJournal(benchmark::State& state) {
+  Scratch scratch;
+  CopyFiles(TABULON_SAMPLE_DIR, scratch.Path());
+  JournalRuns(state, "WEEK5.CAP");
+}
+BENCHMARK(BM_SampleWeekJournal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorstCaseJournal(benchmark::State& state) {
+  Scratch scratch;
+  WriteWorstLeague(240);
+  WriteBytes("config.dta", std::vector<char>(kConfigRecordLength, 0));
+  WriteWorstDownload(32000, 240);
+  JournalRuns(state, "worst.cap");
+}
+BENCHMARK(BM_WorstCaseJournal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tabulon

@@ -218,8 +218,8 @@ std::function<int()> ProgressPositions(std::uint32_t seed) {
 
 void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
   const UpdatePlan plan = ChooseUpdate(ctx);
-  JournalTheLeague(ctx, plan);
   try {
+    JournalTheLeague(ctx, plan);
     // A replaced update is taken out first, so the weekly figures are reckoned against the
     // season totals the league held before it.
     if (plan.replaces) ctx.journal.RestoreBefore(*plan.replaces);
@@ -230,7 +230,7 @@ void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
     ScanDownloadFile(ctx, state, plan.download.name);
     ctx.journal.Complete();
   } catch (const DamagedJournal&) {
-    // Only the replaced update's copies are read here, all before a byte is written.
+    // Only the replaced update's backup is looked into, all of it before a byte is written.
     ctx.journal.RollBackOpen();
     ShowUnreplaceable(ctx, *plan.replaces);
     throw ProgramEnd{1, true};

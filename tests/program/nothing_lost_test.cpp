@@ -414,6 +414,25 @@ TEST(NothingLost, AskingToApplyAgainNamesTheWeekAlreadyApplied) {
 )")));
 }
 
+TEST(NothingLost, AnUpdateWhoseBackupIsDamagedIsNotReplaced) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
+  const LeagueBytes updated = LeagueNow();
+  const std::string entry = LeagueJournal().Entries().at(0).id;
+  WriteFile(std::string(kJournalDirectory) + "/" + entry + "/BAYCITY4.DTA", "damaged");
+  ProgramRun run;
+  RunKeys keys;
+  keys.file = Typed("corrected.cap");
+  keys.week = {'5', key::kEnter, key::kEnter};
+  keys.again = kYes;
+  keys.pause = {kAnyKey};  // the message
+  run.Keys(keys);
+  EXPECT_EQ(run.Update().status, 1);
+  EXPECT_TRUE(SameLeague(LeagueNow(), updated));
+  EXPECT_EQ(LeagueJournal().StandingUpdates().at(0).id, entry);
+}
+
 TEST(NothingLost, AFileOfAnOlderWeekIsAppliedAsANewUpdateWhenTheUserSaysSo) {
   ScratchWorkDir dir;
   WriteLeague();
