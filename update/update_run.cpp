@@ -114,19 +114,14 @@ std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan pla
   const std::vector<JournalEntry> standing = ctx.journal.StandingUpdates();
   if (standing.empty()) return plan;
   const JournalEntry& last = standing.back();
-  const std::string last_week = ShownWeek(last.week);
-  if (plan.week == last.week) {
-    if (!AskApplyAgain(ctx, "Week " + last_week + " was already applied",
-                       "Apply this file in its place?")) {
-      return std::nullopt;
-    }
-    plan.replaces = last;
-    return plan;
-  }
-  if (plan.download.digest == last.download.digest) {
-    if (!AskApplyAgain(ctx, "Already applied for week " + last_week, "Apply it in its place?")) {
-      return std::nullopt;
-    }
+  const bool same_week = plan.week == last.week;
+  if (same_week || plan.download.digest == last.download.digest) {
+    const std::string week = ShownWeek(last.week);
+    const bool yes = same_week ? AskApplyAgain(ctx, "Week " + week + " was already applied",
+                                               "Apply this file in its place?")
+                               : AskApplyAgain(ctx, "Already applied for week " + week,
+                                               "Apply it in its place?");
+    if (!yes) return std::nullopt;
     plan.replaces = last;
     return plan;
   }
