@@ -22,6 +22,7 @@ constexpr std::string_view kNewEntryPrefix = ".new-";
 // An entry whose manifest was found damaged, set aside so it is reported once.
 constexpr std::string_view kSetAsideSuffix = ".damaged";
 constexpr int kFileNotFound = 53;
+constexpr int kWriteProtected = 70;
 
 constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
     {EntryState::kStarted, "started"},   {EntryState::kComplete, "complete"},
@@ -68,6 +69,14 @@ bool IsHexDigest(std::string_view text) {
 // A league file's name as the journal may use it: a plain name in the league directory.
 bool IsJournalledName(std::string_view name) {
   return !IsUnsafeFileName(name) && name != "." && name != ".." && name != kManifestName;
+}
+
+// Nothing outside the league is ever written: a league file that is a link to a file elsewhere
+// is refused, as a write-protected one is, before the first byte is written.
+void RefuseWritesOutOfLeague(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kWriteProtected).About(name);
+  }
 }
 
 std::string LocalTimeNow() {
@@ -299,6 +308,7 @@ bool LeagueJournal::HasUnfinished() const {
 
 void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& download,
                           const std::string& target, const std::vector<std::string>& league_files) {
+  RefuseWritesOutOfLeague(league_files);
   MakeDirectory(directory_);
   JournalEntry entry;
   entry.kind = kind;
@@ -431,6 +441,9 @@ std::vector<std::vector<std::uint8_t>> LeagueJournal::VerifiedCopies(
 }
 
 void LeagueJournal::PutBack(const JournalEntry& entry) {
+  std::vector<std::string> names;
+  for (const SavedFile& file : entry.files) names.push_back(file.name);
+  RefuseWritesOutOfLeague(names);
   const std::vector<std::vector<std::uint8_t>> copies = VerifiedCopies(entry);
   for (std::size_t i = 0; i < copies.size(); ++i) OverwriteInPlace(entry.files[i].name, copies[i]);
 }

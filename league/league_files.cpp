@@ -19,10 +19,20 @@ constexpr char kConfigFile[] = "config.dta";
 constexpr char kOpenPlace[] = "open";
 constexpr std::size_t kTeamFileStemWidth = 8;
 
+constexpr int kWriteProtectedError = 70;
+
+// A league file the program writes must be in the league directory, not a link to a file
+// elsewhere: nothing outside the league is ever written (the error the user sees is the one a
+// write-protected file gives).
+std::string WritableLeagueFile(std::string name) {
+  if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kWriteProtectedError).About(name);
+  return name;
+}
+
 // A team file name is made from text in a data file; one that could reach outside the league
 // directory or be cut short by the system is never opened.
 std::string SafeTeamFileName(const std::string& file_name) {
-  if (IsUnsafeFileName(file_name)) throw TrappedFailure(kBadNameError);
+  if (IsUnsafeFileName(file_name)) throw TrappedFailure(kBadNameError).About(file_name);
   return LeagueFileName(file_name);
 }
 
@@ -86,7 +96,7 @@ std::vector<std::string> LeagueFilesToJournal(const Owners& owners) {
 }
 
 TeamFile::TeamFile(const std::string& file_name)
-    : file_(SafeTeamFileName(file_name), kPlayerRecordLength) {}
+    : file_(WritableLeagueFile(SafeTeamFileName(file_name)), kPlayerRecordLength) {}
 
 PlayerRecord TeamFile::Read(int r, bool* complete) {
   std::array<std::uint8_t, kPlayerRecordLength> bytes{};
@@ -100,7 +110,8 @@ void TeamFile::Write(int r, PlayerRecord& record) {
   file_.Write(r, record.bytes);
 }
 
-ConfigFile::ConfigFile() : file_(LeagueFileName(kConfigFile), kConfigRecordLength) {}
+ConfigFile::ConfigFile()
+    : file_(WritableLeagueFile(LeagueFileName(kConfigFile)), kConfigRecordLength) {}
 
 ConfigRecord ConfigFile::Read() {
   std::array<std::uint8_t, kConfigRecordLength> bytes{};

@@ -41,6 +41,8 @@ std::vector<std::string> LeagueFilesToJournal(const Owners& owners);
 class TeamFile {
  public:
   explicit TeamFile(const std::string& file_name);
+  // The file's name as it stands in the league directory (its letter case found there).
+  const std::string& Name() const { return file_.Name(); }
   // Reads record r (1-20). `complete` tells whether the file held the whole record.
   PlayerRecord Read(int r, bool* complete = nullptr);
   void Write(int r, PlayerRecord& record);  // encodes, then writes the whole record

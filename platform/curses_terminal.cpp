@@ -5,12 +5,12 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +49,8 @@ constexpr std::string_view kKeypadApplication = "\033=";
 constexpr std::string_view kKeypadNumeric = "\033>";
 // The Linux console's TIOCLINUX subcode that reads the keyboard's shift state.
 constexpr char kLinuxShiftState = 6;
-// How often long work looks at the keyboard for Ctrl+C.
-constexpr auto kInterruptLookInterval = std::chrono::milliseconds(10);
+// Ctrl+C, the terminal's interrupt character.
+constexpr cc_t kCtrlCCharacter = 3;
 
 // A terminfo string capability of the current terminal, or "" when it has none.
 std::string Capability(const char* name) {
@@ -87,6 +87,7 @@ class CursesTerminal final : public Terminal {
 
  private:
   void SetUpModes();
+  void LetCtrlCInterrupt();
   void KeepKeypadNumeric();
   void SetUpColors();
   void SetUpGlyphs();
@@ -135,10 +136,8 @@ class CursesTerminal final : public Terminal {
   int cursor_visible_ = -1;  // as last set: -1 unknown, 0 hidden, 1 shown
   std::optional<CursorShape> shape_sent_;
   bool shape_ever_sent_ = false;
-  // Keys typed while the window is too small, or while long work looked for Ctrl+C, held until
-  // they can be answered.
+  // Keys typed while the window is too small, held until it is large enough again.
   std::deque<int> held_keys_;
-  std::chrono::steady_clock::time_point last_interrupt_look_{};
 };
 
 CursesTerminal::CursesTerminal(const CursesOptions& options)
@@ -187,7 +186,8 @@ CursesTerminal::~CursesTerminal() {
 }
 
 void CursesTerminal::SetUpModes() {
-  raw();  // Ctrl+Q, Ctrl+S and Ctrl+C arrive as keys
+  raw();  // Ctrl+Q, Ctrl+S, Ctrl+Z and Ctrl+\ arrive as keys
+  LetCtrlCInterrupt();
   noecho();
   nonl();  // Enter arrives as 13
   meta(stdscr, TRUE);
@@ -195,6 +195,20 @@ void CursesTerminal::SetUpModes() {
   nodelay(stdscr, TRUE);  // reads never block; the key wait sleeps in poll(2) instead
   typeahead(-1);          // a flip is never cut short by a key typed meanwhile
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+}
+
+void CursesTerminal::LetCtrlCInterrupt() {
+  // Ctrl+C must end the program wherever it is, also in the middle of long work or of a read
+  // that waits, as Ctrl+Break did on the PC. As a signal it does: the terminal sends SIGINT,
+  // which interrupts a waiting read and is looked for between two records. Only Ctrl+C: the
+  // quit and suspend characters stay keys, as every other control key is.
+  termios modes{};
+  if (tcgetattr(in_fd_, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = kCtrlCCharacter;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  if (tcsetattr(in_fd_, TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 void CursesTerminal::KeepKeypadNumeric() {
@@ -429,17 +443,8 @@ int CursesTerminal::PollKey() {
 }
 
 int CursesTerminal::TakeInterrupt() {
-  set_term(screen_);
+  // Ctrl+C comes as SIGINT (see LetCtrlCInterrupt), so a look at the signals is enough.
   CheckEndSignal();
-  // Reading the keyboard costs a system call; a look every few milliseconds answers Ctrl+C at
-  // once as far as the user can tell, without slowing the work that asks.
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_interrupt_look_ < kInterruptLookInterval) return key::kNone;
-  last_interrupt_look_ = now;
-  for (int key = ReadKey(); key >= 0; key = ReadKey()) {
-    if (key == key::kCtrlC) return key;
-    if (key != 0) held_keys_.push_back(key);
-  }
   return key::kNone;
 }
 

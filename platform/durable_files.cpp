@@ -44,7 +44,10 @@ void ReadToEnd(int fd, Take&& take) {
   for (;;) {
     const ssize_t got = read(fd, chunk.data(), chunk.size());
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        AfterInterruption();
+        continue;
+      }
       ThrowForErrno(errno);
     }
     if (got == 0) return;
@@ -58,7 +61,10 @@ void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
     const ssize_t put = pwrite(fd, bytes.data() + done, bytes.size() - done,
                                start + static_cast<off_t>(done));
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        AfterInterruption();
+        continue;
+      }
       ThrowForErrno(errno);
     }
     if (put == 0) ThrowForErrno(EIO);
@@ -202,7 +208,10 @@ bool IsDirectory(const std::string& path) {
 std::optional<FileLock> FileLock::TryTake(const std::string& path, long& holder) {
   UniqueFd fd(OpenOrThrow(path, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
   while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      AfterInterruption();
+      continue;
+    }
     if (errno != EWOULDBLOCK) ThrowForErrno(errno);
     holder = ProcessIdIn(fd.Get());
     return std::nullopt;

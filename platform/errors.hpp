@@ -18,8 +18,19 @@ class TrappedFailure : public std::runtime_error {
         number_(error_number) {}
   int Number() const { return number_; }
 
+  // The file the failure concerns, when one does: named to the user once the terminal is given
+  // back, so they know what to fix.
+  const std::string& File() const { return file_; }
+  // This failure, naming the file it concerns (unless it names one already).
+  TrappedFailure About(const std::string& file) const {
+    TrappedFailure named = *this;
+    if (named.file_.empty()) named.file_ = file;
+    return named;
+  }
+
  private:
   int number_;
+  std::string file_;
 };
 
 // The program ends in order with this exit status: the user's choice, a reported condition,

@@ -9,6 +9,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
+#include "platform/terminal_signals.hpp"
 
 namespace tabulon {
 namespace {
@@ -35,15 +36,15 @@ int OpenErrorNumber(const std::string& name, int errnum) {
 
 }  // namespace
 
+void AfterInterruption() { EndIfSignalled(); }
+
 void ThrowForErrno(int errnum) { throw TrappedFailure(ErrorNumberForErrno(errnum)); }
 
 int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
-  if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG));
+  if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG)).About(name);
   int fd = -1;
-  do {
-    fd = open(name.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw TrappedFailure(OpenErrorNumber(name, errno));
+  while ((fd = open(name.c_str(), flags, mode)) < 0 && errno == EINTR) AfterInterruption();
+  if (fd < 0) throw TrappedFailure(OpenErrorNumber(name, errno)).About(name);
   return fd;
 }
 
@@ -69,7 +70,10 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t done = write(fd, bytes, count);
     if (done < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        AfterInterruption();
+        continue;
+      }
       ThrowForErrno(errno);
     }
     if (done == 0) ThrowForErrno(EIO);  // a device that takes nothing would hold us forever

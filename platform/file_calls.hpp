@@ -8,9 +8,27 @@
 #include <string>
 #include <utility>
 
+#include "platform/errors.hpp"
+
 namespace tabulon {
 
+// Runs `work` on the file at `path`: a failure that names no file yet is made to name this one.
+template <typename Work>
+decltype(auto) OnFile(const std::string& path, Work&& work) {
+  try {
+    return work();
+  } catch (const TrappedFailure& failure) {
+    if (!failure.File().empty()) throw;
+    throw failure.About(path);
+  }
+}
+
 [[noreturn]] void ThrowForErrno(int errnum);
+
+// After a system call interrupted by a signal: ends the program when the signal asks it to end,
+// else returns so the caller tries again. A read that waits forever (a FIFO without a writer, a
+// device) thus never outlives Ctrl+C or SIGTERM.
+void AfterInterruption();
 
 // Opens `name` with `flags` (retrying an interrupted open). A name the system would cut short at
 // a NUL byte is a bad name; a missing directory on the way is told apart from a missing file.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -56,6 +57,7 @@ int ErrorNumberForErrno(int errnum) {
       return 70;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file size limit (ulimit -f): the user's disk is full as far as we go
       return 61;
     case EMFILE:
     case ENFILE:
@@ -101,6 +103,16 @@ std::string LeagueFileName(const std::string& name) {
   return *std::min_element(matches.begin(), matches.end());
 }
 
+bool StaysInWorkingDirectory(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+  char here[PATH_MAX];
+  char target[PATH_MAX];
+  if (realpath(".", here) == nullptr || realpath(name.c_str(), target) == nullptr) return false;
+  const std::string inside = std::string(here) + (std::string_view(here) == "/" ? "" : "/");
+  return std::string_view(target).starts_with(inside);
+}
+
 bool IsUnsafeFileName(std::string_view name) {
   if (name.empty()) return true;
   return std::any_of(name.begin(), name.end(), [](char c) {
@@ -112,24 +124,29 @@ bool IsUnsafeFileName(std::string_view name) {
 // ---- RecordFile ----
 
 RecordFile::RecordFile(const std::string& name, std::size_t record_length, Access access)
-    : length_(record_length) {
+    : name_(name), length_(record_length) {
   if (record_length == 0) throw TrappedFailure(kArgumentError);
-  fd_ = OpenOrThrow(name, (access == Access::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  // Opened without waiting, so a FIFO in a league file's place cannot hold the program; anything
+  // but a regular file is refused before a byte is read.
+  const int mode = access == Access::kReadOnly ? O_RDONLY : O_RDWR;
+  fd_ = OpenOrThrow(name, mode | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd_);
-    throw TrappedFailure(kAccessError);
+    throw TrappedFailure(kAccessError).About(name);
   }
+  OnFile(name_, [&] { ClearNonBlocking(fd_); });
 }
 
 RecordFile::~RecordFile() { CloseQuietly(fd_); }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), length_(other.length_) {}
+    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)), length_(other.length_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     CloseQuietly(fd_);
+    name_ = std::move(other.name_);
     fd_ = std::exchange(other.fd_, -1);
     length_ = other.length_;
   }
@@ -137,17 +154,18 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 }
 
 std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
-  if (fd_ < 0) throw TrappedFailure(kFileNumberError);
-  if (n < 1) throw TrappedFailure(kRecordNumberError);
-  if (record.size() != length_) throw TrappedFailure(kArgumentError);
-  const auto start = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
+  CheckRecordCall(n, record.size());
+  const off_t start = RecordStart(n);
   std::size_t held = 0;
   while (held < length_) {
     const ssize_t got =
         pread(fd_, record.data() + held, length_ - held, start + static_cast<off_t>(held));
     if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowForErrno(errno);
+      if (errno == EINTR) {
+        AfterInterruption();
+        continue;
+      }
+      throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
     }
     if (got == 0) break;  // the end of the file
     held += static_cast<std::size_t>(got);
@@ -157,41 +175,48 @@ std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
 }
 
 void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
-  if (fd_ < 0) throw TrappedFailure(kFileNumberError);
-  if (n < 1) throw TrappedFailure(kRecordNumberError);
-  if (record.size() != length_) throw TrappedFailure(kArgumentError);
-  const auto start = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-  std::size_t done = 0;
-  while (done < length_) {
-    const ssize_t put =
-        pwrite(fd_, record.data() + done, length_ - done, start + static_cast<off_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      ThrowForErrno(errno);
-    }
-    if (put == 0) ThrowForErrno(EIO);
-    done += static_cast<std::size_t>(put);
+  CheckRecordCall(n, record.size());
+  // One write of the whole record. A write that takes only part of it (the disk or the file
+  // size limit reached) is a failure, never continued piecewise: the update that wrote it is
+  // put back, so no record is ever left half old and half new.
+  ssize_t put = -1;
+  while ((put = pwrite(fd_, record.data(), length_, RecordStart(n))) < 0 && errno == EINTR) {
+    AfterInterruption();
+  }
+  if (put < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
+  if (static_cast<std::size_t>(put) != length_) {
+    throw TrappedFailure(ErrorNumberForErrno(ENOSPC)).About(name_);
   }
 }
 
 void RecordFile::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
-  CloseOrThrow(fd);
+  OnFile(name_, [fd] { CloseOrThrow(fd); });
+}
+
+void RecordFile::CheckRecordCall(int n, std::size_t size) const {
+  if (fd_ < 0) throw TrappedFailure(kFileNumberError);
+  if (n < 1) throw TrappedFailure(kRecordNumberError);
+  if (size != length_) throw TrappedFailure(kArgumentError);
+}
+
+off_t RecordFile::RecordStart(int n) const {
+  return static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
 }
 
 // ---- TextReader ----
 
-TextReader::TextReader(const std::string& name) {
+TextReader::TextReader(const std::string& name) : name_(name) {
   // Opened without waiting, so that a FIFO given as the name cannot hold the program; anything
   // but a regular file is refused before a byte is read.
   fd_ = OpenOrThrow(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd_);
-    throw TrappedFailure(kAccessError);
+    throw TrappedFailure(kAccessError).About(name);
   }
-  ClearNonBlocking(fd_);
+  OnFile(name_, [&] { ClearNonBlocking(fd_); });
 }
 
 TextReader::~TextReader() { CloseQuietly(fd_); }
@@ -204,13 +229,13 @@ bool TextReader::Fill() {
   const std::size_t old_size = buffer_.size();
   buffer_.resize(old_size + kTextReadChunk);
   ssize_t got = -1;
-  do {
-    got = read(fd_, buffer_.data() + old_size, kTextReadChunk);
-  } while (got < 0 && errno == EINTR);
+  while ((got = read(fd_, buffer_.data() + old_size, kTextReadChunk)) < 0 && errno == EINTR) {
+    AfterInterruption();
+  }
   if (got < 0) {
     const int errnum = errno;
     buffer_.resize(old_size);
-    ThrowForErrno(errnum);
+    throw TrappedFailure(ErrorNumberForErrno(errnum)).About(name_);
   }
   buffer_.resize(old_size + static_cast<std::size_t>(got));
   if (got == 0) {
@@ -270,31 +295,49 @@ void TextReader::Close() {
   eof_ = true;
   buffer_.clear();
   pos_ = 0;
-  CloseOrThrow(fd);
+  OnFile(name_, [fd] { CloseOrThrow(fd); });
 }
 
 // ---- TextWriter ----
 
 namespace {
+
 constexpr std::size_t kTextWriteChunk = 64 * 1024;
+constexpr int kDeviceUnavailableError = 68;
+constexpr mode_t kTextFileMode = 0644;
+
+// The temporary name a text file is written under: hidden, beside the file, in its directory.
+std::string TemporaryNameFor(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return name.substr(0, base) + "." + name.substr(base) + ".new";
+}
+
+// What stands at `name` must be a file we may replace: nothing, a file, or a link (which is
+// replaced itself, never written through). A directory, or a device or FIFO, is refused.
+void CheckReplaceable(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) throw TrappedFailure(kAccessError).About(name);
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    throw TrappedFailure(kDeviceUnavailableError).About(name);
+  }
+}
+
 }  // namespace
 
-TextWriter::TextWriter(const std::string& name) {
-  // Opened without waiting: a FIFO of that name with no reader is a device that is not there,
-  // not a reason to hang. Writing itself may wait as usual.
-  fd_ = OpenOrThrow(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-  ClearNonBlocking(fd_);
+TextWriter::TextWriter(const std::string& name) : name_(name), temporary_(TemporaryNameFor(name)) {
+  CheckReplaceable(name_);
+  fd_ = OpenOrThrow(temporary_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                    kTextFileMode);
 }
 
 TextWriter::~TextWriter() {
-  // Left without Close (the program is unwinding from a failure): what was written so far is
-  // kept, as it would be on the PC, but a second failure is not reported.
+  // Left without Close (the program is unwinding from a failure or an interruption): the file
+  // is not replaced, so the previous one stays whole.
   if (fd_ < 0) return;
-  try {
-    WriteAll(fd_, pending_.data(), pending_.size());
-  } catch (const TrappedFailure&) {
-  }
   CloseQuietly(fd_);
+  unlink(temporary_.c_str());
 }
 
 void TextWriter::WriteLine(std::string_view line) {
@@ -302,22 +345,26 @@ void TextWriter::WriteLine(std::string_view line) {
   pending_.append(line);
   pending_.append("\r\n");
   if (pending_.size() >= kTextWriteChunk) {
-    std::string chunk = std::exchange(pending_, std::string());
-    WriteAll(fd_, chunk.data(), chunk.size());
+    const std::string chunk = std::exchange(pending_, std::string());
+    OnFile(name_, [&] { WriteAll(fd_, chunk.data(), chunk.size()); });
   }
 }
 
 void TextWriter::Close() {
   if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
-  std::string rest = std::exchange(pending_, std::string());
   try {
-    WriteAll(fd, rest.data(), rest.size());
+    OnFile(name_, [&] {
+      WriteAll(fd_, pending_.data(), pending_.size());
+      pending_.clear();
+      if (fsync(fd_) != 0) ThrowForErrno(errno);
+      CloseOrThrow(std::exchange(fd_, -1));
+      if (rename(temporary_.c_str(), name_.c_str()) != 0) ThrowForErrno(errno);
+    });
   } catch (...) {
-    close(fd);
+    CloseQuietly(fd_);
+    unlink(temporary_.c_str());
     throw;
   }
-  CloseOrThrow(fd);
 }
 
 }  // namespace tabulon

@@ -5,6 +5,8 @@
 // ErrorNumberForErrno), so the program's one error trap reports it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +27,11 @@ bool FileExists(const std::string& name);
 // whose name differs from it only in letter case; otherwise `name` unchanged.
 std::string LeagueFileName(const std::string& name);
 
+// False when writing `name`, a file of the current directory, would write elsewhere: it is a
+// symbolic link whose target lies outside the current directory (or nowhere yet). A file that
+// is not there, or a link that stays inside, is fine.
+bool StaysInWorkingDirectory(const std::string& name);
+
 // True when a file name could leave the current directory or be cut short by the system: it
 // holds '/' or a control character (codes 0 to 31), or it is empty.
 bool IsUnsafeFileName(std::string_view name);
@@ -43,14 +50,20 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
 
   std::size_t RecordLength() const { return length_; }
+  const std::string& Name() const { return name_; }
   // Reads record n into `record` (RecordLength() bytes). Bytes beyond the end of the file read
   // as zero. Returns how many bytes of the record the file actually held.
   std::size_t Read(int n, std::span<std::uint8_t> record);
-  // Writes `record` (RecordLength() bytes) as record n.
+  // Writes `record` (RecordLength() bytes) as record n, whole or not at all: a write that takes
+  // only part of it fails (error 61).
   void Write(int n, std::span<const std::uint8_t> record);
   void Close();
 
  private:
+  void CheckRecordCall(int n, std::size_t size) const;
+  off_t RecordStart(int n) const;
+
+  std::string name_;
   int fd_ = -1;
   std::size_t length_ = 0;
 };
@@ -74,25 +87,33 @@ class TextReader {
 
  private:
   bool Fill();
+  std::string name_;
   int fd_ = -1;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool eof_ = false;
 };
 
-// A text file created anew (an existing one is replaced); each line is ended by CR LF.
+// A text file created anew, each line ended by CR LF, written whole or not at all: the lines go
+// to a temporary file beside it, which replaces the file only when Close() has written and
+// synced all of them. So a save that fails or is cut short leaves the previous file whole, and
+// a link in the file's place is replaced itself, never written through. A directory or a device
+// of that name is refused at once (75, 68).
 class TextWriter {
  public:
   explicit TextWriter(const std::string& name);
+  // Without Close (a failure, an interruption), the file is left as it was.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   void WriteLine(std::string_view line);
-  // Writes what is buffered and closes the file; failures (a full disk) are reported here.
+  // Writes what is buffered and puts the file in place; failures (a full disk) are reported here.
   void Close();
 
  private:
+  std::string name_;
+  std::string temporary_;
   int fd_ = -1;
   std::string pending_;
 };

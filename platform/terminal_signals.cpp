@@ -10,6 +10,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "platform/errors.hpp"
+
 namespace tabulon {
 namespace {
 
@@ -33,6 +35,7 @@ std::size_t g_reset_length = 0;
 std::array<struct sigaction, kEndSignals.size()> g_previous_end{};
 std::array<struct sigaction, kCrashSignals.size()> g_previous_crash{};
 struct sigaction g_previous_winch {};
+struct sigaction g_previous_xfsz {};
 bool g_watching_winch = false;
 
 void Wake() {
@@ -97,10 +100,15 @@ TerminalSignals::TerminalSignals(int terminal_fd) {
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
     Install(kCrashSignals[i], OnCrash, &g_previous_crash[i]);
   }
+  // A file grown past its size limit (ulimit -f) would kill the program in the middle of a
+  // write, the terminal left raw; ignored, the write fails with EFBIG and is reported like a
+  // full disk, and the update it belongs to is put back.
+  Install(SIGXFSZ, SIG_IGN, &g_previous_xfsz);
 }
 
 TerminalSignals::~TerminalSignals() {
   if (g_watching_winch) sigaction(SIGWINCH, &g_previous_winch, nullptr);
+  sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
     sigaction(kCrashSignals[i], &g_previous_crash[i], nullptr);
   }
@@ -143,6 +151,14 @@ int TerminalSignals::TakeEndSignal() {
   const int signal_number = g_end_signal;
   g_end_signal = 0;
   return signal_number;
+}
+
+void EndIfSignalled() {
+  if (!g_armed) return;
+  const int signal_number = g_end_signal;
+  if (signal_number == 0) return;
+  g_end_signal = 0;
+  throw ProgramEnd{128 + signal_number};
 }
 
 bool TerminalSignals::TakeResize() {

@@ -3,7 +3,8 @@
 // be given back (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL).
 //
 // SIGQUIT would dump core; it ends in order instead, so that an update it interrupts is put back
-// at once like one that SIGTERM interrupts.
+// at once like one that SIGTERM interrupts. SIGXFSZ is ignored, so a file size limit makes a
+// write fail (reported as a full disk) instead of killing the program in the middle of it.
 //
 // The handlers only set flags and wake the key wait through a pipe; the key wait turns an ending
 // signal into the program's orderly end. A crash handler cannot unwind, so it writes the bytes
@@ -41,5 +42,11 @@ class TerminalSignals {
   // Whether the window size changed since the last call.
   bool TakeResize();
 };
+
+// Ends the program in order (ProgramEnd with status 128 + the signal) when an ending signal has
+// arrived and not been taken yet; returns otherwise. For the places a signal interrupts besides
+// the key wait: a read that waits (a FIFO, a device) returns EINTR, and this decides whether to
+// try again.
+void EndIfSignalled();
 
 }  // namespace tabulon

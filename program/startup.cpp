@@ -1,12 +1,14 @@
 // Start-up and program flow.
 #include "program/startup.hpp"
 
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "league/league_files.hpp"
+#include "league/tables.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 #include "platform/program_start.hpp"
@@ -80,26 +82,38 @@ void ClearForEnd(Console& console) {
   console.Flush();
 }
 
+// The line printed once the terminal is given back, so that what the window said, and the file
+// it was about, can still be read and acted on.
+std::string TrapLine(int number, const std::string& file) {
+  std::string line = "tabulon: error " + std::to_string(number);
+  if (!ErrorText(number).empty()) line += " (" + ErrorText(number) + ")";
+  if (!file.empty()) line += ": " + std::filesystem::absolute(file).string();
+  return line;
+}
+
 // The error trap: the window, a key, then the end. A failure inside it ends the run at once.
-RunOutcome Trap(ProgramContext& context, int number) {
+RunOutcome Trap(ProgramContext& context, int number, const std::string& file) {
+  RunOutcome outcome{1, TrapLine(number, file), ""};
   try {
     ShowErrorTrap(context, number);
     context.console.Flush();
   } catch (const ProgramEnd& end) {
-    return RunOutcome{end.status, "", ""};
+    outcome.status = end.status;
   } catch (const std::exception&) {
   }
-  return RunOutcome{1, "", ""};
+  return outcome;
 }
 
 // Runs `stages` with the error trap armed: failures end in the trap's window, the orderly ends,
 // window stops and the game's start come back as the outcome.
 RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
   int failure = 0;
+  std::string file;
   try {
     return RunOutcome{0, "", stages(context)};
   } catch (const TrappedFailure& trapped) {
     failure = trapped.Number();
+    file = trapped.File();
   } catch (const std::bad_alloc&) {
     failure = kOutOfMemory;
   } catch (const std::out_of_range&) {
@@ -115,7 +129,7 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
   } catch (const WindowStop& stop) {
     return RunOutcome{1, stop.what(), ""};
   }
-  return Trap(context, failure);
+  return Trap(context, failure, file);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Building the starter index from the team files.
 #include "update/starter_index.hpp"
 
-#include <optional>
+#include <set>
 
 #include "league/league_files.hpp"
 #include "screenkit/text.hpp"
@@ -22,6 +22,17 @@ bool IsEmptyPlace(const std::string& name) {
 std::string FixedWidth(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+StarterEntry EntryOf(const PlayerRecord& record, int owner, int record_number) {
+  StarterEntry entry;
+  entry.PlayerName = FixedWidth(UpperCase(LastFirstName(record.Name)), kPlayerNameWidth);
+  entry.NflTeam = record.NflTeam;
+  entry.OwnerNumber = static_cast<std::int16_t>(owner);
+  entry.Slot = record.Slot;
+  entry.RecordNumber = static_cast<std::int16_t>(record_number);
+  entry.Updated = 0;
+  return entry;
 }
 
 }  // namespace
@@ -46,24 +57,19 @@ void ShowProgress(UpdateContext& ctx, int row, int col) {
 
 void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index) {
   index.clear();
+  // Two owners whose team names give one file name share one file: it is indexed once, under
+  // the first, or every player on it would be updated twice from the same line.
+  std::set<std::string> indexed;
   for (int owner = 1; owner <= ctx.owners.OwnerCount(); ++owner) {
-    const std::string file_name = TeamFileName(ctx.owners.OwnerTeam(owner));
-    std::optional<TeamFile> file;
-    if (TeamFileExists(file_name)) file.emplace(file_name);
+    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(owner)));
+    const bool again = !indexed.insert(file.Name()).second;
     for (int r = 1; r <= kRosterPlaces; ++r) {
       ShowProgress(ctx, kProgressRow, kProgressCol);
-      if (!file) continue;
+      if (again) continue;
       bool complete = false;
-      const PlayerRecord record = file->Read(r, &complete);
+      const PlayerRecord record = file.Read(r, &complete);
       if (!complete || IsEmptyPlace(record.Name)) continue;
-      StarterEntry entry;
-      entry.PlayerName = FixedWidth(UpperCase(LastFirstName(record.Name)), kPlayerNameWidth);
-      entry.NflTeam = record.NflTeam;
-      entry.OwnerNumber = static_cast<std::int16_t>(owner);
-      entry.Slot = record.Slot;
-      entry.RecordNumber = static_cast<std::int16_t>(r);
-      entry.Updated = 0;
-      index.push_back(std::move(entry));
+      index.push_back(EntryOf(record, owner, r));
     }
   }
 }

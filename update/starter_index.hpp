@@ -21,8 +21,10 @@ void ShowProgress(UpdateContext& ctx, int row, int col);
 
 // Fills `index` from records 1 to 20 of every league team's file, showing progress before each
 // record. Empty roster places are left out: "open" (exact case), names holding the light-shade
-// character, and records the file does not hold whole. A team file that does not exist (only
-// the first one is checked at start-up) adds no entries and is not created.
+// character, and records the file does not hold whole. A team file that is missing, cannot be
+// opened for reading and writing, is no regular file or has a name that is refused is an error
+// of the league (TrappedFailure 53, 70, 75, 64), never skipped: a team left out would lose its
+// week in silence. A file that two owners' names share is indexed once, under the first.
 void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index);
 
 }  // namespace tabulon

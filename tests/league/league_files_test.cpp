@@ -257,6 +257,23 @@ TEST_F(LeagueFilesTest, AShortConfigFileReadsZeroesAndIsWrittenBackWhole) {
   EXPECT_EQ(ReadFileText("config.dta"), expected);
 }
 
+// A league file that is a link to a file elsewhere would carry the update's writes out of the
+// league: refused as a write-protected file is. A link that stays in the league is fine.
+TEST_F(LeagueFilesTest, LeagueFilesThatLeadOutOfTheLeagueAreNeverOpenedToWrite) {
+  ScratchDir elsewhere;
+  WriteFile(elsewhere / "victim", std::string(2840, 'v'));
+  WriteFile("REAL.DTA", std::string(2840, 'r'));
+  std::filesystem::create_symlink(elsewhere / "victim", "OUT.DTA");
+  std::filesystem::create_symlink(elsewhere / "nothing", "DANGLING.DTA");
+  std::filesystem::create_symlink("REAL.DTA", "IN.DTA");
+  std::filesystem::create_symlink(elsewhere / "victim", "config.dta");
+  EXPECT_EQ(FailureNumber([] { TeamFile file("OUT.DTA"); }), 70);
+  EXPECT_EQ(FailureNumber([] { TeamFile file("DANGLING.DTA"); }), 70);
+  EXPECT_EQ(FailureNumber([] { TeamFile file("IN.DTA"); }), 0);
+  EXPECT_EQ(FailureNumber([] { ConfigFile file; }), 70);
+  EXPECT_EQ(ReadFileText(elsewhere / "victim"), std::string(2840, 'v'));
+}
+
 TEST_F(LeagueFilesTest, AMissingConfigFileIsNotFoundAndNotCreated) {
   EXPECT_EQ(FailureNumber([] { ConfigFile file; }), 53);
   EXPECT_FALSE(std::filesystem::exists("config.dta"));

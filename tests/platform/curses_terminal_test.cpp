@@ -3,6 +3,7 @@
 #include "platform/curses_terminal.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -210,6 +211,44 @@ TEST_F(CursesTerminalTest, AnEndingSignalEndsTheKeyWaitInOrder) {
   }
 }
 
+// Ctrl+C is the terminal's interrupt, so it reaches long work and waiting reads too; the quit
+// and suspend characters stay keys.
+TEST_F(CursesTerminalTest, CtrlCIsAnInterruptThatEndsTheProgramWhereverItIs) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The terminal becomes the child's own, as a login's terminal is, so it sends SIGINT there.
+    if (setsid() < 0 || ioctl(pty.SlaveFd(), TIOCSCTTY, 0) != 0) _exit(2);
+    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+    termios modes{};
+    tcgetattr(pty.SlaveFd(), &modes);
+    const bool keys_stay = modes.c_cc[VQUIT] == _POSIX_VDISABLE &&
+                           modes.c_cc[VSUSP] == _POSIX_VDISABLE && (modes.c_iflag & IXON) == 0;
+    if (!keys_stay) _exit(3);
+    try {
+      for (;;) {
+        terminal->TakeInterrupt();  // long work, between two steps
+        usleep(1000);
+      }
+    } catch (const ProgramEnd& end) {
+      terminal.reset();
+      _exit(end.status);
+    }
+  }
+  // Typed once the child has the terminal set up, as a person would.
+  std::string output;
+  for (int i = 0; i < 2000 && output.find(kEnterAlternate) == std::string::npos; ++i) {
+    output += pty.TakeOutput();
+    usleep(1000);
+  }
+  pty.Type("\x03");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
 TEST_F(CursesTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
   Pty pty;
   auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
@@ -232,9 +271,8 @@ TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndHoldsKeysUntilItIs)
   EXPECT_TRUE(Contains(output, "Please enlarge this window")) << output;
   EXPECT_FALSE(Contains(output, "content"));
 
-  pty.Type("ab\x03");
-  EXPECT_EQ(terminal->WaitKey(), key::kCtrlC) << "Ctrl+C still ends the program";
-  EXPECT_EQ(terminal->PollKey(), key::kNone);
+  pty.Type("ab");
+  EXPECT_EQ(terminal->PollKey(), key::kNone) << "held while the window is too small";
 
   pty.Resize(25, 80);
   raise(SIGWINCH);

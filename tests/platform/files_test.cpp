@@ -3,12 +3,16 @@
 #include "platform/files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@ TEST(ErrorNumberForErrno, MapsEachSystemFailureToThePcNumber) {
       {ENOENT, 53},       {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},  {EROFS, 70},
       {ENOSPC, 61},       {EDQUOT, 61},  {EMFILE, 67}, {ENFILE, 67}, {EIO, 57},
       {ENAMETOOLONG, 64}, {ENXIO, 68},   {ENODEV, 68}, {EISDIR, 75}, {ENOMEM, 7},
+      {EFBIG, 61},
       {EBUSY, 75},        {ETXTBSY, 75}, {ELOOP, 75},  {EINVAL, 75}, {ESPIPE, 75},
   };
   for (const Case& c : cases) {
@@ -140,6 +145,34 @@ TEST_F(FilesTest, RecordFileIsNeverCreated) {
   EXPECT_EQ(FailureNumber([&] { RecordFile file(dir_ / "nowhere/config.dta", 31); }), 76);
   std::filesystem::create_directory(dir_ / "folder");
   EXPECT_EQ(FailureNumber([&] { RecordFile file(dir_ / "folder", 31); }), 75);
+}
+
+// A FIFO in a league file's place would hold a read-only open until someone writes to it.
+TEST_F(FilesTest, RecordFileRefusesWhatIsNoRegularFileWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir_ / "owners.dta").c_str(), 0644), 0);
+  for (const auto access : {RecordFile::Access::kReadOnly, RecordFile::Access::kReadWrite}) {
+    EXPECT_EQ(FailureNumber([&] { RecordFile file(dir_ / "owners.dta", 84, access); }), 75);
+  }
+}
+
+// A record that would cross the file size limit is refused, never written in part.
+TEST_F(FilesTest, ARecordThatCannotBeWrittenWholeIsAFailure) {
+  WriteFile(dir_ / "TEAM.DTA", std::string(284, 'o'));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{300, 300};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    RecordFile file(dir_ / "TEAM.DTA", 142);
+    const std::vector<std::uint8_t> record(142, 'n');
+    const int number = FailureNumber([&] { file.Write(3, record); });
+    _exit(FailureNumber([&] { file.Write(2, record); }) == 0 ? number : 99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 61);
 }
 
 TEST_F(FilesTest, RecordFileReadsRecordsByNumberAndZeroesWhatLiesBeyondTheEnd) {
@@ -289,27 +322,61 @@ TEST_F(FilesTest, TextWriterWritesLongTextsWhole) {
   EXPECT_EQ(ReadFileText(dir_ / "big.prn").size(), 200u * 1002u);
 }
 
-TEST_F(FilesTest, TextWriterKeepsWhatWasWrittenWhenLeftWithoutClose) {
+TEST_F(FilesTest, AReportCutShortLeavesThePreviousOneWhole) {
+  WriteFile(dir_ / "problem.prn", "last week's report\r\n");
   {
     TextWriter writer(dir_ / "problem.prn");
-    writer.WriteLine("kept");
-  }
-  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "kept\r\n");
+    writer.WriteLine("half of");
+  }  // Ctrl+C at the message, before the report was written
+  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "last week's report\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left behind";
+}
+
+TEST_F(FilesTest, ALinkInTheReportsPlaceIsReplacedNeverWrittenThrough) {
+  WriteFile(dir_ / "elsewhere", "someone else's file");
+  std::filesystem::create_symlink(dir_ / "elsewhere", dir_ / "problem.prn");
+  TextWriter writer(dir_ / "problem.prn");
+  writer.WriteLine("report");
+  writer.Close();
+  EXPECT_EQ(ReadFileText(dir_ / "elsewhere"), "someone else's file");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "problem.prn"));
+  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "report\r\n");
 }
 
 TEST_F(FilesTest, TextWriterReportsFailures) {
   EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "nowhere/problem.prn"); }), 76);
   std::filesystem::create_directory(dir_ / "folder");
   EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "folder"); }), 75);
-  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);  // nobody reads it: never waited on
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);  // a device: never waited on, never replaced
   EXPECT_EQ(FailureNumber([&] { TextWriter writer(dir_ / "pipe"); }), 68);
-  // A full disk: the lines may be held back, so the failure may come at Close.
-  EXPECT_EQ(FailureNumber([] {
-              TextWriter writer("/dev/full");
-              writer.WriteLine("line");
-              writer.Close();
-            }),
-            61);
+  EXPECT_EQ(FailureNumber([] { TextWriter writer("/dev/full"); }), 68);
+}
+
+// The disk fills while the report is written: the failure is reported, the old report stays.
+TEST_F(FilesTest, AFullDiskLeavesThePreviousReportWhole) {
+  WriteFile(dir_ / "problem.prn", "last week's report\r\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A file size limit is a full disk this process can have without root or a disk of its own.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int number = FailureNumber([&] {
+      TextWriter writer(dir_ / "problem.prn");
+      for (int i = 0; i < 1000; ++i) writer.WriteLine("a line of the report");
+      writer.Close();
+    });
+    _exit(number);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 61);
+  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "last week's report\r\n");
 }
 
 TEST_F(FilesTest, TextWriterIsRefusedAWriteProtectedDirectory) {

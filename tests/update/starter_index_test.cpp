@@ -3,6 +3,7 @@
 #include "update/starter_index.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -73,15 +74,53 @@ TEST(BuildStarterIndex, IndexesEveryRosteredPlayerInOwnerAndRecordOrder) {
                               {"CATCHER,AL", 16, 2, 1, 0}});
 }
 
-TEST(BuildStarterIndex, AMissingTeamFileAddsNothingAndIsNotCreated) {
-  // An eleven-team league whose twelfth record reads "open" names the team file OPEN.DTA.
+// A team left out would lose its week without a word: every owner's team file must be there.
+TEST(BuildStarterIndex, ATeamFileThatCannotBeUsedIsAFailureNeverSkipped) {
+  const struct {
+    const char* what;
+    std::string second_team;
+    void (*make)();  // what stands where the second team's file should be
+    int number;
+  } cases[] = {
+      {"missing", "Beta", [] {}, 53},
+      {"a directory", "Beta", [] { std::filesystem::create_directory("BETA.DTA"); }, 75},
+      {"a FIFO", "Beta", [] { ::mkfifo("BETA.DTA", 0644); }, 75},
+      {"a name that leaves the league directory", "../Beta", [] {}, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateHarness h;
+    WriteOwners({"Alpha", c.second_team});
+    WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
+    c.make();
+    h.LoadOwners();
+    const int number = FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.index); });
+    EXPECT_EQ(number, c.number);
+    EXPECT_FALSE(std::filesystem::is_regular_file("BETA.DTA")) << "never created";
+  }
+}
+
+TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {
   UpdateHarness h;
   WriteOwners({"Alpha", "Beta"});
   WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
+  WriteTeamFile("BETA.DTA", Roster({Player("Al Catcher", 5, 15)}));
+  std::filesystem::permissions("BETA.DTA", std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::others_read);
+  OpenToEveryone(h.dir.Path());
+  h.LoadOwners();
+  EXPECT_TRUE(AsUnprivilegedUser(
+      [&] { return FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.index); }) == 70; }));
+}
+
+// Two owners whose names give one file name: the file is one team's, read and written once.
+TEST(BuildStarterIndex, AFileTwoOwnersShareIsIndexedOnce) {
+  UpdateHarness h;
+  WriteOwners({"Green Machine", "Green Machines"});
+  WriteTeamFile("GREENMAC.DTA", Roster({Player("Joe Passer", 1, 15)}));
   h.LoadOwners();
   BuildStarterIndex(h.ctx, h.state.index);
   ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}});
-  EXPECT_FALSE(std::filesystem::exists("BETA.DTA"));
   EXPECT_EQ(h.progress_calls, 40) << "the marker moves for every place, found or not";
 }
 
