@@ -1,0 +1,65 @@
+// A streaming reader of comma-separated values: one record at a time, never the whole file.
+//
+// Quoted fields (with "" for a quote, and commas and line ends inside), CR LF, LF or CR line
+// ends, a UTF-8 byte-order mark at the start and a last line without a line end are all taken.
+// Blank lines are passed over. What cannot be a text table (a NUL byte, a field or record of
+// absurd size, a quote left open) stops the reading with the line where it happened.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tabulon::capture {
+
+// Bounds that no sensible statistics file comes near; they keep a binary or broken file from
+// growing one field or record without end.
+inline constexpr std::size_t kMaxCsvFieldBytes = 64 * 1024;
+inline constexpr std::size_t kMaxCsvFields = 4096;
+
+// A file that is not a readable table; what() names the line.
+class CsvError : public std::runtime_error {
+ public:
+  CsvError(long line, const std::string& what)
+      : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
+  long Line() const { return line_; }
+
+ private:
+  long line_;
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(std::istream& in) : in_(in) {}
+
+  // Reads the next record into `fields` (its earlier contents are replaced). Returns false at the
+  // end of the input. Throws CsvError on a malformed file, and std::runtime_error when the input
+  // cannot be read.
+  bool ReadRecord(std::vector<std::string>& fields);
+
+  // The line on which the record last read begins, counted from 1.
+  long RecordLine() const { return record_line_; }
+
+ private:
+  enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+  // The next byte of the input, or -1 at its end.
+  int NextByte();
+  bool Fill();
+  void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
+  void AppendByte(std::vector<std::string>& fields, std::size_t& count, char c);
+  void EndField(std::vector<std::string>& fields, std::size_t& count);
+
+  std::istream& in_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  bool at_end_ = false;
+  bool started_ = false;
+  bool skip_line_feed_ = false;  // a CR just ended a line; a LF right after it belongs to it
+  long line_ = 1;
+  long record_line_ = 0;
+};
+
+}  // namespace tabulon::capture

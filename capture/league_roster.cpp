@@ -1,0 +1,101 @@
+// Reading the league through the update's own starter index, in the league's directory.
+#include "capture/league_roster.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "capture/capture_error.hpp"
+#include "league/league_files.hpp"
+#include "league/tables.hpp"
+#include "platform/console.hpp"
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+#include "platform/headless_terminal.hpp"
+#include "screenkit/windows.hpp"
+#include "update/starter_index.hpp"
+
+namespace tabulon::capture {
+namespace {
+
+constexpr char kOwnersFile[] = "owners.dta";
+
+// League files are opened by bare name, as the game's programs do, so reading a league means
+// standing in its directory; this goes there and comes back, whatever happens meanwhile.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir)
+      : saved_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (saved_ < 0) Fail("the current directory", errno);
+    if (::chdir(dir.c_str()) != 0) {
+      const int error = errno;
+      ::close(saved_);
+      Fail(dir, error);
+    }
+  }
+  ~InDirectory() {
+    // Nothing sensible can be done if the way back is gone; the run's other paths are absolute.
+    [[maybe_unused]] const int ignored = ::fchdir(saved_);
+    ::close(saved_);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  [[noreturn]] static void Fail(const std::string& dir, int error) {
+    throw CaptureError("cannot enter " + dir + ": " + std::strerror(error));
+  }
+  int saved_;
+};
+
+// The update's starter index, built by the update's own code on a screen no one sees.
+StarterIndex UpdateIndex(const Owners& owners) {
+  HeadlessTerminal terminal;
+  Console console(terminal);
+  WindowStyles styles;
+  int answer = 0;
+  LeagueJournal journal;  // never written: the index only reads the league
+  UpdateContext ctx{console,  styles, owners, answer, nullptr, [] { return 1; },
+                    journal, [](int) {}};
+  StarterIndex index;
+  BuildStarterIndex(ctx, index);
+  return index;
+}
+
+std::vector<RosterPlayer> RosterHere() {
+  const Owners owners = ReadOwners();
+  std::vector<RosterPlayer> roster;
+  for (StarterEntry& entry : UpdateIndex(owners)) {
+    const std::string& owner_team = owners.OwnerTeam(entry.OwnerNumber);
+    TeamFile file(TeamFileName(owner_team));
+    PlayerRecord record = file.Read(entry.RecordNumber);
+    roster.push_back(RosterPlayer{std::move(entry), std::move(record), owner_team});
+  }
+  return roster;
+}
+
+}  // namespace
+
+bool HoldsLeague(const std::string& dir) {
+  InDirectory here(dir);
+  return FileExists(LeagueFileName(kOwnersFile));
+}
+
+std::vector<RosterPlayer> ReadRoster(const std::string& dir) {
+  InDirectory here(dir);
+  if (!FileExists(LeagueFileName(kOwnersFile))) {
+    throw CaptureError(dir + " holds no league: there is no " + kOwnersFile);
+  }
+  try {
+    return RosterHere();
+  } catch (const TrappedFailure& failure) {
+    const std::string& text = ErrorText(failure.Number());
+    throw CaptureError("the league in " + dir +
+                       " cannot be read: " + (text.empty() ? "" : text + ", ") + "error " +
+                       std::to_string(failure.Number()));
+  }
+}
+
+}  // namespace tabulon::capture

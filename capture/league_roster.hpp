@@ -1,0 +1,27 @@
+// The league's rostered players, read exactly as Tabulon's update reads them: its owners list,
+// its starter index (the same entries, under the same LAST,FIRST keys) and each entry's record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "league/records.hpp"
+#include "update/update_run.hpp"
+
+namespace tabulon::capture {
+
+struct RosterPlayer {
+  StarterEntry entry;      // as the update's starter index holds it
+  PlayerRecord record;     // the entry's record: natural name, slot, stored season figures
+  std::string owner_team;  // the league team, as owners.dta names it (code page 437)
+};
+
+// Reads the league in directory `dir`, which must hold owners.dta, without changing any file.
+// The working directory is the same afterwards. Throws CaptureError when the league cannot be
+// read, naming the Tabulon error.
+std::vector<RosterPlayer> ReadRoster(const std::string& dir);
+
+// True when `dir` holds a league, that is an owners.dta in any letter case.
+bool HoldsLeague(const std::string& dir);
+
+}  // namespace tabulon::capture

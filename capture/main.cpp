@@ -1,0 +1,133 @@
+// tabulon-capture: the command line, read with getopt_long, handed to RunCapture.
+#include <getopt.h>
+
+#include <charconv>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "capture/capture_error.hpp"
+#include "capture/capture_run.hpp"
+#include "capture/franchises.hpp"
+
+namespace {
+
+using tabulon::capture::CaptureError;
+using tabulon::capture::CaptureOptions;
+
+constexpr char kUsage[] =
+    "Usage: tabulon-capture --week N [OPTION]... STATS.csv\n"
+    "Writes the download file of week N for Tabulon from a weekly player statistics file,\n"
+    "with a line for every player of the league's rosters that the file holds.\n"
+    "\n"
+    "  --week N               sum weeks 1 to N (1-22) of the season\n"
+    "  --season YEAR          the season to read, when the file holds several\n"
+    "  --postseason           count playoff rows as well as regular-season rows\n"
+    "  --league DIR           the league's directory (default: the current directory,\n"
+    "                         when it holds owners.dta; without a league, every player)\n"
+    "  -o, --output FILE      write the download file to FILE (default: standard output)\n"
+    "      --report FILE      write the pre-flight report to FILE as well as to standard error\n"
+    "      --team ABBR=TEAM NAME\n"
+    "                         put the file's team ABBR in the block of TEAM NAME\n"
+    "  -h, --help             show this help and end\n"
+    "  -V, --version          show the version and end\n"
+    "\n"
+    "Exit status: 0 every starter found, 1 download written but starters missing,\n"
+    "2 bad input or options (nothing written).\n";
+
+enum LongOnly { kWeek = 256, kSeason, kPostseason, kLeague, kReport, kTeam };
+
+constexpr option kOptions[] = {
+    {"week", required_argument, nullptr, kWeek},
+    {"season", required_argument, nullptr, kSeason},
+    {"postseason", no_argument, nullptr, kPostseason},
+    {"league", required_argument, nullptr, kLeague},
+    {"output", required_argument, nullptr, 'o'},
+    {"report", required_argument, nullptr, kReport},
+    {"team", required_argument, nullptr, kTeam},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+int WholeNumber(std::string_view text, std::string_view what, int lowest, int highest) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
+      value > highest) {
+    throw CaptureError(std::string(what) + " wants a whole number from " + std::to_string(lowest) +
+                       " to " + std::to_string(highest) + ", not \"" + std::string(text) + "\"");
+  }
+  return value;
+}
+
+// What the command line asks for; `done` when it was --help or --version.
+struct CommandLine {
+  CaptureOptions options;
+  bool week_given = false;
+  bool done = false;
+};
+
+void TakeOption(int option, const char* argument, CommandLine& line) {
+  CaptureOptions& options = line.options;
+  switch (option) {
+    case kWeek:
+      options.filter.week = WholeNumber(argument, "--week", 1, tabulon::capture::kLastWeek);
+      line.week_given = true;
+      break;
+    case kSeason:
+      options.filter.season = WholeNumber(argument, "--season", 1, 9999);
+      break;
+    case kPostseason:
+      options.filter.postseason = true;
+      break;
+    case kLeague:
+      options.league_dir = argument;
+      break;
+    case 'o':
+      options.output_path = argument;
+      break;
+    case kReport:
+      options.report_path = argument;
+      break;
+    case kTeam:
+      options.teams.push_back(tabulon::capture::SplitTeamOption(argument));
+      break;
+    case 'h':
+      std::cout << kUsage;
+      line.done = true;
+      break;
+    case 'V':
+      std::cout << "tabulon-capture " << TABULON_VERSION << "\n";
+      line.done = true;
+      break;
+    default:
+      throw CaptureError("see tabulon-capture --help");
+  }
+}
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine line;
+  for (int option; (option = getopt_long(argc, argv, "o:hV", kOptions, nullptr)) != -1;) {
+    TakeOption(option, optarg, line);
+    if (line.done) return line;
+  }
+  if (optind != argc - 1) throw CaptureError("give one statistics file (see --help)");
+  if (!line.week_given) throw CaptureError("--week N is required (see --help)");
+  line.options.csv_path = argv[optind];
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  try {
+    line = ReadCommandLine(argc, argv);
+  } catch (const CaptureError& error) {
+    std::cerr << "tabulon-capture: " << error.what() << "\n";
+    return tabulon::capture::kBadInput;
+  }
+  if (line.done) return 0;
+  return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
+}

@@ -1,0 +1,66 @@
+// Fuzz target: any bytes read as a CSV file. The reader either reads records or stops with
+// CsvError; records it reads, written out again with every field quoted, read back the same;
+// and the season sums over the same bytes end either with totals or with CaptureError.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/capture_error.hpp"
+#include "capture/csv_reader.hpp"
+#include "capture/season_totals.hpp"
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+// Reads every record, or returns false when the reader stops with CsvError.
+bool ReadAll(const std::string& text, Records& records) {
+  std::istringstream in(text);
+  tabulon::capture::CsvReader reader(in);
+  std::vector<std::string> fields;
+  try {
+    while (reader.ReadRecord(fields)) records.push_back(fields);
+  } catch (const tabulon::capture::CsvError&) {
+    return false;
+  }
+  return true;
+}
+
+std::string Quoted(const Records& records) {
+  std::string text;
+  for (const auto& record : records) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      text += i == 0 ? "\"" : ",\"";
+      for (const char c : record[i]) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+      text += '"';
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+void SumSeason(const std::string& text) {
+  std::istringstream in(text);
+  tabulon::capture::SeasonFilter filter;
+  filter.week = 3;
+  try {
+    tabulon::capture::ReadSeasonTotals(in, filter);
+  } catch (const tabulon::capture::CaptureError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  Records records;
+  if (ReadAll(text, records)) {
+    Records again;
+    if (!ReadAll(Quoted(records), again) || again != records) std::abort();
+  }
+  SumSeason(text);
+  return 0;
+}

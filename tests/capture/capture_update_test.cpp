@@ -1,0 +1,344 @@
+// Whole captures followed by Tabulon's own update, in-process: a fixture league of invented
+// players, the statistics file in each generation of column names, two weeks captured and
+// updated in turn. Every rostered player the file holds must end with the season sums of the
+// weeks captured and the last week's figures; the pre-flight report must name exactly the
+// starters the update then reports.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/capture_run.hpp"
+#include "platform/keys.hpp"
+#include "tests/update/update_fixture.hpp"
+#include "update/update_run.hpp"
+
+namespace tabulon::testing {
+namespace {
+
+using capture::CaptureOptions;
+using capture::RunCapture;
+
+const std::string kData = TABULON_CAPTURE_DATA;
+
+constexpr int kFalcons = 15;
+constexpr int kBears = 16;
+constexpr int kCowboys = 17;
+constexpr int kGiants = 23;
+
+constexpr int kQuarterback = 1;
+constexpr int kRunningBack = 2;
+constexpr int kRunningBack2 = 3;
+constexpr int kWideReceiver = 5;
+constexpr int kWideReceiver2 = 6;
+constexpr int kWideReceiver3 = 7;
+constexpr int kTightEnd = 8;
+constexpr int kDefensiveLine = 9;
+constexpr int kLinebacker = 11;
+constexpr int kDefensiveBack = 13;
+constexpr int kDefensiveBack2 = 14;
+constexpr int kBench = 15;
+
+// --- the fixture league ------------------------------------------------------------------------
+// Each player stands for a case: what the file calls him, and what his record calls him.
+
+TestRecord Ashdown() { return Player("Corwin Ashdown", kQuarterback, kFalcons); }
+// The record holds a suffix the file leaves out; the update keys him as JR.,DORIAN.
+TestRecord Quarrelby() { return Player("Dorian Quarrelby Jr.", kRunningBack, kCowboys); }
+// The file spells him with accents, the record without.
+TestRecord Villasenor() { return Player("Andres Villasenor", kWideReceiver, kBears); }
+// The record holds code page 437 accents, which the update's key keeps as they are.
+TestRecord Ibanez() {
+  return Player(
+      "Jos\x82 Ib\xA0\xA4"
+      "ez",
+      kWideReceiver2, kGiants);
+}
+// His line, PETTIBONE,JON, would also update Jonathan Pettibone of the same NFL team.
+TestRecord JonPettibone() { return Player("Jon Pettibone", kWideReceiver3, kCowboys); }
+// The file holds a Marcus Hale of the Falcons and one of the Giants.
+TestRecord Hale() { return Player("Marcus Hale", kTightEnd, kFalcons); }
+TestRecord Nettleship() { return Player("Ezra Nettleship", kDefensiveLine, kBears); }
+// Not in the file: a starter the report must name.
+TestRecord Marlowe() { return Player("Gideon Marlowe", kLinebacker, kCowboys); }
+TestRecord Wrenfield() { return Player("Tobias Wrenfield", kDefensiveBack, kGiants); }
+TestRecord Brandywine() { return Player("Silas Brandywine", kBench, kFalcons); }
+// Traded to the Falcons in week 3 from Baltimore, a team the table does not have.
+TestRecord Tollemache() { return Player("Rex Tollemache", kRunningBack2, kFalcons); }
+// The record has a middle initial the file leaves out.
+TestRecord Fenstanton() { return Player("Wilbur Q Fenstanton", kQuarterback, kGiants); }
+TestRecord JonathanPettibone() { return Player("Jonathan Pettibone", kBench, kCowboys); }
+// Not in the file.
+TestRecord Grint() { return Player("Hollis Grint", kDefensiveBack2, kBears); }
+// Maximilian Threlkeld-Oxley, cut to the record's 20 characters.
+TestRecord Threlkeld() { return Player("Maximilian Threlkeld", kWideReceiver, kBears); }
+
+void WriteLeague() {
+  WriteOwners({"Green Machine", "Bay City 49 ers"});
+  WriteConfig(0);
+  WriteTeamFile("GREENMAC.DTA",
+                Roster({Ashdown(), Quarrelby(), Villasenor(), Ibanez(), JonPettibone(), Hale(),
+                        Nettleship(), Marlowe(), Wrenfield(), Brandywine(), Tollemache()}));
+  WriteTeamFile("BAYCITY4.DTA", Roster({Fenstanton(), JonathanPettibone(), Grint(), Threlkeld()}));
+}
+
+// The records after weeks 2 and 3 have been captured and updated: season sums of weeks 1-3,
+// this week's figures those of week 3 (bench players' weekly figures 0).
+std::vector<TestRecord> GreenMachineAfterWeekThree() {
+  return Roster({
+      WithRushing(WithPassing(Ashdown(), {103, 65, 781, 6, 2}, {38, 25, 301, 3, 1}), {9, 18, 1},
+                  {2, 9, 1}),
+      WithReceiving(WithRushing(Quarrelby(), {45, 202, 3}, {18, 97, 2}), {9, 67, 1}, {4, 30, 0}),
+      WithRushing(WithReceiving(Villasenor(), {14, 199, 2}, {3, 40, 1}), {1, 7, 0}, {1, 7, 0}),
+      WithReceiving(Ibanez(), {11, 132, 1}, {5, 63, 1}),
+      JonPettibone(),
+      WithReceiving(Hale(), {9, 94, 1}, {2, 18, 0}),
+      WithSacks(Nettleship(), 3, 1.5),
+      Marlowe(),
+      WithInterceptions(Wrenfield(), {3, 1}, {2, 1}),
+      WithRushing(Brandywine(), {15, 63, 1}, {0, 0, 0}),
+      WithRushing(Tollemache(), {28, 127, 1}, {11, 52, 0}),
+  });
+}
+
+std::vector<TestRecord> BayCityAfterWeekThree() {
+  return Roster({
+      WithPassing(Fenstanton(), {67, 37, 440, 3, 3}, {22, 12, 140, 2, 2}),
+      WithReceiving(JonathanPettibone(), {18, 232, 3}, {0, 0, 0}),
+      Grint(),
+      WithReceiving(Threlkeld(), {13, 153, 1}, {6, 70, 0}),
+  });
+}
+
+// --- runs ----------------------------------------------------------------------------------------
+
+struct CaptureResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+CaptureResult Capture(CaptureOptions options) {
+  std::ostringstream out;
+  std::ostringstream err;
+  CaptureResult result;
+  result.status = RunCapture(options, out, err);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+CaptureOptions CaptureOf(const std::string& csv, int week, const std::string& output) {
+  CaptureOptions options;
+  options.csv_path = csv;
+  options.filter.week = week;
+  options.output_path = output;
+  return options;
+}
+
+// A whole update of the league in the working directory with `download`: the week offered, no
+// pauses, the report printed to disk.
+void Update(UpdateHarness& h, const std::string& download) {
+  h.state = RunState{};
+  h.Keys({Typed(download),
+          {key::kEnter},
+          {key::kEnter, key::kEnter},
+          {key::kEnter, key::kEnter},
+          {key::kDown, key::kEnter, key::kEnter}});
+  h.LoadOwners();
+  StatisticalUpdate(h.ctx, h.state);
+}
+
+// The LAST,FIRST names of the update's problem players report.
+std::vector<std::string> ProblemPlayers() {
+  std::istringstream report(ReadFileText("problem.prn"));
+  std::vector<std::string> names;
+  int line = 0;
+  for (std::string text; std::getline(report, text);) {
+    if (++line > 6) names.push_back(text.substr(0, text.find(' ')));
+  }
+  return names;
+}
+
+// A statistics file, and how it names one of the Cowboys the report lists as a closest name.
+struct FixtureFile {
+  const char* name;
+  const char* quarrelby;
+};
+
+void PrintTo(const FixtureFile& file, std::ostream* out) { *out << file.name; }
+
+class CaptureThenUpdate : public ::testing::TestWithParam<FixtureFile> {};
+
+TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
+  UpdateHarness h;
+  WriteLeague();
+  const std::string csv = kData + "/" + GetParam().name;
+
+  const CaptureResult week2 = Capture(CaptureOf(csv, 2, "WEEK2.CAP"));
+  EXPECT_EQ(week2.status, capture::kStartersMissing) << week2.err;
+  Update(h, "WEEK2.CAP");
+
+  CaptureOptions options = CaptureOf(csv, 3, "WEEK3.CAP");
+  options.report_path = "preflight.txt";
+  const CaptureResult week3 = Capture(options);
+  EXPECT_EQ(week3.status, capture::kStartersMissing) << week3.err;
+  EXPECT_EQ(week3.out, "");
+  Update(h, "WEEK3.CAP");
+
+  EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachineAfterWeekThree()));
+  EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCityAfterWeekThree()));
+
+  const std::string report =
+      "Week 3 of season 2026: 10 of 13 starters found.\n"
+      "\n"
+      "Starters not found:\n"
+      "  MARLOWE,GIDEON       LINEBACKER       DALLAS COWBOYS         Green Machine\n"
+      "      closest for DALLAS COWBOYS: Gideon Marlow, Jon Pettibone, " +
+      std::string(GetParam().quarrelby) +
+      "\n"
+      "  GRINT,HOLLIS         DEFENSIVE BACK   CHICAGO BEARS          Bay City 49 ers\n"
+      "      closest for CHICAGO BEARS: Benedict Ruel, Amos Quibble, Ezra Nettleship\n"
+      "\n"
+      "Ambiguous, not written:\n"
+      "  PETTIBONE,JON        WIDE RECEIVER    DALLAS COWBOYS         Green Machine\n"
+      "      not written: its line would also update PETTIBONE,JONATHAN (Bay City 49 ers)\n";
+  EXPECT_EQ(week3.err, report);
+  EXPECT_EQ(ReadFileText("preflight.txt"), report);
+  // What the report told before the update is what the update found.
+  EXPECT_EQ(ProblemPlayers(),
+            (std::vector<std::string>{"PETTIBONE,JON", "MARLOWE,GIDEON", "GRINT,HOLLIS"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothGenerations, CaptureThenUpdate,
+    ::testing::Values(FixtureFile{"stats_player_week_2026.csv", "Dorian Quarrelby"},
+                      FixtureFile{"player_stats_2026.csv", "Dorian Quarrelby Jr."}),
+    [](const ::testing::TestParamInfo<FixtureFile>& param) {
+      return param.index == 0 ? std::string("Newer") : std::string("Older");
+    });
+
+TEST(Capture, TellsOfAPlayerFoundOnlyOnAnotherTeam) {
+  UpdateHarness h;
+  WriteLeague();
+  // Through week 2 Rex Tollemache played for Baltimore only.
+  const CaptureResult week2 = Capture(CaptureOf(kData + "/stats_player_week_2026.csv", 2, ""));
+  const std::string note =
+      "Found on another team:\n"
+      "  TOLLEMACHE,REX       RUNNING BACK     ATLANTA FALCONS        Green Machine\n"
+      "      found as Rex Tollemache (BAL, T-12)\n";
+  EXPECT_NE(week2.err.find(note), std::string::npos) << week2.err;
+  EXPECT_NE(week2.out.find("\r\nTOLLEMACHE,REX    17    75"), std::string::npos);
+}
+
+TEST(Capture, WritesNoLineItCannotMakeRight) {
+  UpdateHarness h;
+  WriteOwners({"Green Machine"});
+  WriteConfig(0);
+  WriteTeamFile("GREENMAC.DTA",
+                Roster({Player("Kit Ray", kWideReceiver, kFalcons),
+                        // Cut to "Bo Teamsterwellingto": its line would read as a totals line.
+                        Player("Bo Teamsterwellington", kTightEnd, kFalcons),
+                        Player("Kit Ray", kBench, kGiants)}));
+  WriteFile("stats.csv",
+            "player_id,player_display_name,team,season,week,season_type,attempts,completions,"
+            "passing_yards,passing_tds,interceptions,carries,rushing_yards,rushing_tds,"
+            "receptions,receiving_yards,receiving_tds,def_interceptions,def_tds,def_sacks\n"
+            "K1,Kit Ray,ATL,2026,1,REG,0,0,0,0,0,0,0,0,4,50,0,0,0,0\n"
+            "K2,Kit Ray,ATL,2026,1,REG,0,0,0,0,0,0,0,0,1,9,0,0,0,0\n"
+            "B1,Bo Teamsterwellington,ATL,2026,1,REG,0,0,0,0,0,0,0,0,2,20,0,0,0,0\n");
+  const CaptureResult week1 = Capture(CaptureOf("stats.csv", 1, "WEEK1.CAP"));
+  EXPECT_EQ(week1.status, capture::kStartersMissing);
+  EXPECT_EQ(week1.err,
+            "Week 1 of season 2026: 0 of 2 starters found.\n"
+            "\n"
+            "Ambiguous, not written:\n"
+            "  RAY,KIT              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
+            "      fits several players: Kit Ray (ATL, K1), Kit Ray (ATL, K2)\n"
+            "  TEAMSTERWELLINGTO,BO TIGHT END        ATLANTA FALCONS        Green Machine\n"
+            "      not written: the update cannot read a line under this name\n"
+            "  RAY,KIT              BENCH            NEW YORK GIANTS        Green Machine\n"
+            "      fits several players: Kit Ray (ATL, K1), Kit Ray (ATL, K2)\n");
+  EXPECT_EQ(ReadFileText("WEEK1.CAP").find("RAY,KIT"), std::string::npos);
+  EXPECT_EQ(ReadFileText("WEEK1.CAP").find("TEAMSTER"), std::string::npos);
+}
+
+TEST(Capture, ASectionLongerThanTheUpdatesWindowIsReadWhole) {
+  UpdateHarness h;
+  // Three league teams of 20 Falcons each, every one with receptions: 60 lines in one section.
+  const std::vector<std::string> teams = {"Aces", "Bees", "Cogs"};
+  WriteOwners(teams);
+  WriteConfig(0);
+  std::string csv =
+      "player_display_name,team,season,week,season_type,attempts,completions,passing_yards,"
+      "passing_tds,interceptions,carries,rushing_yards,rushing_tds,receptions,receiving_yards,"
+      "receiving_tds,def_interceptions,def_tds,def_sacks\n";
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    std::vector<TestRecord> roster;
+    for (int r = 0; r < kRosterPlaces; ++r) {
+      const std::string name =
+          std::string("Abe ") + static_cast<char>('A' + t) + static_cast<char>('a' + r);
+      roster.push_back(Player(name, kWideReceiver, kFalcons));
+      csv += name + ",ATL,2026,1,REG,0,0,0,0,0,0,0,0," + std::to_string(t * 20 + r + 1) +
+             ",10,0,0,0,0\n";
+    }
+    WriteTeamFile(TeamFileName(teams[t]), roster);
+  }
+  WriteFile("stats.csv", csv);
+
+  const CaptureResult week1 = Capture(CaptureOf("stats.csv", 1, "WEEK1.CAP"));
+  EXPECT_EQ(week1.status, capture::kEveryStarterFound) << week1.err;
+  Update(h, "WEEK1.CAP");
+
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    const std::vector<std::uint8_t> file = ReadFile(TeamFileName(teams[t]));
+    for (std::size_t r = 0; r < kRosterPlaces; ++r) {
+      const TestRecord record = TestRecord::FromBytes(file, r * kPlayerRecordLength);
+      EXPECT_EQ(record.Show(PlayerField("SeasonRec")), std::to_string(t * 20 + r + 1))
+          << teams[t] << " record " << r + 1;
+    }
+  }
+  EXPECT_EQ(ProblemPlayers(), std::vector<std::string>{});
+}
+
+TEST(Capture, WithoutALeagueEveryPlayerIsWrittenUnderHisLatestTeam) {
+  ScratchWorkDir dir;  // no owners.dta here
+  WriteFile("stats.csv",
+            "player_display_name,recent_team,season,week,season_type,attempts,completions,"
+            "passing_yards,passing_tds,interceptions,carries,rushing_yards,rushing_tds,"
+            "receptions,receiving_yards,receiving_tds,def_interceptions,def_tds,def_sacks\n"
+            "Jos\xC3\xA9 Ib\xC3\xA1\xC3\xB1"
+            "ez,NYG,2026,1,REG,0,0,0,0,0,0,0,0,4,50,0,0,0,0\n"
+            "Odell Quayle Jr.,CAR,2026,1,REG,0,0,0,0,0,3,12,0,0,0,0,0,0,0\n"
+            "Kit Ray,BAL,2026,1,REG,0,0,0,0,0,0,0,0,0,0,0,0,0,1.5\n"
+            "Ned Idle,BAL,2026,1,REG,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
+  CaptureResult plain = Capture(CaptureOf("stats.csv", 1, ""));
+  EXPECT_EQ(plain.status, capture::kEveryStarterFound);
+  EXPECT_NE(plain.out.find("NEW YORK GIANTS\r\n\r\nPASSING"), std::string::npos);
+  EXPECT_NE(plain.out.find("\r\nIBANEZ,JOSE        4    50"), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.err,
+            "Week 1 of season 2026: 1 player written, no league.\n"
+            "Left out 2 players of teams with no counterpart in the team table: CAR 1, BAL 1. "
+            "Map them with --team ABBR=TEAM NAME.\n");
+
+  CaptureOptions mapped = CaptureOf("stats.csv", 1, "");
+  mapped.teams = {{"car", "Atlanta Falcons"}};
+  plain = Capture(mapped);
+  EXPECT_NE(plain.out.find("ATLANTA FALCONS\r\n\r\n"), std::string::npos);
+  EXPECT_NE(plain.out.find("\r\nQUAYLE,ODELL       3    12"), std::string::npos) << plain.out;
+}
+
+TEST(Capture, ALeagueNamedThatHoldsNoneIsBadInput) {
+  ScratchWorkDir dir;
+  CaptureOptions options = CaptureOf(kData + "/player_stats_2026.csv", 3, "WEEK3.CAP");
+  options.league_dir = dir.Path().string();
+  const CaptureResult result = Capture(options);
+  EXPECT_EQ(result.status, capture::kBadInput);
+  EXPECT_EQ(result.err, "tabulon-capture: " + dir.Path().string() +
+                            " holds no league: there is no owners.dta\n");
+  EXPECT_FALSE(std::filesystem::exists("WEEK3.CAP"));
+}
+
+}  // namespace
+}  // namespace tabulon::testing
