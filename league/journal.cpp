@@ -146,8 +146,9 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   if (key == "target") entry.target = line.value;
   if (key == "file") {
     const std::optional<SavedFile> file = ParseSavedFile(line.value);
-    const bool fresh = file && std::none_of(entry.files.begin(), entry.files.end(),
-                                            [&](const SavedFile& f) { return f.name == file->name; });
+    const auto same_name = [&](const SavedFile& saved) { return saved.name == file->name; };
+    const bool fresh =
+        file && std::none_of(entry.files.begin(), entry.files.end(), same_name);
     if (fresh) entry.files.push_back(*file);
     return fresh;
   }

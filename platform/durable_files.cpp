@@ -16,6 +16,7 @@
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 #include "platform/sha256.hpp"
+#include "platform/system_calls.hpp"
 
 namespace tabulon {
 namespace {
@@ -37,12 +38,12 @@ UniqueFd OpenRegularForReading(const std::string& path) {
   return UniqueFd(fd);
 }
 
-// Reads `fd` to its end, handing each piece to `take`.
+// Reads `fd` to its end, handing each piece to `take`, until `take` says it has had enough.
 template <typename Take>
 void ReadToEnd(int fd, Take&& take) {
   std::array<std::uint8_t, kReadChunk> chunk;
-  for (;;) {
-    const ssize_t got = read(fd, chunk.data(), chunk.size());
+  for (bool more = true; more;) {
+    const ssize_t got = sys::Read(fd, chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) {
         AfterInterruption();
@@ -51,14 +52,14 @@ void ReadToEnd(int fd, Take&& take) {
       ThrowForErrno(errno);
     }
     if (got == 0) return;
-    take(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
+    more = take(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
   }
 }
 
 void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = pwrite(fd, bytes.data() + done, bytes.size() - done,
+    const ssize_t put = sys::Pwrite(fd, bytes.data() + done, bytes.size() - done,
                                start + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) {
@@ -73,7 +74,7 @@ void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
 }
 
 void SyncOrThrow(int fd) {
-  if (fsync(fd) != 0) ThrowForErrno(errno);
+  if (sys::Fsync(fd) != 0) ThrowForErrno(errno);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -88,7 +89,7 @@ struct DirCloser {
 
 long ProcessIdIn(int fd) {
   std::array<char, 32> text{};
-  const ssize_t got = pread(fd, text.data(), text.size() - 1, 0);
+  const ssize_t got = sys::Pread(fd, text.data(), text.size() - 1, 0);
   long pid = 0;
   if (got > 0) std::from_chars(text.data(), text.data() + got, pid);
   return pid;
@@ -96,11 +97,15 @@ long ProcessIdIn(int fd) {
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit) {
   const UniqueFd fd = OpenRegularForReading(path);
   std::vector<std::uint8_t> bytes;
-  ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  OnFile(path, [&] {
+    ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
+      const std::size_t wanted = std::min(piece.size(), limit - bytes.size());
+      bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(wanted));
+      return bytes.size() < limit;
+    });
   });
   return bytes;
 }
@@ -109,9 +114,12 @@ FileDigest DigestOfFile(const std::string& path) {
   const UniqueFd fd = OpenRegularForReading(path);
   Sha256 hash;
   std::uint64_t size = 0;
-  ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
-    hash.Add(piece);
-    size += piece.size();
+  OnFile(path, [&] {
+    ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
+      hash.Add(piece);
+      size += piece.size();
+      return true;
+    });
   });
   return FileDigest{size, hash.HexDigest()};
 }
@@ -180,7 +188,7 @@ bool MakeDirectory(const std::string& path) {
 }
 
 void RenamePath(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) != 0) ThrowForErrno(errno);
+  if (sys::Rename(from.c_str(), to.c_str()) != 0) ThrowForErrno(errno);
 }
 
 void RemoveDirectoryQuietly(const std::string& path) {

@@ -7,7 +7,9 @@
 // Failures throw TrappedFailure with the PC error number, as for every file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,9 +20,10 @@
 
 namespace tabulon {
 
-// The bytes of a regular file, read whole. Anything but a regular file is refused (error 75)
-// without ever waiting on it.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// The bytes of a regular file, read whole, or its first `limit` bytes when it is longer. Anything
+// but a regular file is refused (error 75) without ever waiting on it.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path,
+                                        std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // A file's length and SHA-256 (64 hex digits), read once from start to end.
 struct FileDigest {

@@ -9,6 +9,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
+#include "platform/system_calls.hpp"
 #include "platform/terminal_signals.hpp"
 
 namespace tabulon {
@@ -43,17 +44,19 @@ void ThrowForErrno(int errnum) { throw TrappedFailure(ErrorNumberForErrno(errnum
 int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG)).About(name);
   int fd = -1;
-  while ((fd = open(name.c_str(), flags, mode)) < 0 && errno == EINTR) AfterInterruption();
+  while ((fd = sys::Open(name.c_str(), flags, mode)) < 0 && errno == EINTR) {
+    AfterInterruption();
+  }
   if (fd < 0) throw TrappedFailure(OpenErrorNumber(name, errno)).About(name);
   return fd;
 }
 
 void CloseOrThrow(int fd) {
-  if (close(fd) != 0 && errno != EINTR) ThrowForErrno(errno);
+  if (sys::Close(fd) != 0 && errno != EINTR) ThrowForErrno(errno);
 }
 
 void CloseQuietly(int& fd) {
-  if (fd >= 0) close(fd);
+  if (fd >= 0) sys::Close(fd);
   fd = -1;
 }
 
@@ -68,7 +71,7 @@ void ClearNonBlocking(int& fd) {
 
 void WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t done = write(fd, bytes, count);
+    const ssize_t done = sys::Write(fd, bytes, count);
     if (done < 0) {
       if (errno == EINTR) {
         AfterInterruption();

@@ -16,6 +16,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/file_calls.hpp"
+#include "platform/system_calls.hpp"
 
 namespace tabulon {
 namespace {
@@ -82,10 +83,10 @@ bool FileExists(const std::string& name) {
   // reading to learn that we may, without ever waiting on it.
   struct stat info {};
   if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = sys::Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  const bool closed = close(fd) == 0;
+  const bool closed = sys::Close(fd) == 0;
   return regular && closed;
 }
 
@@ -159,7 +160,7 @@ std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
   std::size_t held = 0;
   while (held < length_) {
     const ssize_t got =
-        pread(fd_, record.data() + held, length_ - held, start + static_cast<off_t>(held));
+        sys::Pread(fd_, record.data() + held, length_ - held, start + static_cast<off_t>(held));
     if (got < 0) {
       if (errno == EINTR) {
         AfterInterruption();
@@ -179,8 +180,9 @@ void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
   // One write of the whole record. A write that takes only part of it (the disk or the file
   // size limit reached) is a failure, never continued piecewise: the update that wrote it is
   // put back, so no record is ever left half old and half new.
+  const off_t start = RecordStart(n);
   ssize_t put = -1;
-  while ((put = pwrite(fd_, record.data(), length_, RecordStart(n))) < 0 && errno == EINTR) {
+  while ((put = sys::Pwrite(fd_, record.data(), length_, start)) < 0 && errno == EINTR) {
     AfterInterruption();
   }
   if (put < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
@@ -229,7 +231,7 @@ bool TextReader::Fill() {
   const std::size_t old_size = buffer_.size();
   buffer_.resize(old_size + kTextReadChunk);
   ssize_t got = -1;
-  while ((got = read(fd_, buffer_.data() + old_size, kTextReadChunk)) < 0 && errno == EINTR) {
+  while ((got = sys::Read(fd_, &buffer_[old_size], kTextReadChunk)) < 0 && errno == EINTR) {
     AfterInterruption();
   }
   if (got < 0) {
@@ -356,9 +358,9 @@ void TextWriter::Close() {
     OnFile(name_, [&] {
       WriteAll(fd_, pending_.data(), pending_.size());
       pending_.clear();
-      if (fsync(fd_) != 0) ThrowForErrno(errno);
+      if (sys::Fsync(fd_) != 0) ThrowForErrno(errno);
       CloseOrThrow(std::exchange(fd_, -1));
-      if (rename(temporary_.c_str(), name_.c_str()) != 0) ThrowForErrno(errno);
+      if (sys::Rename(temporary_.c_str(), name_.c_str()) != 0) ThrowForErrno(errno);
     });
   } catch (...) {
     CloseQuietly(fd_);

@@ -1,12 +1,10 @@
 // The title screen.
 #include "program/title.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
+#include "platform/durable_files.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 #include "screenkit/screen_services.hpp"
@@ -27,28 +25,6 @@ constexpr std::array<int, 4> kPaletteColour = {0, 11, 13, 15};
 
 unsigned Word(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<unsigned>(bytes[at]) | (static_cast<unsigned>(bytes[at + 1]) << 8);
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
-  std::vector<std::uint8_t> bytes;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw TrappedFailure(ErrorNumberForErrno(errno));
-  std::uint8_t chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw TrappedFailure(ErrorNumberForErrno(error));
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    // A picture is at most 16 KiB; a larger file cannot be one.
-    if (bytes.size() > kHeaderLength + kScreenBufferLength) break;
-  }
-  ::close(fd);
-  return bytes;
 }
 
 // The colour that covers most of the 4x4 block at (x, y); a tie goes to the higher colour, so
@@ -120,7 +96,9 @@ void ShowTitlePicture(ProgramContext& context) {
   console.SetColor(0, 0);
   console.ClearWorkPage();
   console.SetCursorVisible(false);
-  const auto picture = DecodeTitlePicture(ReadWholeFile(LeagueFileName("title.scn")));
+  // A picture is at most 16 KiB after its header; whatever a larger file holds beyond is not.
+  const auto picture = DecodeTitlePicture(
+      ReadWholeFile(LeagueFileName("title.scn"), kHeaderLength + kScreenBufferLength));
   if (picture) DrawPicture(console, *picture);
   DrawNameBox(console);
   WaitKey(console);
