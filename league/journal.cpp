@@ -169,6 +169,17 @@ std::optional<JournalEntry> ReadEntry(const std::string& path, const std::string
   return entry;
 }
 
+// A league file's bytes, or nothing when it is not there (an update cannot write it either).
+// Any other failure is one: a file that could not be saved must not be written.
+std::optional<std::vector<std::uint8_t>> ReadIfThere(const std::string& name) {
+  try {
+    return ReadWholeFile(name);
+  } catch (const TrappedFailure& failure) {
+    if (failure.Number() == kFileNotFound) return std::nullopt;
+    throw;
+  }
+}
+
 bool IsEntryName(const std::string& name) {
   return !name.starts_with('.') && !name.ends_with(kSetAsideSuffix) && name != kLockName;
 }
@@ -328,10 +339,11 @@ void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& downlo
     for (const std::string& name : league_files) {
       const bool again = std::any_of(entry.files.begin(), entry.files.end(),
                                      [&](const SavedFile& file) { return file.name == name; });
-      if (again || !IsJournalledName(name) || !FileExists(name)) continue;
-      const std::vector<std::uint8_t> bytes = ReadWholeFile(name);
-      CreateFileSynced(folder + "/" + name, bytes);
-      entry.files.push_back(SavedFile{name, DigestOf(bytes)});
+      if (again || !IsJournalledName(name)) continue;
+      const std::optional<std::vector<std::uint8_t>> bytes = ReadIfThere(name);
+      if (!bytes) continue;
+      CreateFileSynced(folder + "/" + name, *bytes);
+      entry.files.push_back(SavedFile{name, DigestOf(*bytes)});
     }
     const std::string manifest = ManifestText(entry);
     CreateFileSynced(folder + "/" + kManifestName,

@@ -83,14 +83,12 @@ bool TeamFileExists(const std::string& file_name) {
 }
 
 std::vector<std::string> LeagueFilesToJournal(const Owners& owners) {
-  std::vector<std::string> names;
-  const auto add = [&names](const std::string& name) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  };
-  if (FileExists(LeagueFileName(kConfigFile))) add(LeagueFileName(kConfigFile));
+  std::vector<std::string> names = {LeagueFileName(kConfigFile)};
   for (int n = 1; n <= owners.OwnerCount(); ++n) {
     const std::string name = TeamFileName(owners.OwnerTeam(n));
-    if (TeamFileExists(name)) add(LeagueFileName(name));
+    if (IsUnsafeFileName(name)) continue;  // never opened at all
+    const std::string on_disk = LeagueFileName(name);
+    if (std::find(names.begin(), names.end(), on_disk) == names.end()) names.push_back(on_disk);
   }
   return names;
 }

@@ -33,7 +33,8 @@ std::string TeamFileName(const std::string& owner_team);
 bool TeamFileExists(const std::string& file_name);
 
 // The league files an update may write, by their names on disk: config.dta and the team file of
-// every owner that has one, each once (two owners' names may give one file name).
+// every owner, each once (two owners' names may give one file name). A name that is refused is
+// left out; whether each file is there is for the one who opens it to find out.
 std::vector<std::string> LeagueFilesToJournal(const Owners& owners);
 
 // A team file, opened for reading and writing its 142-byte records. Names holding '/' or a

@@ -32,7 +32,7 @@ UniqueFd OpenRegularForReading(const std::string& path) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd);
-    throw TrappedFailure(kAccessError);
+    throw TrappedFailure(kAccessError).About(path);
   }
   ClearNonBlocking(fd);
   return UniqueFd(fd);
@@ -129,10 +129,12 @@ FileDigest DigestOf(std::span<const std::uint8_t> bytes) {
 }
 
 void CreateFileSynced(const std::string& path, std::span<const std::uint8_t> bytes) {
-  UniqueFd fd(OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-  WriteAllAt(fd.Get(), bytes, 0);
-  SyncOrThrow(fd.Get());
-  fd.Close();
+  OnFile(path, [&] {
+    UniqueFd fd(OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+    WriteAllAt(fd.Get(), bytes, 0);
+    SyncOrThrow(fd.Get());
+    fd.Close();
+  });
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
@@ -149,36 +151,44 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
-  // Opened without waiting, so a FIFO put in a file's place cannot hold us; refused below.
-  int raw = -1;
-  bool created = false;
-  try {
-    raw = OpenOrThrow(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  } catch (const TrappedFailure& failure) {
-    if (failure.Number() != ErrorNumberForErrno(ENOENT)) throw;
-    raw = OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    created = true;
-  }
-  UniqueFd fd(raw);
-  struct stat info {};
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) throw TrappedFailure(kAccessError);
-  WriteAllAt(fd.Get(), bytes, 0);
-  if (ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
-  SyncOrThrow(fd.Get());
-  fd.Close();
-  if (created) SyncDirectory(DirectoryOf(path));
+  OnFile(path, [&] {
+    // Opened without waiting, so a FIFO put in a file's place cannot hold us; refused below.
+    int raw = -1;
+    bool created = false;
+    try {
+      raw = OpenOrThrow(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    } catch (const TrappedFailure& failure) {
+      if (failure.Number() != ErrorNumberForErrno(ENOENT)) throw;
+      raw = OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+      created = true;
+    }
+    UniqueFd fd(raw);
+    struct stat info {};
+    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      throw TrappedFailure(kAccessError).About(path);
+    }
+    WriteAllAt(fd.Get(), bytes, 0);
+    if (ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
+    SyncOrThrow(fd.Get());
+    fd.Close();
+    if (created) SyncDirectory(DirectoryOf(path));
+  });
 }
 
 void SyncFile(const std::string& path) {
-  UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  SyncOrThrow(fd.Get());
-  fd.Close();
+  OnFile(path, [&] {
+    UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    SyncOrThrow(fd.Get());
+    fd.Close();
+  });
 }
 
 void SyncDirectory(const std::string& path) {
-  UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  SyncOrThrow(fd.Get());
-  fd.Close();
+  OnFile(path, [&] {
+    UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    SyncOrThrow(fd.Get());
+    fd.Close();
+  });
 }
 
 bool MakeDirectory(const std::string& path) {

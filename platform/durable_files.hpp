@@ -22,8 +22,8 @@ namespace tabulon {
 
 // The bytes of a regular file, read whole, or its first `limit` bytes when it is longer. Anything
 // but a regular file is refused (error 75) without ever waiting on it.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path,
-                                        std::size_t limit = std::numeric_limits<std::size_t>::max());
+inline constexpr std::size_t kWholeFile = std::numeric_limits<std::size_t>::max();
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit = kWholeFile);
 
 // A file's length and SHA-256 (64 hex digits), read once from start to end.
 struct FileDigest {

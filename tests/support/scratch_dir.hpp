@@ -24,10 +24,13 @@ namespace tabulon::testing {
 // A fresh temporary directory, removed with everything in it at the end.
 class ScratchDir {
  public:
-  ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tabulon-test-XXXXXX";
+  // Made in `base`, or else in $TMPDIR or /tmp.
+  explicit ScratchDir(const std::string& base = "") {
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string parent = !base.empty() ? base
+                               : temporary != nullptr && *temporary != '\0' ? temporary
+                                                                             : "/tmp";
+    std::string pattern = parent + "/tabulon-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -67,6 +70,7 @@ class WorkingDirectory {
 // is for the program.
 class ScratchWorkDir {
  public:
+  explicit ScratchWorkDir(const std::string& base = "") : dir_(base) {}
   const std::filesystem::path& Path() const { return dir_.Path(); }
 
  private:

@@ -1,0 +1,35 @@
+// Fault injection for whole runs: the file layer's system calls (see platform/system_calls.hpp)
+// replaced by ones that count the calls of each kind made while a plan is armed and make the
+// n-th call of one kind fail with a chosen errno, or write only part of what it was given.
+//
+// A test executable gets these in place of the system's own by compiling
+// tests/support/faulty_system_calls.cpp itself.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace tabulon::testing {
+
+enum class FileCall { kOpen, kRead, kWrite, kFsync, kRename, kClose };
+inline constexpr std::size_t kFileCallKinds = 6;
+
+std::string NameOf(FileCall call);
+
+struct Fault {
+  FileCall call = FileCall::kOpen;
+  int nth = 1;              // counted from 1, among the calls of this kind since arming
+  int errnum = 0;           // the errno the call fails with
+  bool short_write = false;  // for a write: take half of the bytes instead of failing
+};
+
+// From now on, counts the calls of each kind and, when `fault` is given, makes it happen once.
+void ArmFaults(std::optional<Fault> fault);
+void DisarmFaults();
+// The calls of each kind made since arming, by FileCall.
+std::array<int, kFileCallKinds> FileCallCounts();
+// Whether the armed fault has happened.
+bool FaultHappened();
+
+}  // namespace tabulon::testing
