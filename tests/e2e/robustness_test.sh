@@ -93,6 +93,8 @@ case $scenario in
     ;;
 
   open-files-limit)
+    grep -q __asan_init "$tabulon" &&
+      skip "the sanitizers' own runtime needs more file descriptors than the limits tried"
     saw_error=no
     for limit in 6 7 8 9 10; do
       rm -rf "$league"
