@@ -116,7 +116,6 @@ class CursesTerminal final : public Terminal {
   std::string term_name_;
 
   ColorMode color_mode_ = ColorMode::kMonochrome;
-  bool palette_changed_ = false;
   bool utf8_ = false;
   std::array<chtype, 256> plain_glyphs_{};
   KeyMap keys_;
@@ -213,19 +212,7 @@ void CursesTerminal::SetUpColors() {
   if (has_colors()) start_color();
   // A direct-colour terminal numbers colours by their RGB value beyond the first eight.
   const int colors = tigetflag("RGB") > 0 || COLORS > 256 ? 8 : COLORS;
-  color_mode_ = ChooseColorMode(has_colors(), colors, COLOR_PAIRS, can_change_color());
-  if (color_mode_ == ColorMode::kVgaPalette) {
-    for (int pc = 0; pc < 16 && color_mode_ == ColorMode::kVgaPalette; ++pc) {
-      const Rgb rgb = VgaColor(pc);
-      // Rounded up, so the terminal's conversion back to 0-255 lands on the value itself.
-      auto scale = [](int value) { return static_cast<short>((value * 1000 + 254) / 255); };
-      if (init_color(static_cast<short>(kVgaPaletteBase + pc), scale(rgb.r), scale(rgb.g),
-                     scale(rgb.b)) != OK) {
-        color_mode_ = ColorMode::kNearest256;
-      }
-    }
-    palette_changed_ = true;
-  }
+  color_mode_ = ChooseColorMode(has_colors(), colors, COLOR_PAIRS);
   for (const PairDefinition& pair : PairDefinitions(color_mode_)) {
     init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.fg),
               static_cast<short>(pair.bg));
@@ -284,10 +271,8 @@ void CursesTerminal::SetUpCursorControl() {
 }
 
 std::string CursesTerminal::CrashResetBytes() const {
-  std::string bytes = Capability("sgr0") + Capability("cnorm") + cursor_reset_ +
-                      Capability("rmkx") + Capability("rmcup");
-  if (palette_changed_) bytes += Capability("oc");
-  return bytes;
+  return Capability("sgr0") + Capability("cnorm") + cursor_reset_ + Capability("rmkx") +
+         Capability("rmcup");
 }
 
 void CursesTerminal::Show(const TextScreen& screen) {
