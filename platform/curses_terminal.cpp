@@ -28,6 +28,7 @@
 #include "platform/keys.hpp"
 #include "platform/terminal_look.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/terminfo_abilities.hpp"
 
 // Last, and without its function-like macros (move, erase, timeout...), which clash with C++.
 #define NCURSES_NOMACROS 1
@@ -144,6 +145,10 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
     : in_fd_(fileno(options.input)), out_fd_(fileno(options.output)) {
   const char* env_term = std::getenv("TERM");
   term_name_ = !options.term.empty() ? options.term : (env_term != nullptr ? env_term : "");
+  // Refused before a byte is sent: on a terminal that cannot place the cursor (dumb, a printer)
+  // the library would stream the screen's controls as one line of text.
+  const std::string unfit = UnfitTerminalReason(term_name_, ReadTerminalAbilities(term_name_));
+  if (!unfit.empty()) throw std::runtime_error(unfit);
   // Our handlers go in before the library's start, so it leaves SIGINT and SIGTERM to us.
   if (options.handle_signals) signals_.emplace(in_fd_);
   // The window's size comes from the terminal itself: LINES and COLUMNS left exported by a
@@ -153,7 +158,7 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   screen_ = newterm(term_name_.empty() ? nullptr : term_name_.c_str(), options.output,
                     options.input);
   if (screen_ == nullptr) {
-    throw std::runtime_error("no usable terminal description for TERM=" + term_name_);
+    throw std::runtime_error(UnfitTerminalReason(term_name_, TerminalAbilities{}));
   }
   set_term(screen_);
   try {

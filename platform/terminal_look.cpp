@@ -76,6 +76,26 @@ constexpr std::array<LineDrawing, 50> kLineDrawing = {{
 
 }  // namespace
 
+std::string UnfitTerminalReason(std::string_view term, const TerminalAbilities& abilities) {
+  std::string why;
+  const std::string named = "TERM=" + std::string(term);
+  if (term.empty()) {
+    why = "TERM is not set";
+  } else if (!abilities.described) {
+    why = named + " names no terminal description known here";
+  } else if (abilities.hardcopy) {
+    why = named + " prints on paper";
+  } else if (!abilities.addresses_cursor) {
+    why = named + " cannot place the cursor";
+  } else {
+    return why;
+  }
+  return "cannot show the " + std::to_string(kScreenColumns) + "x" +
+         std::to_string(kScreenRows) + " screen: " + why +
+         ". Start Tabulon in a terminal such as xterm, GNOME Terminal, tmux or the Linux "
+         "console, with TERM naming it.";
+}
+
 ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs) {
   if (!has_colors || colors < 8 || color_pairs < 64) return ColorMode::kMonochrome;
   const bool all_pairs = color_pairs > WidePair(15, 7);

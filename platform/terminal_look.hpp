@@ -15,6 +15,20 @@
 
 namespace tabulon {
 
+// --- Whether the screen can be shown at all ---
+
+// What a terminal description says of the abilities the 80x25 screen cannot do without.
+struct TerminalAbilities {
+  bool described = false;         // the description was found
+  bool addresses_cursor = false;  // cup: any cell can be reached and written again
+  bool hardcopy = false;          // hc: it prints on paper, where nothing is ever redrawn
+};
+
+// Why the PC screen cannot be shown on the terminal `term` (empty: TERM not set), in the words
+// the user reads before Tabulon ends; "" when it can. Every refusal reads alike, so a dumb
+// terminal or a printer is told the same as a missing TERM.
+std::string UnfitTerminalReason(std::string_view term, const TerminalAbilities& abilities);
+
 // --- Colours ---
 
 // How much colour the terminal offers, from least to most.

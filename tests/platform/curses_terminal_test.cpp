@@ -59,6 +59,21 @@ TEST_F(CursesTerminalTest, ShowsOnlyTheDisplayedPageInUnicodeOnTheAlternateScree
   EXPECT_TRUE(Contains(output, kShowCursor));
 }
 
+// Refused before anything reaches the terminal, where the screen's controls would print as text.
+TEST_F(CursesTerminalTest, ATerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
+  for (const char* term : {"dumb", "nosuch-terminal"}) {
+    Pty pty;
+    std::string refusal;
+    try {
+      OpenCursesTerminal(pty.Options(term));
+    } catch (const std::runtime_error& error) {
+      refusal = error.what();
+    }
+    EXPECT_TRUE(Contains(refusal, std::string("TERM=") + term)) << refusal;
+    EXPECT_EQ(pty.TakeOutput(), "") << term;
+  }
+}
+
 TEST_F(CursesTerminalTest, OnlyChangedCellsAreSent) {
   Pty pty;
   auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));

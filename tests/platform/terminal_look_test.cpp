@@ -11,6 +11,29 @@
 namespace tabulon {
 namespace {
 
+TEST(TerminalLook, ATerminalThatCannotPlaceTheCursorIsRefusedLikeAMissingTerm) {
+  const std::string advice =
+      ". Start Tabulon in a terminal such as xterm, GNOME Terminal, tmux or the Linux console, "
+      "with TERM naming it.";
+  const struct {
+    const char* term;
+    TerminalAbilities abilities;
+    std::string expected;
+  } cases[] = {
+      {"", {}, "cannot show the 80x25 screen: TERM is not set" + advice},
+      {"nosuch", {}, "cannot show the 80x25 screen: TERM=nosuch names no terminal description "
+                     "known here" + advice},
+      {"dumb", {true, false, false},
+       "cannot show the 80x25 screen: TERM=dumb cannot place the cursor" + advice},
+      {"printer", {true, true, true},
+       "cannot show the 80x25 screen: TERM=printer prints on paper" + advice},
+      {"xterm-256color", {true, true, false}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnfitTerminalReason(c.term, c.abilities), c.expected) << "TERM=" << c.term;
+  }
+}
+
 TEST(TerminalLook, TheColourModeFollowsWhatTheTerminalOffers) {
   struct Case {
     bool has_colors;
