@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -318,14 +319,28 @@ TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
   EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
 }
 
-TEST(StatisticalUpdate, TheDownloadFileNameIsTakenExactlyAsTyped) {
-  // League files come from a PC program and are found whatever their letter case; the file the
-  // user names is theirs, and on Linux WEEK1.CAP is not week1.cap.
-  UpdateHarness h;
-  WriteLeague();
-  h.Keys({Typed("WEEK1.CAP"), kEnter, kNo});
-  EXPECT_THROW(Start(h), ProgramEnd);
-  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
+// As league files are: WEEK1.CAP finds week1.cap; and "~/" is the home directory, as the example
+// ~/captures/week1.cap promises.
+TEST(StatisticalUpdate, TheDownloadFileIsFoundWhateverItsLetterCaseAndFromTheHomeDirectory) {
+  const char* const home_before = std::getenv("HOME");
+  const std::string saved_home = home_before != nullptr ? home_before : "";
+  for (const char* typed : {"WEEK1.CAP", "~/captures/Week1.Cap"}) {
+    UpdateHarness h;
+    WriteLeague();
+    std::filesystem::create_directories(h.dir.Path() / "home" / "captures");
+    std::filesystem::copy_file("week1.cap", h.dir.Path() / "home" / "captures" / "week1.cap");
+    ::setenv("HOME", (h.dir.Path() / "home").c_str(), 1);
+    RunKeys keys;
+    keys.file = Typed(typed);
+    RunUpdate(h, keys);
+    EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers)) << typed;
+    EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << typed;
+  }
+  if (home_before != nullptr) {
+    ::setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
 }
 
 TEST(StatisticalUpdate, TheReportIsWrittenUnderItsOwnName) {
