@@ -14,6 +14,7 @@
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"
+#include "update/end_note.hpp"
 #include "update/problem_report.hpp"
 #include "update/scan_loop.hpp"
 #include "update/starter_index.hpp"
@@ -58,6 +59,7 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
     if (FileExists(file)) return file;
     ctx.answer = 1;
     if (!AskYesNo(ctx, 16, 27, "Can't Find This File", "Try Another File Name?")) {
+      ctx.leave_note(LookedForNote("can't find the download file", file));
       throw ProgramEnd{0, true};
     }
   }

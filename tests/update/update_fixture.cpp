@@ -16,7 +16,8 @@ UpdateHarness::UpdateHarness()
           // The marker walks through its five cells in turn, so screens are the same every run.
           [this] { return progress_calls++ % 5 + 1; },
           journal,
-          [this](int number) { failures_shown.push_back(number); }} {
+          [this](int number) { failures_shown.push_back(number); },
+          [this](const std::string& line) { note = line; }} {
   WindowDefaults(styles);
 }
 

@@ -73,6 +73,7 @@ class UpdateHarness {
   int progress_calls = 0;
   LeagueJournal journal;
   std::vector<int> failures_shown;  // the error windows the update showed, by number
+  std::string note;                 // the line the update left for standard error
   RunState state;
   UpdateContext ctx;
 };

@@ -314,6 +314,8 @@ TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(end.clear_screen);
   }
+  EXPECT_EQ(h.note, "tabulon: can't find the download file: looked for nofile.cap in " +
+                        std::filesystem::current_path().string());
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
   EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
   EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
