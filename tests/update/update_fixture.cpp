@@ -6,6 +6,7 @@
 namespace tabulon::testing {
 
 void FakePrinter::Print(const std::string& cp437_text) {
+  pages_.while_printing();
   if (pages_.failure != 0) throw TrappedFailure(pages_.failure);
   pages_.jobs.push_back(cp437_text);
 }

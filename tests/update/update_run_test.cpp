@@ -520,6 +520,53 @@ TEST(ProblemPlayersReport, EscWritesNothingAndThePrinterGetsTheSameBytes) {
   }
 }
 
+// While the printer takes the report and the job is watched, the saving message's window says
+// so, without waiting for a key; the job's end takes it away and leaves the menu as it was.
+TEST(ProblemPlayersReport, PrintingShowsItsMessageWhileTheJobIsWatched) {
+  for (const int failure : {0, 27}) {
+    UpdateHarness h;
+    WriteLeague();
+    h.printed.failure = failure;
+    std::string while_printing;
+    h.printed.while_printing = [&h, &while_printing] {
+      while_printing = DumpText(h.console.Screen(), h.console.DisplayedPage());
+    };
+    // A failure shows its error, then the choice again: Esc.
+    RunUpdate(h, ReportKeys(failure == 0 ? std::vector<int>{key::kEnter}
+                                         : std::vector<int>{key::kEnter, key::kEsc}));
+    EXPECT_EQ(while_printing, Rows({
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░╔═══════════════════════════════════════════════════════════╗░░░░░░░░░░",
+        "░░░░░░░░░║         You may have players whose files were not         ║░░░░░░░░░░",
+        "░░░░░░░░░║        updated due to spelling errors or the fact         ║░░░░░░░░░░",
+        "░░░░░░░░░║           that they just didn't have any stats.           ║░░░░░░░░░░",
+        "░░░░░░░░░║                                                           ║░░░░░░░░░░",
+        "░░░░░░░░░║        You may print a report of these players to         ║░░░░░░░░░░",
+        "░░░░░░░░░║       either your printer or a disk file for later        ║░░░░░░░░░░",
+        "░░░░░░░░░║          viewing and correction of player files           ║░░░░░░░░░░",
+        "░░░░░░░░░╚═════════════════════════╔══════════════════════╗══════════╝░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║ ► PRINT TO PRINTER ◄ ║░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║   PRINT TO DISK      ║░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚══════════════════════╝░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔═════════════════════════════════╗░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║ PRINTING PROBLEM PLAYERS REPORT ║░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║                                 ║░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚═════════════════════════════════╝░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    })) << "failure " << failure;
+    const std::string after = DumpText(h.console.Screen(), h.console.DisplayedPage());
+    EXPECT_EQ(after.find("PRINTING"), std::string::npos) << after;
+    EXPECT_EQ(h.terminal.KeysLeft(), 0u) << "no key is waited for";
+  }
+}
+
 TEST(ProblemPlayersReport, APrinterFailureShowsItsErrorAndOffersTheChoiceAgain) {
   UpdateHarness h;
   WriteLeague();
