@@ -1,11 +1,10 @@
-// The printer through CUPS: the report as one text/plain job to the default destination, then a
-// bounded watch of the job.
+// The printer through CUPS: the report as one text/plain job to the default destination through
+// the destination API, then a bounded watch of the job.
 #include "platform/cups_printer.hpp"
 
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -90,13 +89,20 @@ struct Response {
   ipp_t* ipp;
 };
 
+// No password is asked for: libcups's own prompt would read it from the terminal the screen
+// holds. The credentials the service tries first (the local peer's, its certificate) still work.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
 class CupsService : public PrintService {
  public:
   CupsService() {
     // Read the server settings afresh, so the one in force now (CUPS_SERVER, client.conf) is used.
     cupsSetServer(nullptr);
+    cupsSetPasswordCB2(NoPassword, nullptr);
   }
   ~CupsService() override {
+    cupsFreeDestInfo(info_);
+    if (dest_ != nullptr) cupsFreeDests(1, dest_);
     if (http_ != nullptr) httpClose(http_);
   }
   CupsService(const CupsService&) = delete;
@@ -107,19 +113,16 @@ class CupsService : public PrintService {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMs, nullptr);
     if (http_ == nullptr) throw TrappedFailure(kDeviceUnavailable, "no print service");
-    cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
-    if (dest == nullptr) throw TrappedFailure(kDeviceUnavailable, "no default printer");
-    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
-    if (uri != nullptr) {
-      printer_uri_ = uri;
-    } else {
-      std::array<char, HTTP_MAX_URI> assembled{};
-      httpAssembleURIf(HTTP_URI_CODING_ALL, assembled.data(), assembled.size(), "ipp", nullptr,
-                       "localhost", ippPort(), "/printers/%s", dest->name);
-      printer_uri_ = assembled.data();
+    dest_ = cupsGetNamedDest(http_, nullptr, nullptr);
+    if (dest_ == nullptr) throw TrappedFailure(kDeviceUnavailable, "no default printer");
+    // For a temporary destination this has the service set up its queue, and gives the
+    // destination that queue's printer-uri-supported.
+    info_ = cupsCopyDestInfo(http_, dest_);
+    const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+    if (info_ == nullptr || uri == nullptr) {
+      throw TrappedFailure(kDeviceUnavailable, "printer unknown");
     }
-    cupsFreeDests(1, dest);
-    resource_ = ResourceOf(printer_uri_);
+    printer_uri_ = uri;
 
     DestinationState state;
     Response response(PrinterAttributes());
@@ -129,29 +132,26 @@ class CupsService : public PrintService {
         ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     state.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
     state.reasons = Reasons(response.ipp);
+    ipp_attribute_t* message = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
+    const char* text = message != nullptr ? ippGetString(message, 0, nullptr) : nullptr;
+    if (text != nullptr) state.message = text;
     return state;
   }
 
   int Submit(const std::string& utf8_text) override {
-    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 printer_uri_.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 "text/plain");
-    // Sent chunked: libcups 2.4 over the local socket garbles a request sent with a length.
-    http_status_t status = cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
-    if (status == HTTP_STATUS_CONTINUE) {
-      status = cupsWriteRequestData(http_, utf8_text.data(), utf8_text.size());
+    int job = 0;
+    if (cupsCreateDestJob(http_, dest_, info_, &job, kJobName, 0, nullptr) >
+            IPP_STATUS_OK_EVENTS_COMPLETE ||
+        job <= 0) {
+      throw TrappedFailure(kDeviceUnavailable, "print job refused");
     }
-    Response response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http_, resource_.c_str())
-                                                     : nullptr);
-    ippDelete(request);
-    if (!Succeeded(response.ipp)) throw TrappedFailure(kDeviceUnavailable, "print job refused");
-    ipp_attribute_t* job = ippFindAttribute(response.ipp, "job-id", IPP_TAG_INTEGER);
-    return job != nullptr ? ippGetInteger(job, 0) : 0;
+    if (!SendDocument(job, utf8_text)) {
+      // The job never had its document, so it was never accepted: it goes, rather than sit
+      // empty in the queue.
+      cupsCancelDestJob(http_, dest_, job);
+      throw TrappedFailure(kDeviceUnavailable, "report refused");
+    }
+    return job;
   }
 
   JobSnapshot Look(int job) override {
@@ -182,23 +182,22 @@ class CupsService : public PrintService {
   void Pause() override { std::this_thread::sleep_for(std::chrono::milliseconds(kWatchPauseMs)); }
 
  private:
-  static std::string ResourceOf(const std::string& uri) {
-    std::array<char, 32> scheme{};
-    std::array<char, 256> user{};
-    std::array<char, 256> host{};
-    std::array<char, HTTP_MAX_URI> resource{};
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme.data(), scheme.size(), user.data(),
-                        user.size(), host.data(), host.size(), &port, resource.data(),
-                        resource.size()) < HTTP_URI_STATUS_OK) {
-      return "/";
+  bool SendDocument(int job, const std::string& utf8_text) {
+    if (cupsStartDestDocument(http_, dest_, info_, job, kJobName, CUPS_FORMAT_TEXT, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE) {
+      return false;
     }
-    return resource.data();
+    const bool written = cupsWriteRequestData(http_, utf8_text.data(), utf8_text.size()) ==
+                         HTTP_STATUS_CONTINUE;
+    // Finished even after a failed write, which ends the request the service is reading.
+    const bool finished = cupsFinishDestDocument(http_, dest_, info_) <=
+                          IPP_STATUS_OK_EVENTS_COMPLETE;
+    return written && finished;
   }
 
   ipp_t* PrinterAttributes() {
     static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
-                                          "printer-is-accepting-jobs"};
+                                          "printer-is-accepting-jobs", "printer-state-message"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printer_uri_.c_str());
@@ -223,8 +222,9 @@ class CupsService : public PrintService {
   }
 
   http_t* http_ = nullptr;
+  cups_dest_t* dest_ = nullptr;
+  cups_dinfo_t* info_ = nullptr;
   std::string printer_uri_;
-  std::string resource_;
 };
 
 class SystemPrinter : public Printer {
@@ -281,10 +281,21 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
   return {JobVerdict::kWatch, 0};
 }
 
+int RefusalNumber(const DestinationState& destination) {
+  if (destination.stopped) {
+    const int number = ErrorNumberForReasons(destination.reasons);
+    if (number != 0) return number;
+    // Stopped by the service itself after a job failed, for a reason it did not name.
+    if (destination.message.empty()) return kPrinterFault;
+    return kDeviceUnavailable;
+  }
+  return destination.accepting ? 0 : kDeviceUnavailable;
+}
+
 void PrintReport(PrintService& service, const std::string& cp437_text) {
   const DestinationState destination = service.DefaultDestination();
-  if (destination.stopped || !destination.accepting) {
-    throw TrappedFailure(kDeviceUnavailable, "printer stopped or not accepting jobs");
+  if (const int refusal = RefusalNumber(destination); refusal != 0) {
+    throw TrappedFailure(refusal, "printer stopped or not accepting jobs");
   }
   const int job = service.Submit(ReportAsUtf8(cp437_text));
   // Accepted: from here on the job is never cancelled. A short watch catches a printer that

@@ -1,6 +1,7 @@
 // The printer through the system's print service (CUPS): the report goes to the default
-// destination as one plain-text job in UTF-8, and a short watch of the job tells a printer that
-// is out of paper, jammed or off line from one that prints.
+// destination as one plain-text job in UTF-8 through the service's destination API (which sets
+// up driverless printers on demand and answers authentication), and a short watch of the job
+// tells a printer that is out of paper, jammed or off line from one that prints.
 //
 // The decisions live in pure functions over what the service shows (JudgeJob) and in
 // PrintReport over the PrintService interface, so they are tested with a fake; only the
@@ -25,7 +26,16 @@ struct DestinationState {
   bool stopped = false;
   bool accepting = true;
   std::vector<std::string> reasons;  // printer-state-reasons keywords, "none" left out
+  // printer-state-message: the service leaves one on a queue stopped by hand ("Paused", or the
+  // reason given), none on a queue it stopped itself after a job failed.
+  std::string message;
 };
+
+// Why a report cannot be sent to the destination now, as an error number; 0 when it can. A
+// queue the service stopped after an earlier failure gives that failure (out of paper 27, off
+// line 24, anything else 25); a queue stopped by hand with no reason showing, or not accepting
+// jobs, is unavailable (68).
+int RefusalNumber(const DestinationState& destination);
 
 // A job's state in IPP's terms.
 enum class JobState { kPending, kHeld, kProcessing, kStopped, kCanceled, kAborted, kCompleted };
@@ -59,11 +69,13 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
 class PrintService {
  public:
   virtual ~PrintService() = default;
-  // Connects and finds the default destination; throws TrappedFailure(68) when there is no print
-  // service or no default destination.
+  // Connects and finds the default destination, setting up a temporary one (a driverless
+  // printer the service has found but not yet made a queue for); throws TrappedFailure(68) when
+  // there is no print service or no default destination.
   virtual DestinationState DefaultDestination() = 0;
   // Sends one text/plain job; returns the job's number once the service has accepted it. Throws
-  // TrappedFailure(68) when the service refuses it (not accepting, not allowed, gone).
+  // TrappedFailure(68) when the service refuses it (not accepting, not allowed, gone); a job
+  // created but refused its document is cancelled first.
   virtual int Submit(const std::string& utf8_text) = 0;
   virtual JobSnapshot Look(int job) = 0;
   // The wait between two looks.

@@ -28,6 +28,7 @@
 #include "platform/keys.hpp"
 #include "platform/terminal_look.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/terminfo_abilities.hpp"
 
 // Last, and without its function-like macros (move, erase, timeout...), which clash with C++.
 #define NCURSES_NOMACROS 1
@@ -117,7 +118,6 @@ class CursesTerminal final : public Terminal {
   std::string term_name_;
 
   ColorMode color_mode_ = ColorMode::kMonochrome;
-  bool palette_changed_ = false;
   bool utf8_ = false;
   std::array<chtype, 256> plain_glyphs_{};
   KeyMap keys_;
@@ -144,6 +144,10 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
     : in_fd_(fileno(options.input)), out_fd_(fileno(options.output)) {
   const char* env_term = std::getenv("TERM");
   term_name_ = !options.term.empty() ? options.term : (env_term != nullptr ? env_term : "");
+  // Refused before a byte is sent: on a terminal that cannot place the cursor (dumb, a printer)
+  // the library would stream the screen's controls as one line of text.
+  const std::string unfit = UnfitTerminalReason(term_name_, ReadTerminalAbilities(term_name_));
+  if (!unfit.empty()) throw std::runtime_error(unfit);
   // Our handlers go in before the library's start, so it leaves SIGINT and SIGTERM to us.
   if (options.handle_signals) signals_.emplace(in_fd_);
   // The window's size comes from the terminal itself: LINES and COLUMNS left exported by a
@@ -153,7 +157,7 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   screen_ = newterm(term_name_.empty() ? nullptr : term_name_.c_str(), options.output,
                     options.input);
   if (screen_ == nullptr) {
-    throw std::runtime_error("no usable terminal description for TERM=" + term_name_);
+    throw std::runtime_error(UnfitTerminalReason(term_name_, TerminalAbilities{}));
   }
   set_term(screen_);
   try {
@@ -227,19 +231,7 @@ void CursesTerminal::SetUpColors() {
   if (has_colors()) start_color();
   // A direct-colour terminal numbers colours by their RGB value beyond the first eight.
   const int colors = tigetflag("RGB") > 0 || COLORS > 256 ? 8 : COLORS;
-  color_mode_ = ChooseColorMode(has_colors(), colors, COLOR_PAIRS, can_change_color());
-  if (color_mode_ == ColorMode::kVgaPalette) {
-    for (int pc = 0; pc < 16 && color_mode_ == ColorMode::kVgaPalette; ++pc) {
-      const Rgb rgb = VgaColor(pc);
-      // Rounded up, so the terminal's conversion back to 0-255 lands on the value itself.
-      auto scale = [](int value) { return static_cast<short>((value * 1000 + 254) / 255); };
-      if (init_color(static_cast<short>(kVgaPaletteBase + pc), scale(rgb.r), scale(rgb.g),
-                     scale(rgb.b)) != OK) {
-        color_mode_ = ColorMode::kNearest256;
-      }
-    }
-    palette_changed_ = true;
-  }
+  color_mode_ = ChooseColorMode(has_colors(), colors, COLOR_PAIRS);
   for (const PairDefinition& pair : PairDefinitions(color_mode_)) {
     init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.fg),
               static_cast<short>(pair.bg));
@@ -298,10 +290,8 @@ void CursesTerminal::SetUpCursorControl() {
 }
 
 std::string CursesTerminal::CrashResetBytes() const {
-  std::string bytes = Capability("sgr0") + Capability("cnorm") + cursor_reset_ +
-                      Capability("rmkx") + Capability("rmcup");
-  if (palette_changed_) bytes += Capability("oc");
-  return bytes;
+  return Capability("sgr0") + Capability("cnorm") + cursor_reset_ + Capability("rmkx") +
+         Capability("rmcup");
 }
 
 void CursesTerminal::Show(const TextScreen& screen) {

@@ -3,7 +3,6 @@
 #include "platform/terminal_look.hpp"
 
 #include <array>
-#include <limits>
 #include <sstream>
 
 namespace tabulon {
@@ -19,22 +18,16 @@ constexpr std::array<Rgb, 16> kVga = {{
 // The six levels of each axis of the 256-colour cube (entries 16-231).
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-Rgb Entry256(int index) {
-  if (index >= 232) {
-    const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-    return {grey, grey, grey};
+// The cube level nearest to one channel's value; the cube is a product of its three axes, so
+// the nearest entry is the nearest level on each.
+int NearestCubeLevel(int value) {
+  int best = 0;
+  for (int level = 1; level < static_cast<int>(kCubeLevels.size()); ++level) {
+    const int distance = value - kCubeLevels[static_cast<std::size_t>(level)];
+    const int best_distance = value - kCubeLevels[static_cast<std::size_t>(best)];
+    if (distance * distance < best_distance * best_distance) best = level;
   }
-  const int cube = index - 16;
-  return {static_cast<std::uint8_t>(kCubeLevels[cube / 36]),
-          static_cast<std::uint8_t>(kCubeLevels[cube / 6 % 6]),
-          static_cast<std::uint8_t>(kCubeLevels[cube % 6])};
-}
-
-int DistanceSquared(Rgb a, Rgb b) {
-  const int dr = a.r - b.r;
-  const int dg = a.g - b.g;
-  const int db = a.b - b.b;
-  return dr * dr + dg * dg + db * db;
+  return best;
 }
 
 // Curses numbers colours with red in bit 0 and blue in bit 2; the PC the other way round.
@@ -83,12 +76,30 @@ constexpr std::array<LineDrawing, 50> kLineDrawing = {{
 
 }  // namespace
 
-ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs, bool can_change_color) {
+std::string UnfitTerminalReason(std::string_view term, const TerminalAbilities& abilities) {
+  std::string why;
+  const std::string named = "TERM=" + std::string(term);
+  if (term.empty()) {
+    why = "TERM is not set";
+  } else if (!abilities.described) {
+    why = named + " names no terminal description known here";
+  } else if (abilities.hardcopy) {
+    why = named + " prints on paper";
+  } else if (!abilities.addresses_cursor) {
+    why = named + " cannot place the cursor";
+  } else {
+    return why;
+  }
+  return "cannot show the " + std::to_string(kScreenColumns) + "x" +
+         std::to_string(kScreenRows) + " screen: " + why +
+         ". Start Tabulon in a terminal such as xterm, GNOME Terminal, tmux or the Linux "
+         "console, with TERM naming it.";
+}
+
+ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs) {
   if (!has_colors || colors < 8 || color_pairs < 64) return ColorMode::kMonochrome;
   const bool all_pairs = color_pairs > WidePair(15, 7);
-  if (colors >= 256 && all_pairs) {
-    return can_change_color ? ColorMode::kVgaPalette : ColorMode::kNearest256;
-  }
+  if (colors >= 256 && all_pairs) return ColorMode::kNearest256;
   if (colors >= 16 && all_pairs) return ColorMode::kSixteen;
   return ColorMode::kEight;
 }
@@ -96,16 +107,8 @@ ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs, bool can
 Rgb VgaColor(int pc_color) { return kVga.at(pc_color & 15); }
 
 int Nearest256(Rgb color) {
-  int best = 16;
-  int best_distance = std::numeric_limits<int>::max();
-  for (int index = 16; index < 256; ++index) {
-    const int distance = DistanceSquared(color, Entry256(index));
-    if (distance < best_distance) {
-      best = index;
-      best_distance = distance;
-    }
-  }
-  return best;
+  return 16 + 36 * NearestCubeLevel(color.r) + 6 * NearestCubeLevel(color.g) +
+         NearestCubeLevel(color.b);
 }
 
 int TerminalColor(ColorMode mode, int pc_color) {
@@ -115,7 +118,6 @@ int TerminalColor(ColorMode mode, int pc_color) {
     case ColorMode::kEight: return CursesOrder(pc_color & 7);
     case ColorMode::kSixteen: return CursesOrder(pc_color & 7) + (pc_color & 8);
     case ColorMode::kNearest256: return Nearest256(VgaColor(pc_color));
-    case ColorMode::kVgaPalette: return kVgaPaletteBase + pc_color;
   }
   return -1;
 }
@@ -159,7 +161,6 @@ CellStyle StyleOf(ColorMode mode, int fg, int bg) {
       break;
     case ColorMode::kSixteen:
     case ColorMode::kNearest256:
-    case ColorMode::kVgaPalette:
       style.pair = WidePair(fg, bg);
       break;
   }

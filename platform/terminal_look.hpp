@@ -15,6 +15,20 @@
 
 namespace tabulon {
 
+// --- Whether the screen can be shown at all ---
+
+// What a terminal description says of the abilities the 80x25 screen cannot do without.
+struct TerminalAbilities {
+  bool described = false;         // the description was found
+  bool addresses_cursor = false;  // cup: any cell can be reached and written again
+  bool hardcopy = false;          // hc: it prints on paper, where nothing is ever redrawn
+};
+
+// Why the PC screen cannot be shown on the terminal `term` (empty: TERM not set), in the words
+// the user reads before Tabulon ends; "" when it can. Every refusal reads alike, so a dumb
+// terminal or a printer is told the same as a missing TERM.
+std::string UnfitTerminalReason(std::string_view term, const TerminalAbilities& abilities);
+
 // --- Colours ---
 
 // How much colour the terminal offers, from least to most.
@@ -22,11 +36,12 @@ enum class ColorMode {
   kMonochrome,   // attributes only: reverse video for lit backgrounds, bold for bright text
   kEight,        // eight colours; bold gives the bright foregrounds
   kSixteen,      // the terminal's own sixteen colours
-  kNearest256,   // the entries of the 256-colour cube and grey ramp nearest the PC's palette
-  kVgaPalette,   // sixteen palette entries set to the PC's own colours
+  kNearest256,   // the entries of the 256-colour cube nearest the PC's palette
 };
 
-ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs, bool can_change_color);
+// The palette itself is never changed, even where the terminal could: the user's theme is
+// theirs, and a terminal can only put the whole palette back at the end, not the entries it had.
+ColorMode ChooseColorMode(bool has_colors, int colors, int color_pairs);
 
 struct Rgb {
   std::uint8_t r = 0;
@@ -38,11 +53,10 @@ struct Rgb {
 // The PC's (VGA) value of text colour 0-15: blue #0000AA, brown #AA5500, light grey #AAAAAA, ...
 Rgb VgaColor(int pc_color);
 
-// The 256-colour terminal entry (16-255, the part no theme changes) nearest to a colour.
+// The entry of the 256-colour terminal's colour cube (16-231, the part no theme changes) nearest
+// to a colour: the VGA levels 0, 85, 170 and 255 become the cube's 0, 95, 175 and 255, so the
+// greys stay in step with the colours beside them.
 int Nearest256(Rgb color);
-
-// The palette entries kVgaPalette redefines: entry 16 + c holds PC colour c.
-inline constexpr int kVgaPaletteBase = 16;
 
 // The terminal's colour number for PC colour 0-15 in a mode (the bright half only in the modes
 // that have it). Curses numbers the first eight differently from the PC: red and blue swap.

@@ -32,12 +32,16 @@ struct ProgramContext {
   std::function<std::unique_ptr<Printer>()> open_printer;
   // Drives the progress marker; tests give it a fixed seed.
   std::function<int()> progress_position = ProgressPositions(std::random_device{}());
+  // The plain line for standard error when the run ends with a message of its own (where it
+  // looked for a file it could not find); main prints it once the terminal is given back.
+  std::string end_note;
 };
 
 // How a run ended, for main to carry out once the terminal has been given back.
 struct RunOutcome {
   int status = 0;
-  std::string message;         // printed on the normal screen (a window stop)
+  std::string message;         // printed on standard error once the terminal is given back (a
+                               // window stop, or where a file the run ended without was looked for)
   std::string replace_with;    // the companion game's path, to run in Tabulon's place
 };
 

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cups_printer.hpp"
 #include "platform/errors.hpp"
@@ -33,6 +34,18 @@ constexpr const char* kVersionText = "tabulon 1.0.0\n";
 
 enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
 
+// The words for an option getopt_long refused in `word`: a long one as typed, a short one by
+// its letter alone (optopt), not by the cluster it came in.
+std::string BadOption(std::string_view word) {
+  if (word.starts_with("--")) {
+    const std::string_view name = word.substr(0, word.find('='));
+    // A known long option refuses only a value it does not take.
+    if (optopt != 0) return "option '" + std::string(name) + "' takes no value";
+    return "unknown option '" + std::string(word) + "'";
+  }
+  return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+}
+
 Mode ModeOf(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
@@ -42,12 +55,15 @@ Mode ModeOf(int argc, char** argv) {
   };
   opterr = 0;  // our own words for a bad argument
   Mode mode = Mode::kUpdate;
-  for (int c = 0; (c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
+  // "+": options stop at the first other argument, so the word being read is always
+  // argv[optind] when the call begins, even inside a cluster of letters such as -hx.
+  for (int word = optind, c = 0; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;
+       word = optind) {
     if (c == 'h') mode = Mode::kHelp;
     if (c == 'V' && mode != Mode::kHelp) mode = Mode::kVersion;
     if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
     if (c == '?') {
-      std::cerr << "tabulon: unknown option '" << argv[optind - 1] << "'\n";
+      std::cerr << "tabulon: " << BadOption(argv[word]) << "\n";
       return Mode::kBadArguments;
     }
   }

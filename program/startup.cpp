@@ -19,6 +19,7 @@
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/windows.hpp"
+#include "update/end_note.hpp"
 #include "update/update_run.hpp"
 
 namespace tabulon {
@@ -28,9 +29,21 @@ namespace {
 constexpr int kOutOfMemory = 7;
 constexpr int kIllegalArgument = 5;
 
+// Where the team files were looked for, for the line left on standard error: the owners file
+// when it names no team, else owner 1's team file.
+std::string TeamFilesNote(const Owners& owners) {
+  constexpr char kWhat[] = "can't find the team data files";
+  constexpr char kOwnersFile[] = "owners.dta";
+  if (owners.OwnerCount() > 0) return LookedForNote(kWhat, TeamFileName(owners.OwnerTeam(1)));
+  std::string note = LookedForNote(kWhat, kOwnersFile);
+  if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
+  return note;
+}
+
 // Ends the run when owner 1's team file is not here: Tabulon was started in the wrong directory.
 void CheckFirstTeamFile(ProgramContext& context) {
   if (TeamFileExists(TeamFileName(context.owners.OwnerTeam(1)))) return;
+  context.end_note = TeamFilesNote(context.owners);
   LineList lines = {"Can't find the team data files!", "Your logged drive must be the",
                     "drive/directory containing the", "team data files."};
   WindowSpec& style = context.styles.MessageStyle;
@@ -49,7 +62,8 @@ void RunStatisticalUpdate(ProgramContext& context) {
                        context.open_printer,
                        context.progress_position,
                        context.journal,
-                       [&context](int number) { ShowErrorTrap(context, number); }};
+                       [&context](int number) { ShowErrorTrap(context, number); },
+                       [&context](const std::string& line) { context.end_note = line; }};
   StatisticalUpdate(update, context.update);
 }
 
@@ -134,7 +148,11 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
 
 }  // namespace
 
-RunOutcome RunTabulon(ProgramContext& context) { return RunGuarded(context, RunStages); }
+RunOutcome RunTabulon(ProgramContext& context) {
+  RunOutcome outcome = RunGuarded(context, RunStages);
+  if (outcome.message.empty()) outcome.message = context.end_note;
+  return outcome;
+}
 
 RunOutcome RunUndo(ProgramContext& context) {
   return RunGuarded(context, [](ProgramContext& undo) -> std::string {

@@ -57,6 +57,19 @@ void ShowSavingMessage(UpdateContext& ctx) {
   Windows(ctx.console, message, lines, "", " PRESS ANY KEY ");
 }
 
+// The saving message's window without its wait: shown while the printer takes the report and
+// the job is watched (up to about two seconds), so the screen never looks frozen.
+void ShowPrintingMessage(UpdateContext& ctx) {
+  WindowSpec message = ctx.styles.MessageStyle;
+  message.Kind = 0;  // display only: the job's end, not a key, takes it away
+  message.Row = 19;
+  message.Col = 38;
+  message.Shadow = 1;
+  LineList lines = {"PRINTING PROBLEM PLAYERS REPORT", ""};
+  Windows(ctx.console, message, lines, "", "");
+  ctx.console.Flush();
+}
+
 void SaveReport(UpdateContext& ctx, const RunState& state) {
   // Opened before the message, so a file that cannot be created is reported before the user is
   // told it is being saved.
@@ -76,7 +89,14 @@ void PrintReport(UpdateContext& ctx, const RunState& state) {
   }
   const std::unique_ptr<Printer> printer = ctx.open_printer();
   if (!printer) throw TrappedFailure(kDeviceUnavailable);
-  printer->Print(text);
+  ShowPrintingMessage(ctx);
+  try {
+    printer->Print(text);
+  } catch (...) {
+    CloseWindow(ctx.console);
+    throw;
+  }
+  CloseWindow(ctx.console);
 }
 
 }  // namespace

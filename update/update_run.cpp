@@ -8,11 +8,13 @@
 #include <optional>
 #include <random>
 
+#include "platform/download_name.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"
+#include "update/end_note.hpp"
 #include "update/problem_report.hpp"
 #include "update/scan_loop.hpp"
 #include "update/starter_index.hpp"
@@ -43,7 +45,8 @@ bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::stri
 }
 
 // The download file's name as the user types it, starting from `name`; a rejected name is
-// offered again. The name is the user's own, so it is taken exactly as typed.
+// offered again as typed. Returns the file to open: "~/" is the home directory, and a name not
+// found as typed is found whatever its letter case, as league files are.
 std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
   for (;;) {
     ClearScreen(ctx.console);
@@ -52,9 +55,11 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
     PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
     PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
     name = EditField(ctx.console, name, 12, 15, kFileFieldWidth);
-    if (FileExists(name)) return name;
+    const std::string file = DownloadFileName(name);
+    if (FileExists(file)) return file;
     ctx.answer = 1;
     if (!AskYesNo(ctx, 16, 27, "Can't Find This File", "Try Another File Name?")) {
+      ctx.leave_note(LookedForNote("can't find the download file", file));
       throw ProgramEnd{0, true};
     }
   }

@@ -48,6 +48,9 @@ struct UpdateContext {
   // Shows the error window for a failure the update answers itself (a printer that fails), and
   // waits for a key.
   std::function<void(int error_number)> show_failure;
+  // Leaves the one plain line (update/end_note.hpp) printed on standard error once the terminal
+  // is given back, when the update ends the program with a message of its own.
+  std::function<void(const std::string& line)> leave_note = [](const std::string&) {};
 };
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
@@ -66,7 +69,7 @@ std::function<int()> ProgressPositions(std::uint32_t seed);
 // already had, the week stored, the starter index, the pause mode, the scan of the download file
 // and the problem players report. Ends the program by throwing ProgramEnd when the user gives up
 // on the file name (status 0) or when the download file has no Atlanta Falcons block near its
-// start (status 1); failures throw TrappedFailure.
+// start (status 1); failures throw TrappedFailure. Giving up on the file name leaves a note.
 //
 // All or nothing: the league files are journalled before the first byte of them changes, and
 // however the update is left before it completes (a failure, the Falcons missing, Ctrl+C, a

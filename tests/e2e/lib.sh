@@ -5,6 +5,9 @@ set -euo pipefail
 E2E_SOCKET="tabulon-e2e-$$"
 E2E_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-e2e.XXXXXX")
 E2E_SESSION="e2e"
+# The terminal description the program is given; a test may choose another before e2e_start.
+# It is exported inside the session: tmux sets TERM to its own default-terminal over -e TERM.
+E2E_TERM=${E2E_TERM:-tmux-256color}
 export HOME="$E2E_SCRATCH/home"
 mkdir -p "$HOME"
 
@@ -28,10 +31,15 @@ e2e_start() {
   local cmd
   printf -v cmd '%q ' "$@"
   tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HOME="$HOME" -c "$dir" \
-    "cd $(printf %q "$dir") && $cmd; echo \$? > $(printf %q "$E2E_SCRATCH/status"); sleep 600"
+    -e TERM="$E2E_TERM" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HOME="$HOME" -c "$dir" \
+    "export TERM=$(printf %q "$E2E_TERM"); cd $(printf %q "$dir") && $cmd; echo \$? > $(printf %q "$E2E_SCRATCH/status"); sleep 600"
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" -g status off >/dev/null
   tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+}
+
+# e2e_record FILE: from now on every byte the program writes to its terminal is appended to FILE.
+e2e_record() {
+  tmux -L "$E2E_SOCKET" pipe-pane -o -t "$E2E_SESSION" "cat >> $(printf %q "$1")"
 }
 
 # The visible screen as text.

@@ -48,6 +48,10 @@ case $scenario in
     e2e_keys x
     status=$(e2e_wait_exit)
     [ "$status" = 1 ] || e2e_fail "exit status $status, expected 1"
+    # Once the terminal is given back, one plain line says where Tabulon looked.
+    note="tabulon: can't find the team data files: looked for owners.dta in $(cd "$league" && pwd -P)"
+    tmux -L "$E2E_SOCKET" capture-pane -p -J -t "$E2E_SESSION" | grep -qxF -- "$note" ||
+      e2e_fail "no line '$note' on the screen after the end"
     ;;
   no-to-game)
     make_league

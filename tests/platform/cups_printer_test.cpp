@@ -162,11 +162,38 @@ TEST(PrinterJobWatch, SendsTheReportAsUtf8KeepingLineEnds) {
   EXPECT_EQ(service.looks_taken, 1);
 }
 
+// A queue the service stopped after a failed job (its default error policy) tells why; one
+// stopped by hand leaves its "Paused" message and says nothing of the printer.
+TEST(PrinterDestination, AStoppedQueueGivesTheReasonItStopped) {
+  const struct {
+    const char* what;
+    DestinationState destination;
+    int expected;
+  } cases[] = {
+      {"ready", {false, true, {}, ""}, 0},
+      {"ready, a reason left from earlier", {false, true, {"media-empty-warning"}, ""}, 0},
+      {"not accepting jobs", {false, false, {}, ""}, 68},
+      {"stopped by hand", {true, true, {"paused"}, "Paused"}, 68},
+      {"stopped by hand with words of its own", {true, true, {"paused"}, "new toner"}, 68},
+      {"stopped out of paper", {true, true, {"media-empty-warning", "paused"}, ""}, 27},
+      {"stopped off line", {true, true, {"offline-error", "paused"}, ""}, 24},
+      {"stopped jammed", {true, true, {"media-jam-error", "paused"}, ""}, 25},
+      {"stopped after a failure it did not name", {true, true, {"paused"}, ""}, 25},
+      {"stopped by hand while out of paper", {true, true, {"media-needed", "paused"}, "Paused"}, 27},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalNumber(c.destination), c.expected) << c.what;
+}
+
 TEST(PrinterJobWatch, RefusesBeforeSendingToAStoppedOrRejectingDestination) {
   FakeService stopped;
-  stopped.destination.stopped = true;
+  stopped.destination = {true, true, {"paused"}, "Paused"};
   EXPECT_EQ(TrappedNumber([&] { PrintReport(stopped, "x\r\n"); }), 68);
   EXPECT_EQ(stopped.submissions, 0);
+
+  FakeService out_of_paper;
+  out_of_paper.destination = {true, true, {"media-empty-warning", "paused"}, ""};
+  EXPECT_EQ(TrappedNumber([&] { PrintReport(out_of_paper, "x\r\n"); }), 27);
+  EXPECT_EQ(out_of_paper.submissions, 0);
 
   FakeService rejecting;
   rejecting.destination.accepting = false;
@@ -330,13 +357,33 @@ TEST_F(RealPrintService, FailingPrintersGiveTheirErrorNumbers) {
       {"tabulon-jam", 25},        // media-jam-error while printing
       {"tabulon-offline", 24},    // offline-report while printing
       {"tabulon-cancel", 25},     // the backend cancels the job at once
-      {"tabulon-stopped", 68},    // the queue is stopped
+      {"tabulon-stopped", 68},    // the queue is stopped by hand
       {"tabulon-rejecting", 68},  // the queue accepts no jobs
       {"tabulon-none", 68},       // no such destination
+      // Queues the service stopped itself when an earlier job failed.
+      {"tabulon-stopped-paper", 27},    // media-empty-warning
+      {"tabulon-stopped-offline", 24},  // offline-error
+      {"tabulon-stopped-other", 25},    // no reason given
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PrintOn(c.queue, kReport), c.expected) << c.queue;
   }
+}
+
+// A real IPP Everywhere printer (ippeveprinter) behind a queue made with "lpadmin -m
+// everywhere": the report reaches the printer itself byte for byte, UTF-8 with CR LF.
+TEST_F(RealPrintService, AnIppEverywherePrinterGetsTheReportByteForByte) {
+  const std::filesystem::path skip = dir_ / "everywhere-skip";
+  if (std::filesystem::exists(skip)) GTEST_SKIP() << "no IPP Everywhere printer: " << ReadText(skip);
+  EXPECT_EQ(PrintOn("tabulon-everywhere", kReport), 0);
+  std::string printed;
+  for (int i = 0; i < 200 && printed != kReportUtf8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "everywhere")) {
+      if (entry.is_regular_file()) printed = ReadText(entry.path());
+    }
+  }
+  EXPECT_EQ(printed, kReportUtf8);
 }
 
 TEST_F(RealPrintService, AQueueStillPrintingAfterTheWatchIsPrinted) {

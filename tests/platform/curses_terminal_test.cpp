@@ -60,6 +60,21 @@ TEST_F(CursesTerminalTest, ShowsOnlyTheDisplayedPageInUnicodeOnTheAlternateScree
   EXPECT_TRUE(Contains(output, kShowCursor));
 }
 
+// Refused before anything reaches the terminal, where the screen's controls would print as text.
+TEST_F(CursesTerminalTest, ATerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
+  for (const char* term : {"dumb", "nosuch-terminal"}) {
+    Pty pty;
+    std::string refusal;
+    try {
+      OpenCursesTerminal(pty.Options(term));
+    } catch (const std::runtime_error& error) {
+      refusal = error.what();
+    }
+    EXPECT_TRUE(Contains(refusal, std::string("TERM=") + term)) << refusal;
+    EXPECT_EQ(pty.TakeOutput(), "") << term;
+  }
+}
+
 TEST_F(CursesTerminalTest, OnlyChangedCellsAreSent) {
   Pty pty;
   auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
@@ -102,29 +117,29 @@ TEST_F(CursesTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii)
   EXPECT_TRUE(Contains(output, "><*e")) << output;
 }
 
-TEST_F(CursesTerminalTest, ThePcPaletteIsSetWhereTheTerminalCanChangeColours) {
-  Pty pty;
-  {
-    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
-    const std::string setup = pty.TakeOutput();
-    EXPECT_TRUE(Contains(setup, "\033]4;17;rgb:00/00/AA")) << "blue";
-    EXPECT_TRUE(Contains(setup, "\033]4;22;rgb:AA/55/00")) << "brown";
-    EXPECT_TRUE(Contains(setup, "\033]4;23;rgb:AA/AA/AA")) << "light grey";
-    EXPECT_TRUE(Contains(setup, "\033]4;30;rgb:FF/FF/55")) << "yellow";
+// A terminal that could redefine its palette (xterm-256color) keeps the user's own: no entry is
+// set (OSC 4) and none is reset at the end (OSC 104 resets them all, theme included).
+TEST_F(CursesTerminalTest, ThePaletteIsNeverChangedAndTheCubeEntriesAreUsed) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    Pty pty;
+    std::string output;
+    {
+      auto terminal = OpenCursesTerminal(pty.Options(term));
+      TextScreen screen;
+      screen.SetColor(14, 1);
+      screen.Print("Y");
+      screen.SetColor(7, 0);
+      screen.Print("G");
+      terminal->Show(screen);
+      output = pty.TakeOutput();
+    }
+    output += pty.TakeOutput();
+    EXPECT_TRUE(Contains(output, "\033[38;5;227m")) << term << ": yellow";
+    EXPECT_TRUE(Contains(output, "\033[48;5;19m")) << term << ": blue";
+    EXPECT_TRUE(Contains(output, "\033[38;5;145m")) << term << ": light grey";
+    EXPECT_FALSE(Contains(output, "\033]4;")) << term << ": a palette entry was set";
+    EXPECT_FALSE(Contains(output, "\033]104")) << term << ": the palette was reset";
   }
-  EXPECT_TRUE(Contains(pty.TakeOutput(), "\033]104\007")) << "the palette is given back";
-}
-
-TEST_F(CursesTerminalTest, OtherwiseTheNearest256ColourEntriesAreUsed) {
-  Pty pty;
-  auto terminal = OpenCursesTerminal(pty.Options("tmux-256color"));
-  TextScreen screen;
-  screen.SetColor(14, 1);
-  screen.Print("Y");
-  terminal->Show(screen);
-  const std::string output = pty.TakeOutput();
-  EXPECT_TRUE(Contains(output, "\033[38;5;227m")) << output;
-  EXPECT_TRUE(Contains(output, "\033[48;5;19m")) << output;
 }
 
 TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {

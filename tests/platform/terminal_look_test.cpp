@@ -11,31 +11,54 @@
 namespace tabulon {
 namespace {
 
+TEST(TerminalLook, ATerminalThatCannotPlaceTheCursorIsRefusedLikeAMissingTerm) {
+  const std::string advice =
+      ". Start Tabulon in a terminal such as xterm, GNOME Terminal, tmux or the Linux console, "
+      "with TERM naming it.";
+  const struct {
+    const char* term;
+    TerminalAbilities abilities;
+    std::string expected;
+  } cases[] = {
+      {"", {}, "cannot show the 80x25 screen: TERM is not set" + advice},
+      {"nosuch", {}, "cannot show the 80x25 screen: TERM=nosuch names no terminal description "
+                     "known here" + advice},
+      {"dumb", {true, false, false},
+       "cannot show the 80x25 screen: TERM=dumb cannot place the cursor" + advice},
+      {"printer", {true, true, true},
+       "cannot show the 80x25 screen: TERM=printer prints on paper" + advice},
+      {"xterm-256color", {true, true, false}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnfitTerminalReason(c.term, c.abilities), c.expected) << "TERM=" << c.term;
+  }
+}
+
 TEST(TerminalLook, TheColourModeFollowsWhatTheTerminalOffers) {
   struct Case {
     bool has_colors;
     int colors;
     int pairs;
-    bool can_change;
     ColorMode mode;
   };
   const Case cases[] = {
-      {false, 0, 0, false, ColorMode::kMonochrome},
-      {true, 8, 63, false, ColorMode::kMonochrome},  // too few pairs for every combination
-      {true, 8, 64, true, ColorMode::kEight},        // the Linux console
-      {true, 16, 64, false, ColorMode::kEight},
-      {true, 16, 256, false, ColorMode::kSixteen},
-      {true, 88, 7744, false, ColorMode::kSixteen},
-      {true, 256, 65536, false, ColorMode::kNearest256},  // tmux-256color
-      {true, 256, 65536, true, ColorMode::kVgaPalette},   // xterm-256color
-      {true, 256, 64, true, ColorMode::kEight},
+      {false, 0, 0, ColorMode::kMonochrome},
+      {true, 8, 63, ColorMode::kMonochrome},  // too few pairs for every combination
+      {true, 8, 64, ColorMode::kEight},        // the Linux console
+      {true, 16, 64, ColorMode::kEight},
+      {true, 16, 256, ColorMode::kSixteen},
+      {true, 88, 7744, ColorMode::kSixteen},
+      {true, 256, 65536, ColorMode::kNearest256},  // tmux-256color, and xterm-256color too
+      {true, 256, 64, ColorMode::kEight},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChooseColorMode(c.has_colors, c.colors, c.pairs, c.can_change), c.mode)
-        << c.colors << " colours, " << c.pairs << " pairs, can change: " << c.can_change;
+    EXPECT_EQ(ChooseColorMode(c.has_colors, c.colors, c.pairs), c.mode)
+        << c.colors << " colours, " << c.pairs << " pairs";
   }
 }
 
+// The cube's levels 0, 95, 175 and 255 stand for the VGA's 0, 85, 170 and 255 on every axis,
+// greys included: the grey ramp's nearer 88 and 168 would tint the greys apart from the rest.
 TEST(TerminalLook, TheNearest256ColourEntriesMatchThePcPalette) {
   struct Case {
     int pc;
@@ -45,7 +68,7 @@ TEST(TerminalLook, TheNearest256ColourEntriesMatchThePcPalette) {
   const Case cases[] = {
       {0, {0x00, 0x00, 0x00}, 16},   {1, {0x00, 0x00, 0xAA}, 19},   {2, {0x00, 0xAA, 0x00}, 34},
       {3, {0x00, 0xAA, 0xAA}, 37},   {4, {0xAA, 0x00, 0x00}, 124},  {5, {0xAA, 0x00, 0xAA}, 127},
-      {6, {0xAA, 0x55, 0x00}, 130},  {7, {0xAA, 0xAA, 0xAA}, 248},  {8, {0x55, 0x55, 0x55}, 240},
+      {6, {0xAA, 0x55, 0x00}, 130},  {7, {0xAA, 0xAA, 0xAA}, 145},  {8, {0x55, 0x55, 0x55}, 59},
       {9, {0x55, 0x55, 0xFF}, 63},   {10, {0x55, 0xFF, 0x55}, 83},  {11, {0x55, 0xFF, 0xFF}, 87},
       {12, {0xFF, 0x55, 0x55}, 203}, {13, {0xFF, 0x55, 0xFF}, 207}, {14, {0xFF, 0xFF, 0x55}, 227},
       {15, {0xFF, 0xFF, 0xFF}, 231},
@@ -54,7 +77,6 @@ TEST(TerminalLook, TheNearest256ColourEntriesMatchThePcPalette) {
     EXPECT_EQ(VgaColor(c.pc), c.vga) << "PC colour " << c.pc;
     // Entries 0-15 follow the user's theme, so they are never used here.
     EXPECT_EQ(TerminalColor(ColorMode::kNearest256, c.pc), c.entry) << "PC colour " << c.pc;
-    EXPECT_EQ(TerminalColor(ColorMode::kVgaPalette, c.pc), kVgaPaletteBase + c.pc);
   }
 }
 
@@ -78,8 +100,7 @@ TEST(TerminalLook, CursesNumbersRedAndBlueTheOtherWayRound) {
 // Every cell's colour pair must name a pair defined with that cell's colours, or the screen
 // shows wrong colours without any error.
 TEST(TerminalLook, EveryColourPairOfTheScreenHasItsOwnDefinedPair) {
-  for (ColorMode mode : {ColorMode::kEight, ColorMode::kSixteen, ColorMode::kNearest256,
-                         ColorMode::kVgaPalette}) {
+  for (ColorMode mode : {ColorMode::kEight, ColorMode::kSixteen, ColorMode::kNearest256}) {
     std::map<int, PairDefinition> defined;
     for (const PairDefinition& pair : PairDefinitions(mode)) {
       EXPECT_GT(pair.pair, 0) << "pair 0 is the terminal's own default";

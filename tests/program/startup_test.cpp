@@ -249,6 +249,41 @@ TEST_F(StartupTest, ASystemFailureAnywhereEndsInTheErrorWindowWithItsNumber) {
   EXPECT_NE(Shown().find("DISK FULL"), std::string::npos) << Shown();
 }
 
+// The window keeps the PC's words; standard error gets where Tabulon looked, once the terminal is
+// given back, for a user who started it in the wrong directory.
+TEST_F(StartupTest, WhereTheMissingFileWasLookedForIsLeftForStandardError) {
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(Run({kAnyKey, kAnyKey}).message,
+            "tabulon: can't find the team data files: looked for owners.dta in " + here);
+}
+
+TEST_F(StartupTest, WhereTheMissingTeamFileWasLookedForIsLeftForStandardError) {
+  const std::string here = std::filesystem::current_path().string();
+  WriteOwners({"Green Machine"});
+  EXPECT_EQ(Run({kAnyKey, kAnyKey}).message,
+            "tabulon: can't find the team data files: looked for GREENMAC.DTA in " + here);
+}
+
+TEST_F(StartupTest, AnOwnersFileNamingNoTeamIsSaidSoOnStandardError) {
+  const std::string here = std::filesystem::current_path().string();
+  WriteOwners({});
+  EXPECT_EQ(Run({kAnyKey, kAnyKey}).message,
+            "tabulon: can't find the team data files: looked for owners.dta in " + here +
+                " (found, but it names no team)");
+}
+
+TEST_F(StartupTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
+  const std::string here = std::filesystem::current_path().string();
+  WriteLeague();
+  terminal.AddKey(kAnyKey);
+  for (char c : std::string("captures/week9.cap")) terminal.AddKey(c);
+  terminal.AddKeys({key::kEnter, key::kRight, key::kEnter});  // NO to another name
+  const RunOutcome outcome = RunTabulon(context);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.message,
+            "tabulon: can't find the download file: looked for week9.cap in " + here + "/captures");
+}
+
 TEST_F(StartupTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
   WriteOwners({});
   const RunOutcome outcome = Run({kAnyKey, kAnyKey});

@@ -6,6 +6,7 @@
 namespace tabulon::testing {
 
 void FakePrinter::Print(const std::string& cp437_text) {
+  pages_.while_printing();
   if (pages_.failure != 0) throw TrappedFailure(pages_.failure);
   pages_.jobs.push_back(cp437_text);
 }
@@ -16,7 +17,8 @@ UpdateHarness::UpdateHarness()
           // The marker walks through its five cells in turn, so screens are the same every run.
           [this] { return progress_calls++ % 5 + 1; },
           journal,
-          [this](int number) { failures_shown.push_back(number); }} {
+          [this](int number) { failures_shown.push_back(number); },
+          [this](const std::string& line) { note = line; }} {
   WindowDefaults(styles);
 }
 

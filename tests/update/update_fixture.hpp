@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -35,6 +36,7 @@ namespace tabulon::testing {
 struct PrintedPages {
   std::vector<std::string> jobs;
   int failure = 0;  // when non-zero, printing fails with this error number
+  std::function<void()> while_printing = [] {};  // called while a job is being printed
 };
 
 class FakePrinter : public Printer {
@@ -73,6 +75,7 @@ class UpdateHarness {
   int progress_calls = 0;
   LeagueJournal journal;
   std::vector<int> failures_shown;  // the error windows the update showed, by number
+  std::string note;                 // the line the update left for standard error
   RunState state;
   UpdateContext ctx;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -313,19 +314,35 @@ TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(end.clear_screen);
   }
+  EXPECT_EQ(h.note, "tabulon: can't find the download file: looked for nofile.cap in " +
+                        std::filesystem::current_path().string());
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
   EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
   EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
 }
 
-TEST(StatisticalUpdate, TheDownloadFileNameIsTakenExactlyAsTyped) {
-  // League files come from a PC program and are found whatever their letter case; the file the
-  // user names is theirs, and on Linux WEEK1.CAP is not week1.cap.
-  UpdateHarness h;
-  WriteLeague();
-  h.Keys({Typed("WEEK1.CAP"), kEnter, kNo});
-  EXPECT_THROW(Start(h), ProgramEnd);
-  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
+// As league files are: WEEK1.CAP finds week1.cap; and "~/" is the home directory, as the example
+// ~/captures/week1.cap promises.
+TEST(StatisticalUpdate, TheDownloadFileIsFoundWhateverItsLetterCaseAndFromTheHomeDirectory) {
+  const char* const home_before = std::getenv("HOME");
+  const std::string saved_home = home_before != nullptr ? home_before : "";
+  for (const char* typed : {"WEEK1.CAP", "~/captures/Week1.Cap"}) {
+    UpdateHarness h;
+    WriteLeague();
+    std::filesystem::create_directories(h.dir.Path() / "home" / "captures");
+    std::filesystem::copy_file("week1.cap", h.dir.Path() / "home" / "captures" / "week1.cap");
+    ::setenv("HOME", (h.dir.Path() / "home").c_str(), 1);
+    RunKeys keys;
+    keys.file = Typed(typed);
+    RunUpdate(h, keys);
+    EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers)) << typed;
+    EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << typed;
+  }
+  if (home_before != nullptr) {
+    ::setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
 }
 
 TEST(StatisticalUpdate, TheReportIsWrittenUnderItsOwnName) {
@@ -500,6 +517,53 @@ TEST(ProblemPlayersReport, EscWritesNothingAndThePrinterGetsTheSameBytes) {
     ASSERT_EQ(h.printed.jobs.size(), 1u);
     EXPECT_EQ(h.printed.jobs[0], ReportText(kProblemPlayers));
     EXPECT_FALSE(std::filesystem::exists("problem.prn"));
+  }
+}
+
+// While the printer takes the report and the job is watched, the saving message's window says
+// so, without waiting for a key; the job's end takes it away and leaves the menu as it was.
+TEST(ProblemPlayersReport, PrintingShowsItsMessageWhileTheJobIsWatched) {
+  for (const int failure : {0, 27}) {
+    UpdateHarness h;
+    WriteLeague();
+    h.printed.failure = failure;
+    std::string while_printing;
+    h.printed.while_printing = [&h, &while_printing] {
+      while_printing = DumpText(h.console.Screen(), h.console.DisplayedPage());
+    };
+    // A failure shows its error, then the choice again: Esc.
+    RunUpdate(h, ReportKeys(failure == 0 ? std::vector<int>{key::kEnter}
+                                         : std::vector<int>{key::kEnter, key::kEsc}));
+    EXPECT_EQ(while_printing, Rows({
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░╔═══════════════════════════════════════════════════════════╗░░░░░░░░░░",
+        "░░░░░░░░░║         You may have players whose files were not         ║░░░░░░░░░░",
+        "░░░░░░░░░║        updated due to spelling errors or the fact         ║░░░░░░░░░░",
+        "░░░░░░░░░║           that they just didn't have any stats.           ║░░░░░░░░░░",
+        "░░░░░░░░░║                                                           ║░░░░░░░░░░",
+        "░░░░░░░░░║        You may print a report of these players to         ║░░░░░░░░░░",
+        "░░░░░░░░░║       either your printer or a disk file for later        ║░░░░░░░░░░",
+        "░░░░░░░░░║          viewing and correction of player files           ║░░░░░░░░░░",
+        "░░░░░░░░░╚═════════════════════════╔══════════════════════╗══════════╝░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║ ► PRINT TO PRINTER ◄ ║░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║   PRINT TO DISK      ║░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚══════════════════════╝░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔═════════════════════════════════╗░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║ PRINTING PROBLEM PLAYERS REPORT ║░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║                                 ║░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚═════════════════════════════════╝░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    })) << "failure " << failure;
+    const std::string after = DumpText(h.console.Screen(), h.console.DisplayedPage());
+    EXPECT_EQ(after.find("PRINTING"), std::string::npos) << after;
+    EXPECT_EQ(h.terminal.KeysLeft(), 0u) << "no key is waited for";
   }
 }
 

@@ -1,0 +1,77 @@
+// The download file's name: home directory and letter case.
+#include "platform/download_name.hpp"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace tabulon {
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The entries of `directory` named `name` but for letter case, in byte order.
+std::vector<std::string> CaseVariants(const std::string& directory, std::string_view name) {
+  std::vector<std::string> found;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+  if (!dir) return found;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (SameIgnoringCase(name, entry->d_name)) found.emplace_back(entry->d_name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+std::string WithHomeDirectory(std::string_view typed, std::string_view home) {
+  if (home.empty() || !typed.starts_with("~/")) return std::string(typed);
+  while (home.size() > 1 && home.ends_with('/')) home.remove_suffix(1);
+  std::string name(home);
+  if (!name.ends_with('/')) name += '/';
+  name += typed.substr(2);
+  return name;
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+  return found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+std::string DownloadFileName(std::string_view typed) {
+  const std::string name = WithHomeDirectory(typed, typed.starts_with("~/") ? HomeDirectory() : "");
+  struct stat info {};
+  // A name holding NUL could not be opened as typed anyway; nothing is looked for.
+  if (name.empty() || name.find('\0') != std::string::npos || lstat(name.c_str(), &info) == 0) {
+    return name;
+  }
+  const std::size_t slash = name.rfind('/');
+  const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string_view last = std::string_view(name).substr(prefix.size());
+  if (last.empty()) return name;
+  const std::vector<std::string> variants = CaseVariants(prefix.empty() ? "." : prefix, last);
+  return variants.empty() ? name : prefix + variants.front();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real tabulon's command line: arguments_test.sh TABULON
+# Help and version print and end with 0; anything else it does not know is named on standard
+# error with the usage, ends with status 2, and never reaches the terminal.
+set -euo pipefail
+
+tabulon=$1
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-args.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# check EXPECTED_STATUS EXPECTED_STDOUT_LINE1 EXPECTED_STDERR_LINE1 ARGS...
+check() {
+  local status=$1 out=$2 err=$3
+  shift 3
+  local got=0
+  # No terminal on standard input or output: a run that got past the arguments would say so.
+  "$tabulon" "$@" </dev/null >"$scratch/out" 2>"$scratch/err" || got=$?
+  local got_out got_err
+  got_out=$(head -n 1 "$scratch/out")
+  got_err=$(head -n 1 "$scratch/err")
+  if [ "$got" != "$status" ] || [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ]; then
+    echo "FAIL: tabulon $*" >&2
+    echo "  status $got (expected $status)" >&2
+    echo "  stdout '$got_out' (expected '$out')" >&2
+    echo "  stderr '$got_err' (expected '$err')" >&2
+    failures=$((failures + 1))
+  fi
+  if [ "$status" = 2 ] && ! grep -qx 'Usage: tabulon \[--undo | --help | --version\]' "$scratch/err"; then
+    echo "FAIL: tabulon $*: no usage line on standard error" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+usage='Usage: tabulon [--undo | --help | --version]'
+check 0 "$usage" "" --help
+check 0 "$usage" "" -h
+check 0 "tabulon 1.0.0" "" --version
+check 0 "tabulon 1.0.0" "" -V
+check 0 "$usage" "" -V --help
+check 2 "" "tabulon: unknown option '--bogus'" --bogus
+check 2 "" "tabulon: unknown option '-x'" -x
+# An unknown letter among others is named by itself, not by the word it stands in.
+check 2 "" "tabulon: unknown option '-x'" -xh
+check 2 "" "tabulon: unknown option '-x'" -hx
+check 2 "" "tabulon: unknown option '-x'" --undo -Vx
+check 2 "" "tabulon: unexpected argument 'week5.cap'" week5.cap
+check 2 "" "tabulon: unexpected argument 'week5.cap'" week5.cap --help
+check 2 "" "tabulon: unexpected argument 'extra'" --undo extra
+check 2 "" "tabulon: unexpected argument '--bogus'" -- --bogus
+check 2 "" "tabulon: option '--help' takes no value" --help=x
+
+[ "$failures" = 0 ] || exit 1
+echo "PASS: arguments"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real tabulon on xterm-256color, a terminal whose palette a program could redefine: a whole
+# update of the sample league never sets a palette entry (OSC 4) nor resets the palette (OSC 104,
+# which would wipe the user's colour theme), and draws in the 256-colour cube's entries.
+# palette_test.sh TABULON SAMPLE_DIR
+E2E_TERM=xterm-256color
+source "$(dirname "$0")/lib.sh"
+
+tabulon=$1
+sample=$2
+league="$E2E_SCRATCH/league"
+output="$E2E_SCRATCH/output"
+mkdir -p "$league"
+cp "$sample"/* "$league/"
+: > "$output"
+
+# The program starts after the recording does, so its first bytes are in it.
+e2e_start "$league" sh -c 'sleep 0.5; exec "$0"' "$tabulon"
+e2e_record "$output"
+e2e_wait_for "AUTOMATIC UPDATE"
+e2e_keys x
+e2e_wait_for "USA TODAY SPORTS CENTER download file"
+e2e_type "WEEK5.CAP"
+e2e_keys Enter
+e2e_wait_for "Input the week of play"
+e2e_keys Enter
+e2e_wait_for "Week 5"
+e2e_keys Enter
+e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
+e2e_keys Enter
+e2e_wait_for "NO PAUSES?"
+e2e_keys Enter
+e2e_wait_for "PRINT TO DISK" 20
+e2e_keys Down Enter
+e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
+e2e_keys x
+e2e_wait_for "Run Benchboss?"
+e2e_keys Right Enter
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
+sleep 0.2
+
+grep -q $'\e\\[48;5;19m' "$output" || e2e_fail "the blue backdrop is not the cube's entry 19"
+if grep -q $'\e\\]4;' "$output"; then e2e_fail "a palette entry was set (OSC 4)"; fi
+if grep -q $'\e\\]104' "$output"; then e2e_fail "the palette was reset (OSC 104)"; fi
+echo "PASS"

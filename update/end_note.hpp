@@ -1,0 +1,16 @@
+// The plain line Tabulon leaves on standard error when it ends with a message of its own: the
+// screen's words are the PC's, so this line says where it looked, for a user who started it in
+// the wrong directory or typed a name it could not find.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+// "tabulon: WHAT: looked for NAME in DIRECTORY", with `file` split into its last part and the
+// absolute directory it was looked for in. Control characters show as '?', so a name cannot
+// send the terminal controls.
+std::string LookedForNote(std::string_view what, const std::string& file);
+
+}  // namespace tabulon
