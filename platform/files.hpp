@@ -80,6 +80,7 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
+  const std::string& Name() const { return name_; }
   bool AtEnd();
   // The next line without its line end; reading past the end fails with error 62.
   std::string ReadLine();

@@ -19,6 +19,7 @@ class DownloadStream {
   // Hands `line` back so the next ReadLine returns it. Holds one line.
   void PutBack(std::string line) { put_back_ = std::move(line); }
   void Close() { reader_.Close(); }
+  const std::string& Name() const { return reader_.Name(); }
 
  private:
   TextReader reader_;

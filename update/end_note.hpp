@@ -13,4 +13,7 @@ namespace tabulon {
 // send the terminal controls.
 std::string LookedForNote(std::string_view what, const std::string& file);
 
+// "tabulon: can't find Atlanta Falcons in the first LINES lines of FILE", FILE made absolute.
+std::string NoFirstTeamNote(const std::string& file, int lines);
+
 }  // namespace tabulon

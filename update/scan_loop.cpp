@@ -7,6 +7,7 @@
 #include "platform/errors.hpp"
 #include "screenkit/text.hpp"
 #include "screenkit/windows.hpp"
+#include "update/end_note.hpp"
 #include "update/sections.hpp"
 
 namespace tabulon {
@@ -70,6 +71,7 @@ void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download
       return;
     }
   }
+  ctx.leave_note(NoFirstTeamNote(download.Name(), kFirstTeamSearchLines));
   ShowMissingFirstTeam(ctx);
   ExitProgram(1);
 }

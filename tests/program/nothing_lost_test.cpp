@@ -265,7 +265,10 @@ TEST(NothingLost, WithoutTheFalconsTheWeekDoesNotAdvance) {
   ProgramRun run;
   run.Keys(RunKeys{});
   run.Keys(std::vector<int>{kAnyKey});  // the "Can't Find Atlanta Falcons" message
-  EXPECT_EQ(run.Update().status, 1);
+  const RunOutcome outcome = run.Update();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.message, "tabulon: can't find Atlanta Falcons in the first 400 lines of " +
+                                 (dir.Path() / "week.cap").string());
   EXPECT_TRUE(SameLeague(LeagueNow(), before));
 }
 
