@@ -9,6 +9,7 @@
 #include <array>
 #include <csignal>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/errors.hpp"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::size_t kMaxReset = 512;
+constexpr std::size_t kMaxName = 64;
 
 // What the handlers reach. Set before the handlers are installed and cleared after they are
 // removed, so a handler never sees them half written.
@@ -37,6 +39,8 @@ std::array<struct sigaction, kCrashSignals.size()> g_previous_crash{};
 struct sigaction g_previous_winch {};
 struct sigaction g_previous_xfsz {};
 bool g_watching_winch = false;
+std::array<char, kMaxName> g_crash_name{};
+std::size_t g_crash_name_length = 0;
 
 void Wake() {
   const char byte = 1;
@@ -57,6 +61,46 @@ void DieOf(int signal_number) {
   raise(signal_number);
 }
 
+const char* CrashSignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+  }
+  return "a signal";
+}
+
+// One line on standard error, once the terminal is back: which program died of what, and that
+// the league is safe. Put together in a buffer of its own, with write(2) alone.
+void ReportCrash(int signal_number) {
+  std::array<char, 256> line{};
+  std::size_t length = 0;
+  const auto put = [&](std::string_view text) {
+    for (const char c : text) {
+      if (length < line.size()) line[length++] = c;
+    }
+  };
+  put(std::string_view(g_crash_name.data(), g_crash_name_length));
+  put(": ended by signal ");
+  std::array<char, 8> digits{};
+  std::size_t count = 0;
+  for (int n = signal_number; n > 0 && count < digits.size(); n /= 10) {
+    digits[count++] = static_cast<char>('0' + n % 10);
+  }
+  while (count > 0) put(std::string_view(&digits[--count], 1));
+  put(" (");
+  put(CrashSignalName(signal_number));
+  put("); an update it left unfinished is put back at the next start\n");
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), length);
+}
+
 void OnEndSignal(int signal_number) {
   // A second ending signal while the first is still on its way means the program is not
   // reaching a key wait: give the terminal back and end now.
@@ -65,7 +109,11 @@ void OnEndSignal(int signal_number) {
   Wake();
 }
 
-void OnCrash(int signal_number) { DieOf(signal_number); }
+void OnCrash(int signal_number) {
+  GiveTerminalBack();
+  ReportCrash(signal_number);
+  DieOf(signal_number);
+}
 
 void OnWindowChange(int) {
   g_resized = 1;
@@ -151,6 +199,13 @@ int TerminalSignals::TakeEndSignal() {
   const int signal_number = g_end_signal;
   g_end_signal = 0;
   return signal_number;
+}
+
+void NameInCrashReports(std::string_view program) {
+  g_crash_name_length = 0;
+  const std::size_t length = std::min(program.size(), kMaxName);
+  std::copy_n(program.begin(), length, g_crash_name.begin());
+  g_crash_name_length = length;
 }
 
 void EndIfSignalled() {

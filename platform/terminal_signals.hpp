@@ -43,6 +43,10 @@ class TerminalSignals {
   bool TakeResize();
 };
 
+// The program and version a crash report names: after giving the terminal back, the handler of
+// a crash writes one line on standard error saying what died of which signal.
+void NameInCrashReports(std::string_view program);
+
 // Ends the program in order (ProgramEnd with status 128 + the signal) when an ending signal has
 // arrived and not been taken yet; returns otherwise. For the places a signal interrupts besides
 // the key wait: a read that waits (a FIFO, a device) returns EINTR, and this decides whether to

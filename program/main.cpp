@@ -13,6 +13,7 @@
 #include "platform/errors.hpp"
 #include "platform/program_start.hpp"
 #include "platform/terminal_factory.hpp"
+#include "platform/terminal_signals.hpp"
 #include "program/context.hpp"
 #include "program/startup.hpp"
 #include "program/undo.hpp"
@@ -30,7 +31,8 @@ constexpr const char* kUsage =
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n";
 
-constexpr const char* kVersionText = "tabulon 1.0.0\n";
+// The program and its version, as --version, the manual and a crash report name them.
+constexpr const char* kProgramVersion = "tabulon 1.0.0";
 
 enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
 
@@ -116,9 +118,10 @@ bool ReadyToUndo() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tabulon::NameInCrashReports(kProgramVersion);
   const Mode mode = ModeOf(argc, argv);
   if (mode == Mode::kHelp) std::cout << kUsage;
-  if (mode == Mode::kVersion) std::cout << kVersionText;
+  if (mode == Mode::kVersion) std::cout << kProgramVersion << "\n";
   if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
   if (mode == Mode::kBadArguments) {
     std::cerr << kUsage;

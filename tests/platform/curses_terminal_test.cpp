@@ -13,6 +13,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/keys.hpp"
+#include "platform/terminal_signals.hpp"
 #include "platform/tune.hpp"
 #include "tests/platform/pty.hpp"
 
@@ -317,9 +318,13 @@ TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
     Pty pty;
     termios before{};
     tcgetattr(pty.SlaveFd(), &before);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      dup2(report[1], STDERR_FILENO);
+      NameInCrashReports("tabulon 1.0.0");
       auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
       TextScreen screen;
       terminal->Show(screen);
@@ -339,6 +344,14 @@ TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
     termios after{};
     tcgetattr(pty.SlaveFd(), &after);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG));
+    close(report[1]);
+    char line[256] = {};
+    const ssize_t got = read(report[0], line, sizeof line - 1);
+    close(report[0]);
+    EXPECT_EQ(std::string(line, got > 0 ? static_cast<std::size_t>(got) : 0),
+              "tabulon 1.0.0: ended by signal " + std::to_string(signal_number) + " (" +
+                  (signal_number == SIGSEGV ? "SIGSEGV" : "SIGABRT") +
+                  "); an update it left unfinished is put back at the next start\n");
   }
 }
 
