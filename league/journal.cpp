@@ -21,8 +21,6 @@ constexpr char kLockName[] = "lock";
 constexpr std::string_view kNewEntryPrefix = ".new-";
 // An entry whose manifest was found damaged, set aside so it is reported once.
 constexpr std::string_view kSetAsideSuffix = ".damaged";
-constexpr int kFileNotFound = 53;
-constexpr int kWriteProtected = 70;
 
 constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
     {EntryState::kStarted, "started"},   {EntryState::kComplete, "complete"},
@@ -75,7 +73,7 @@ bool IsJournalledName(std::string_view name) {
 // is refused, as a write-protected one is, before the first byte is written.
 void RefuseWritesOutOfLeague(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kWriteProtected).About(name);
+    if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kPermissionDenied).About(name);
   }
 }
 

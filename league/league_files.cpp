@@ -11,28 +11,25 @@
 namespace tabulon {
 namespace {
 
-constexpr int kNotFoundError = 53;
-constexpr int kBadNameError = 64;
 constexpr int kConfigRecord = 1;
 constexpr char kOwnersFile[] = "owners.dta";
 constexpr char kConfigFile[] = "config.dta";
 constexpr char kOpenPlace[] = "open";
 constexpr std::size_t kTeamFileStemWidth = 8;
 
-constexpr int kWriteProtectedError = 70;
 
 // A league file the program writes must be in the league directory, not a link to a file
 // elsewhere: nothing outside the league is ever written (the error the user sees is the one a
 // write-protected file gives).
 std::string WritableLeagueFile(std::string name) {
-  if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kWriteProtectedError).About(name);
+  if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kPermissionDenied).About(name);
   return name;
 }
 
 // A team file name is made from text in a data file; one that could reach outside the league
 // directory or be cut short by the system is never opened.
 std::string SafeTeamFileName(const std::string& file_name) {
-  if (IsUnsafeFileName(file_name)) throw TrappedFailure(kBadNameError).About(file_name);
+  if (IsUnsafeFileName(file_name)) throw TrappedFailure(kBadFileName).About(file_name);
   return LeagueFileName(file_name);
 }
 
@@ -50,7 +47,7 @@ Owners ReadOwners() {
   try {
     file.emplace(LeagueFileName(kOwnersFile), kOwnerRecordLength, RecordFile::Access::kReadOnly);
   } catch (const TrappedFailure& failure) {
-    if (failure.Number() == kNotFoundError) return owners;  // a league without teams
+    if (failure.Number() == kFileNotFound) return owners;  // a league without teams
     throw;
   }
   std::array<std::uint8_t, kOwnerRecordLength> bytes{};

@@ -2,8 +2,13 @@
 // the roster slots.
 #include "league/tables.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <span>
 #include <utility>
+
+#include "platform/errors.hpp"
 
 namespace tabulon {
 namespace {
@@ -15,26 +20,50 @@ const std::string& EmptyText() {
   return empty;
 }
 
+// The friendly texts; every other error number shows the request to report the error.
+constexpr std::pair<int, const char*> kErrorTexts[] = {
+    {kOutOfMemory, "OUT OF MEMORY"},
+    {14, "OUT OF STRING SPACE"},
+    {kDeviceTimeout, "PRINTER TIMEOUT - CHECK PRINTER"},
+    {kDeviceFault, "HARDWARE PROBLEM - CHECK PRINTER"},
+    {kOutOfPaper, "OUT OF PAPER - CHECK PRINTER"},
+    {kFileNotFound, "FILE NOT FOUND"},
+    {kDeviceIoError, "DEVICE I/O"},
+    {kDiskFull, "DISK FULL"},
+    {kTooManyFiles, "TOO MANY FILES IN DIRECTORY"},
+    {kDeviceUnavailable, "DEVICE UNAVAILABLE"},
+    {kPermissionDenied, "DISK WRITE PROTECTED"},
+    {71, "DISK DRIVE NOT READY"},
+    {72, "DISK MEDIA ERROR"},
+    {kPathFileAccessError, "PATH/FILE ACCESS ERROR"},
+    {kPathNotFound, "PATH NOT FOUND"},
+};
+
+// The numbers the program raises that have no friendly text, by design of the table: they mean
+// a fault in the program or in its call, and the window asks the user to report it.
+constexpr int kReportedAsFaults[] = {kIllegalArgument, kBadFileNumber, kInputPastEnd,
+                                     kBadRecordNumber, kBadFileName};
+
+constexpr bool Lists(std::span<const int> numbers, int number) {
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+constexpr bool HasText(int number) {
+  return std::any_of(std::begin(kErrorTexts), std::end(kErrorTexts),
+                     [number](const auto& entry) { return entry.first == number; });
+}
+
+// Every failure the user can meet shows either its text or, deliberately, the request to report
+// it: a number added to the program without a decision about its window does not compile.
+static_assert(std::all_of(std::begin(kRaisedErrorNumbers), std::end(kRaisedErrorNumbers),
+                          [](int number) {
+                            return HasText(number) != Lists(kReportedAsFaults, number);
+                          }),
+              "an error number the program raises has neither a text nor a reason to have none");
+
 std::array<std::string, kErrorTextCount + 1> MakeErrorTexts() {
-  static constexpr std::pair<int, const char*> kTexts[] = {
-      {7, "OUT OF MEMORY"},
-      {14, "OUT OF STRING SPACE"},
-      {24, "PRINTER TIMEOUT - CHECK PRINTER"},
-      {25, "HARDWARE PROBLEM - CHECK PRINTER"},
-      {27, "OUT OF PAPER - CHECK PRINTER"},
-      {53, "FILE NOT FOUND"},
-      {57, "DEVICE I/O"},
-      {61, "DISK FULL"},
-      {67, "TOO MANY FILES IN DIRECTORY"},
-      {68, "DEVICE UNAVAILABLE"},
-      {70, "DISK WRITE PROTECTED"},
-      {71, "DISK DRIVE NOT READY"},
-      {72, "DISK MEDIA ERROR"},
-      {75, "PATH/FILE ACCESS ERROR"},
-      {76, "PATH NOT FOUND"},
-  };
   std::array<std::string, kErrorTextCount + 1> table;
-  for (const auto& [number, text] : kTexts) table[number] = text;
+  for (const auto& [number, text] : kErrorTexts) table[static_cast<std::size_t>(number)] = text;
   return table;
 }
 

@@ -29,11 +29,11 @@ std::string_view WithoutSeverity(std::string_view reason) {
 
 int ErrorNumberForReason(std::string_view reason) {
   const std::string_view base = WithoutSeverity(reason);
-  if (base == "media-empty" || base == "media-needed") return kPrinterOutOfPaper;
-  if (base == "offline" || base == "timed-out") return kPrinterTimeout;
+  if (base == "media-empty" || base == "media-needed") return kOutOfPaper;
+  if (base == "offline" || base == "timed-out") return kDeviceTimeout;
   if (base == "media-jam" || base == "door-open" || base == "cover-open" ||
       base == "interlock-open" || base == "other" || reason.ends_with("-error")) {
-    return kPrinterFault;
+    return kDeviceFault;
   }
   return 0;
 }
@@ -242,7 +242,7 @@ int ErrorNumberForReasons(const std::vector<std::string>& reasons) {
   int found = 0;
   for (const std::string& reason : reasons) {
     const int number = ErrorNumberForReason(reason);
-    if (number == kPrinterOutOfPaper || number == kPrinterTimeout) return number;
+    if (number == kOutOfPaper || number == kDeviceTimeout) return number;
     if (number != 0) found = number;
   }
   return found;
@@ -256,7 +256,7 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
     case JobState::kAborted:
     case JobState::kStopped: {
       const int number = ErrorNumberForReasons(look.reasons);
-      return {JobVerdict::kFailed, number != 0 ? number : kPrinterFault};
+      return {JobVerdict::kFailed, number != 0 ? number : kDeviceFault};
     }
     case JobState::kPending:
     case JobState::kProcessing: {
@@ -276,7 +276,7 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
   if (look.printer_stopped) {
     // The destination stopped after taking the job: the printer failed on it.
     const int number = ErrorNumberForReasons(look.reasons);
-    return {JobVerdict::kFailed, number != 0 ? number : kPrinterFault};
+    return {JobVerdict::kFailed, number != 0 ? number : kDeviceFault};
   }
   return {JobVerdict::kWatch, 0};
 }
@@ -286,7 +286,7 @@ int RefusalNumber(const DestinationState& destination) {
     const int number = ErrorNumberForReasons(destination.reasons);
     if (number != 0) return number;
     // Stopped by the service itself after a job failed, for a reason it did not name.
-    if (destination.message.empty()) return kPrinterFault;
+    if (destination.message.empty()) return kDeviceFault;
     return kDeviceUnavailable;
   }
   return destination.accepting ? 0 : kDeviceUnavailable;

@@ -12,14 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.hpp"
 #include "platform/printer.hpp"
 
 namespace tabulon {
-
-inline constexpr int kPrinterTimeout = 24;
-inline constexpr int kPrinterFault = 25;
-inline constexpr int kPrinterOutOfPaper = 27;
-inline constexpr int kDeviceUnavailable = 68;
 
 // The default destination as the service shows it before a job is sent.
 struct DestinationState {

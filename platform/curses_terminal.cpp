@@ -43,8 +43,6 @@ namespace {
 constexpr int kEscDelayMs = 25;
 // Codes for the sequences taught to the library, well above any code it assigns itself.
 constexpr int kFirstOwnKeyCode = 0x4000;
-// The PC's "device I/O error", for a key wait that cannot wait.
-constexpr int kDeviceIoError = 57;
 // DECKPAM and DECKPNM: the numeric keypad's application and numeric modes.
 constexpr std::string_view kKeypadApplication = "\033=";
 constexpr std::string_view kKeypadNumeric = "\033>";

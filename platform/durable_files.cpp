@@ -21,7 +21,6 @@
 namespace tabulon {
 namespace {
 
-constexpr int kAccessError = 75;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
 constexpr mode_t kNewDirectoryMode = 0777;
@@ -32,7 +31,7 @@ UniqueFd OpenRegularForReading(const std::string& path) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd);
-    throw TrappedFailure(kAccessError).About(path);
+    throw TrappedFailure(kPathFileAccessError).About(path);
   }
   ClearNonBlocking(fd);
   return UniqueFd(fd);
@@ -165,7 +164,7 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
     UniqueFd fd(raw);
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      throw TrappedFailure(kAccessError).About(path);
+      throw TrappedFailure(kPathFileAccessError).About(path);
     }
     WriteAllAt(fd.Get(), bytes, 0);
     if (ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);

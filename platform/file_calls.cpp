@@ -15,7 +15,6 @@
 namespace tabulon {
 namespace {
 
-constexpr int kPathNotFoundError = 76;
 
 bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
@@ -28,7 +27,7 @@ int OpenErrorNumber(const std::string& name, int errnum) {
       const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
       struct stat info {};
       if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return kPathNotFoundError;
+        return kPathNotFound;
       }
     }
   }

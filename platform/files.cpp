@@ -22,11 +22,6 @@ namespace tabulon {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr int kFileNumberError = 52;
-constexpr int kRecordNumberError = 63;
-constexpr int kPastEndError = 62;
-constexpr int kAccessError = 75;
-constexpr int kArgumentError = 5;
 
 bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
@@ -45,37 +40,6 @@ struct DirCloser {
 };
 
 }  // namespace
-
-int ErrorNumberForErrno(int errnum) {
-  switch (errnum) {
-    case ENOENT:
-      return 53;
-    case ENOTDIR:
-      return 76;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return 70;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // past the file size limit (ulimit -f): the user's disk is full as far as we go
-      return 61;
-    case EMFILE:
-    case ENFILE:
-      return 67;
-    case EIO:
-      return 57;
-    case ENAMETOOLONG:
-      return 64;
-    case ENXIO:
-    case ENODEV:
-      return 68;
-    case ENOMEM:
-      return 7;
-    default:  // EISDIR and every other access failure
-      return kAccessError;
-  }
-}
 
 bool FileExists(const std::string& name) {
   if (name.empty() || HoldsNul(name)) return false;
@@ -126,7 +90,7 @@ bool IsUnsafeFileName(std::string_view name) {
 
 RecordFile::RecordFile(const std::string& name, std::size_t record_length, Access access)
     : name_(name), length_(record_length) {
-  if (record_length == 0) throw TrappedFailure(kArgumentError);
+  if (record_length == 0) throw TrappedFailure(kIllegalArgument);
   // Opened without waiting, so a FIFO in a league file's place cannot hold the program; anything
   // but a regular file is refused before a byte is read.
   const int mode = access == Access::kReadOnly ? O_RDONLY : O_RDWR;
@@ -134,7 +98,7 @@ RecordFile::RecordFile(const std::string& name, std::size_t record_length, Acces
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd_);
-    throw TrappedFailure(kAccessError).About(name);
+    throw TrappedFailure(kPathFileAccessError).About(name);
   }
   OnFile(name_, [&] { ClearNonBlocking(fd_); });
 }
@@ -198,9 +162,9 @@ void RecordFile::Close() {
 }
 
 void RecordFile::CheckRecordCall(int n, std::size_t size) const {
-  if (fd_ < 0) throw TrappedFailure(kFileNumberError);
-  if (n < 1) throw TrappedFailure(kRecordNumberError);
-  if (size != length_) throw TrappedFailure(kArgumentError);
+  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  if (n < 1) throw TrappedFailure(kBadRecordNumber);
+  if (size != length_) throw TrappedFailure(kIllegalArgument);
 }
 
 off_t RecordFile::RecordStart(int n) const {
@@ -216,7 +180,7 @@ TextReader::TextReader(const std::string& name) : name_(name) {
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd_);
-    throw TrappedFailure(kAccessError).About(name);
+    throw TrappedFailure(kPathFileAccessError).About(name);
   }
   OnFile(name_, [&] { ClearNonBlocking(fd_); });
 }
@@ -225,7 +189,7 @@ TextReader::~TextReader() { CloseQuietly(fd_); }
 
 bool TextReader::Fill() {
   if (eof_) return false;
-  if (fd_ < 0) throw TrappedFailure(kFileNumberError);
+  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
   buffer_.erase(0, pos_);
   pos_ = 0;
   const std::size_t old_size = buffer_.size();
@@ -260,7 +224,7 @@ bool TextReader::AtEnd() {
 }
 
 std::string TextReader::ReadLine() {
-  if (AtEnd()) throw TrappedFailure(kPastEndError);
+  if (AtEnd()) throw TrappedFailure(kInputPastEnd);
   std::size_t scan = pos_;
   for (;;) {
     const std::size_t end = buffer_.find_first_of("\r\n", scan);
@@ -305,7 +269,6 @@ void TextReader::Close() {
 namespace {
 
 constexpr std::size_t kTextWriteChunk = 64 * 1024;
-constexpr int kDeviceUnavailableError = 68;
 constexpr mode_t kTextFileMode = 0644;
 
 // The temporary name a text file is written under: hidden, beside the file, in its directory.
@@ -320,9 +283,9 @@ std::string TemporaryNameFor(const std::string& name) {
 void CheckReplaceable(const std::string& name) {
   struct stat info {};
   if (lstat(name.c_str(), &info) != 0) return;
-  if (S_ISDIR(info.st_mode)) throw TrappedFailure(kAccessError).About(name);
+  if (S_ISDIR(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(name);
   if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-    throw TrappedFailure(kDeviceUnavailableError).About(name);
+    throw TrappedFailure(kDeviceUnavailable).About(name);
   }
 }
 
@@ -343,7 +306,7 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::WriteLine(std::string_view line) {
-  if (fd_ < 0) throw TrappedFailure(kFileNumberError);
+  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
   pending_.append(line);
   pending_.append("\r\n");
   if (pending_.size() >= kTextWriteChunk) {

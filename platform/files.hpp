@@ -2,7 +2,7 @@
 // line by line, text files written with CR LF line ends.
 //
 // Every failure throws TrappedFailure with the PC error number of the failure (see
-// ErrorNumberForErrno), so the program's one error trap reports it.
+// ErrorNumberForErrno in errors.hpp), so the program's one error trap reports it.
 #pragma once
 
 #include <sys/types.h>
@@ -14,9 +14,6 @@
 #include <string_view>
 
 namespace tabulon {
-
-// The PC error number the user is shown for a Linux errno value.
-int ErrorNumberForErrno(int errnum);
 
 // True only for a regular file that can be opened for reading and closed again. Never blocks
 // (a FIFO is not waited on), never creates anything; a directory or device is not a file.

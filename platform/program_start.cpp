@@ -16,9 +16,6 @@
 namespace tabulon {
 namespace {
 
-constexpr int kNotFoundError = 53;
-constexpr int kPermissionError = 70;
-constexpr int kBadNameError = 64;
 
 enum class Candidate { kMissing, kNotRunnable, kRunnable };
 
@@ -55,9 +52,9 @@ std::vector<std::string> SearchDirectories() {
 std::string RunnableOrThrow(const std::string& path) {
   switch (Examine(path)) {
     case Candidate::kMissing:
-      throw TrappedFailure(kNotFoundError);
+      throw TrappedFailure(kFileNotFound);
     case Candidate::kNotRunnable:
-      throw TrappedFailure(kPermissionError);
+      throw TrappedFailure(kPermissionDenied);
     case Candidate::kRunnable:
       break;
   }
@@ -67,7 +64,7 @@ std::string RunnableOrThrow(const std::string& path) {
 }  // namespace
 
 std::string FindProgram(const std::string& name, bool search_path) {
-  if (name.empty() || name.find('\0') != std::string::npos) throw TrappedFailure(kBadNameError);
+  if (name.empty() || name.find('\0') != std::string::npos) throw TrappedFailure(kBadFileName);
   if (name.find('/') != std::string::npos) return RunnableOrThrow(name);
   if (!search_path) return RunnableOrThrow("./" + name);
   // Like the shell: the first runnable match wins; a match we may not run is reported only
@@ -79,7 +76,7 @@ std::string FindProgram(const std::string& name, bool search_path) {
     if (found == Candidate::kRunnable) return path;
     seen = seen || found == Candidate::kNotRunnable;
   }
-  throw TrappedFailure(seen ? kPermissionError : kNotFoundError);
+  throw TrappedFailure(seen ? kPermissionDenied : kFileNotFound);
 }
 
 void ReplaceProcess(const std::string& path) {

@@ -9,7 +9,6 @@ namespace tabulon {
 namespace {
 
 // A position or page outside the screen is the PC's "illegal function call", error 5.
-constexpr int kIllegalArgument = 5;
 
 void CheckPage(int page) {
   if (page < 0 || page >= kScreenPages) throw TrappedFailure(kIllegalArgument, "no such screen page");

@@ -25,9 +25,6 @@
 namespace tabulon {
 namespace {
 
-// PC error numbers for failures that are not the system's.
-constexpr int kOutOfMemory = 7;
-constexpr int kIllegalArgument = 5;
 
 // Where the team files were looked for, for the line left on standard error: the owners file
 // when it names no team, else owner 1's team file.

@@ -14,7 +14,6 @@ constexpr int kReportWidth = 78;
 constexpr int kBoxWidth = 59;
 constexpr int kPrintToPrinter = 1;
 constexpr int kPrintToDisk = 2;
-constexpr int kDeviceUnavailable = 68;
 
 std::string Centered(std::string text, int width) { return CenterText(text, width); }
 
