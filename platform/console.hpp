@@ -26,6 +26,7 @@ class Console {
   void CopyPage(int from, int to);
   void ClearWorkPage();
   void SetColor(int fg, int bg) { screen_.SetColor(fg, bg); }
+  void SetColor(PcColor fg, PcColor bg) { screen_.SetColor(fg, bg); }
   void Locate(int row, int col);
   void SetCursorVisible(bool visible);
   void SetCursorShape(CursorShape shape);

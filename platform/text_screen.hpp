@@ -11,6 +11,28 @@
 
 namespace tabulon {
 
+// The PC's 16 text colours, by the numbers the screen stores; backgrounds are the first eight.
+enum class PcColor : std::uint8_t {
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
+};
+
+constexpr int ColorNumber(PcColor color) { return static_cast<int>(color); }
+
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenPages = 8;
@@ -49,8 +71,9 @@ class TextScreen {
   // The cell at (row, col) of the work page, both from 1.
   Cell ReadCell(int row, int col) const;
 
-  // Colour pair for every following write.
+  // Colour pair for every following write: foreground 0-15, background 0-7.
   void SetColor(int fg, int bg);
+  void SetColor(PcColor fg, PcColor bg) { SetColor(ColorNumber(fg), ColorNumber(bg)); }
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }
 

@@ -88,7 +88,7 @@ std::string RunStages(ProgramContext& context) {
 
 void ClearForEnd(Console& console) {
   console.SetPages(0, 0);
-  console.SetColor(7, 0);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlack);
   console.ClearWorkPage();
   console.Flush();
 }

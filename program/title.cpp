@@ -21,7 +21,9 @@ constexpr std::size_t kOddRowsOffset = 8192;
 constexpr int kBytesPerPixelRow = 80;
 
 // Text colours of the mode's palette: black background, then cyan, magenta and white.
-constexpr std::array<int, 4> kPaletteColour = {0, 11, 13, 15};
+constexpr std::array<int, 4> kPaletteColor = {
+    ColorNumber(PcColor::kBlack), ColorNumber(PcColor::kLightCyan),
+    ColorNumber(PcColor::kLightMagenta), ColorNumber(PcColor::kWhite)};
 
 unsigned Word(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<unsigned>(bytes[at]) | (static_cast<unsigned>(bytes[at + 1]) << 8);
@@ -29,7 +31,7 @@ unsigned Word(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 // The colour that covers most of the 4x4 block at (x, y); a tie goes to the higher colour, so
 // thin bright lines survive the scaling.
-int BlockColour(const TitlePicture& picture, int x, int y) {
+int BlockColor(const TitlePicture& picture, int x, int y) {
   std::array<int, 4> count{};
   for (int dy = 0; dy < 4; ++dy) {
     for (int dx = 0; dx < 4; ++dx) ++count[picture[(y + dy) * kPictureWidth + x + dx]];
@@ -38,7 +40,7 @@ int BlockColour(const TitlePicture& picture, int x, int y) {
   for (int colour = 1; colour < 4; ++colour) {
     if (count[colour] >= count[best]) best = colour;
   }
-  return kPaletteColour[best];
+  return kPaletteColor[best];
 }
 
 // One text cell shows two blocks with a half-block character: the upper one in the foreground,
@@ -68,7 +70,7 @@ void DrawPicture(Console& console, const TitlePicture& picture) {
     const int y = (row - 1) * 8;
     for (int col = 1; col <= kScreenColumns; ++col) {
       const int x = (col - 1) * 4;
-      DrawCell(console, BlockColour(picture, x, y), BlockColour(picture, x, y + 4));
+      DrawCell(console, BlockColor(picture, x, y), BlockColor(picture, x, y + 4));
     }
   }
 }
@@ -82,7 +84,7 @@ void DrawNameBox(Console& console) {
       "\xBA Tabulon developers  \xBA",
       "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
   };
-  console.SetColor(kPaletteColour[3], 0);
+  console.SetColor(PcColor::kWhite, PcColor::kBlack);
   for (int i = 0; i < 6; ++i) {
     // Column 18 of the mode's 40-column grid is column 35 of the 80-column screen.
     console.Locate(18 + i, 35);
@@ -93,7 +95,7 @@ void DrawNameBox(Console& console) {
 void ShowTitlePicture(ProgramContext& context) {
   Console& console = context.console;
   console.SetPages(0, 0);
-  console.SetColor(0, 0);
+  console.SetColor(PcColor::kBlack, PcColor::kBlack);
   console.ClearWorkPage();
   console.SetCursorVisible(false);
   // A picture is at most 16 KiB after its header; whatever a larger file holds beyond is not.
@@ -104,13 +106,13 @@ void ShowTitlePicture(ProgramContext& context) {
   WaitKey(console);
   // Back to the 80x25 text mode, which starts out cleared.
   console.SetPages(0, 0);
-  console.SetColor(7, 0);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlack);
   console.ClearWorkPage();
 }
 
 void ShowTitleNotice(ProgramContext& context) {
   Console& console = context.console;
-  console.SetColor(7, 1);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
   console.ClearWorkPage();
   const char* const kText[] = {
       "Tabulon release 1.0", "", "Automatic Statistical Update Utility",

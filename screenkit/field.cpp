@@ -10,7 +10,6 @@
 namespace tabulon {
 namespace {
 
-constexpr int kErrorTune = 1;
 
 // What the field holds while it is open. `text` is width cells long (fill characters for empty
 // cells) unless the caller passed a longer text; `pos` runs from 0 to width, width being the
@@ -124,7 +123,7 @@ void HandleKey(Console& console, FieldState& field, const std::string& original,
 }
 
 void ShowEditing(Console& console, const FieldState& field, int row, int col) {
-  console.SetColor(14, 1);
+  console.SetColor(PcColor::kYellow, PcColor::kBlue);
   console.Locate(row, col);
   console.Print(std::string(static_cast<std::size_t>(field.width), kFillChar));
   console.NewLine();
@@ -138,7 +137,7 @@ void ShowEditing(Console& console, const FieldState& field, int row, int col) {
 }
 
 void ShowLeft(Console& console, const FieldState& field, int row, int col) {
-  console.SetColor(7, 1);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
   console.Locate(row, col);
   std::string shown = field.text;
   if (shown.size() < static_cast<std::size_t>(field.width)) {
@@ -190,10 +189,11 @@ void Verify(Console& console, WindowStyles& styles, int row, int col, std::strin
   if (answer != 2) answer = 1;
   WindowSpec& question = styles.ErrorStyle;
   WindowSpec& selector = styles.MessageStyle;
-  question.EdgeFg = question.TextFg = 0;
-  question.EdgeBg = question.TextBg = 2;
-  selector.EdgeFg = selector.TextFg = 15;
-  selector.EdgeBg = selector.TextBg = 2;
+  // Both boxes of the question in green: black on green, the answer white on green.
+  question.EdgeFg = question.TextFg = ColorNumber(PcColor::kBlack);
+  question.EdgeBg = question.TextBg = ColorNumber(PcColor::kGreen);
+  selector.EdgeFg = selector.TextFg = ColorNumber(PcColor::kWhite);
+  selector.EdgeBg = selector.TextBg = ColorNumber(PcColor::kGreen);
 
   LineList lines = QuestionLines(line1, line2);
   question.Row = static_cast<std::int16_t>(row);

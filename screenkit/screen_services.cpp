@@ -16,7 +16,7 @@ constexpr char kDoubleVertical = static_cast<char>(186);
 constexpr char kDoubleHorizontal = static_cast<char>(205);
 
 // The error tune: falling notes, a sixty-fourth each and a sixteenth at the end, staccato.
-constexpr const char* kErrorTune = "T150L64MSO4BFC<GD<AL16E";
+constexpr const char* kErrorTuneNotes = "T150L64MSO4BFC<GD<AL16E";
 
 // One row of a box: `left`, `inner` times `fill`, `right`, starting at (row, col).
 void BoxRow(Console& console, int row, int col, char left, char fill, int inner, char right) {
@@ -32,7 +32,7 @@ void BoxRow(Console& console, int row, int col, char left, char fill, int inner,
 
 void ClearScreen(Console& console) {
   console.SetPages(0, 0);
-  console.SetColor(0, 7);
+  console.SetColor(PcColor::kBlack, PcColor::kLightGrey);
   console.ClearWorkPage();
   const std::string shade_row(static_cast<std::size_t>(console.Columns()), kShade);
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -41,7 +41,7 @@ void ClearScreen(Console& console) {
   }
   // Home, rather than one past the last cell, so a window opened next can put the cursor back.
   console.Locate(1, 1);
-  console.SetColor(15, 1);
+  console.SetColor(PcColor::kWhite, PcColor::kBlue);
 }
 
 void DrawBox(Console& console, int top, int left, int bottom, int right) {
@@ -58,7 +58,7 @@ int WaitKey(Console& console) { return console.WaitKey(); }
 int PollKey(Console& console) { return console.PollKey(); }
 
 void PlayTune(Console& console, int n) {
-  if (n == 1) console.PlayTune(kErrorTune);
+  if (n == kErrorTune) console.PlayTune(kErrorTuneNotes);
 }
 
 }  // namespace tabulon

@@ -17,7 +17,8 @@ int WaitKey(Console& console);
 // The code of a key already waiting, or 0.
 int PollKey(Console& console);
 
-// Tune 1 is the error tune.
+// The tunes, by their numbers: 1 is the error tune; no other number plays anything.
+inline constexpr int kErrorTune = 1;
 void PlayTune(Console& console, int n);
 
 }  // namespace tabulon

@@ -96,7 +96,7 @@ void DrawTextRow(Console& console, const WindowSpec& spec, const EdgeChars& edge
 
 // Rewrites a cell with the character it holds, in the current colours. Cells off the screen are
 // left alone: a shadow or title may reach past the edge when a caller places a window there.
-void Recolour(Console& console, int row, int col) {
+void Recolor(Console& console, int row, int col) {
   if (row < 1 || row > kScreenRows || col < 1 || col > console.Columns()) return;
   const Cell cell = console.ReadCell(row, col);
   LocateHidden(console, row, col);
@@ -104,10 +104,10 @@ void Recolour(Console& console, int row, int col) {
 }
 
 void DrawShadow(Console& console, const WindowSpec& spec, const Frame& frame) {
-  console.SetColor(7, 0);
-  for (int row = spec.Row + 1; row <= frame.bottom; ++row) Recolour(console, row, spec.Col - 1);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlack);
+  for (int row = spec.Row + 1; row <= frame.bottom; ++row) Recolor(console, row, spec.Col - 1);
   for (int col = spec.Col - 1; col <= frame.right - 1; ++col) {
-    Recolour(console, frame.bottom + 1, col);
+    Recolor(console, frame.bottom + 1, col);
   }
 }
 
@@ -166,7 +166,7 @@ void DrawMenuBar(Console& console, const WindowSpec& spec, const LineList& lines
   console.SetColor(spec.HighFg, spec.HighBg);
   console.Print(bar);
 
-  console.SetColor(4, 0);
+  console.SetColor(PcColor::kRed, PcColor::kBlack);
   const int last = std::min(spec.Col + w + 2, console.Columns());
   for (int col = spec.Col + 2; col <= last; ++col) {
     const char ch = static_cast<char>(console.ReadCell(row, col).ch);
@@ -220,27 +220,56 @@ int AwaitKey(Console& console) {
 
 }  // namespace
 
+namespace {
+
+// How a preset looks and behaves; where it opens is its caller's.
+struct PresetLook {
+  int kind;
+  int edge;
+  PcColor edge_fg, edge_bg, text_fg, text_bg, high_fg, high_bg;
+  PcColor title_fg, title_bg, footer_fg, footer_bg;
+};
+
+void Apply(const PresetLook& look, WindowSpec& spec) {
+  const auto field = [](auto value) { return static_cast<std::int16_t>(value); };
+  spec.Kind = field(look.kind);
+  spec.Edge = field(look.edge);
+  spec.EdgeFg = field(ColorNumber(look.edge_fg));
+  spec.EdgeBg = field(ColorNumber(look.edge_bg));
+  spec.TextFg = field(ColorNumber(look.text_fg));
+  spec.TextBg = field(ColorNumber(look.text_bg));
+  spec.HighFg = field(ColorNumber(look.high_fg));
+  spec.HighBg = field(ColorNumber(look.high_bg));
+  spec.TitleFg = field(ColorNumber(look.title_fg));
+  spec.TitleBg = field(ColorNumber(look.title_bg));
+  spec.FooterFg = field(ColorNumber(look.footer_fg));
+  spec.FooterBg = field(ColorNumber(look.footer_bg));
+}
+
+}  // namespace
+
 void WindowDefaults(WindowStyles& styles) {
-  const auto set = [](WindowSpec& spec, int kind, int edge, int edge_fg, int edge_bg, int text_fg,
-                      int text_bg, int high_fg, int high_bg, int title_fg, int title_bg,
-                      int footer_fg, int footer_bg) {
-    spec.Kind = static_cast<std::int16_t>(kind);
-    spec.Edge = static_cast<std::int16_t>(edge);
-    spec.EdgeFg = static_cast<std::int16_t>(edge_fg);
-    spec.EdgeBg = static_cast<std::int16_t>(edge_bg);
-    spec.TextFg = static_cast<std::int16_t>(text_fg);
-    spec.TextBg = static_cast<std::int16_t>(text_bg);
-    spec.HighFg = static_cast<std::int16_t>(high_fg);
-    spec.HighBg = static_cast<std::int16_t>(high_bg);
-    spec.TitleFg = static_cast<std::int16_t>(title_fg);
-    spec.TitleBg = static_cast<std::int16_t>(title_bg);
-    spec.FooterFg = static_cast<std::int16_t>(footer_fg);
-    spec.FooterBg = static_cast<std::int16_t>(footer_bg);
-  };
-  set(styles.ErrorStyle, 0, 3, 14, 4, 15, 4, 0, 0, 14, 4, 14, 4);
-  set(styles.MessageStyle, 1, 2, 0, 2, 15, 2, 0, 0, 15, 2, 15, 2);
-  set(styles.MenuStyle, 2, 2, 15, 1, 7, 1, 15, 0, 14, 7, 14, 7);
-  set(styles.NoticeStyle, 0, 3, 15, 3, 15, 3, 0, 0, 15, 3, 15, 3);
+  using enum PcColor;
+  Apply({.kind = 0, .edge = 3,
+         .edge_fg = kYellow, .edge_bg = kRed, .text_fg = kWhite, .text_bg = kRed,
+         .high_fg = kBlack, .high_bg = kBlack,
+         .title_fg = kYellow, .title_bg = kRed, .footer_fg = kYellow, .footer_bg = kRed},
+        styles.ErrorStyle);
+  Apply({.kind = 1, .edge = 2,
+         .edge_fg = kBlack, .edge_bg = kGreen, .text_fg = kWhite, .text_bg = kGreen,
+         .high_fg = kBlack, .high_bg = kBlack,
+         .title_fg = kWhite, .title_bg = kGreen, .footer_fg = kWhite, .footer_bg = kGreen},
+        styles.MessageStyle);
+  Apply({.kind = 2, .edge = 2,
+         .edge_fg = kWhite, .edge_bg = kBlue, .text_fg = kLightGrey, .text_bg = kBlue,
+         .high_fg = kWhite, .high_bg = kBlack,
+         .title_fg = kYellow, .title_bg = kLightGrey, .footer_fg = kYellow, .footer_bg = kLightGrey},
+        styles.MenuStyle);
+  Apply({.kind = 0, .edge = 3,
+         .edge_fg = kWhite, .edge_bg = kCyan, .text_fg = kWhite, .text_bg = kCyan,
+         .high_fg = kBlack, .high_bg = kBlack,
+         .title_fg = kWhite, .title_bg = kCyan, .footer_fg = kWhite, .footer_bg = kCyan},
+        styles.NoticeStyle);
 }
 
 void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,

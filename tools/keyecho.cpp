@@ -24,18 +24,18 @@ constexpr int kFirstKeyRow = 7;
 constexpr int kLastKeyRow = 24;
 
 void DrawFrame(Console& console) {
-  console.SetColor(7, 0);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlack);
   console.ClearWorkPage();
-  console.SetColor(15, 1);
+  console.SetColor(PcColor::kWhite, PcColor::kBlue);
   console.Locate(1, 1);
   console.Print(" keyecho: every key shows its PC key code; F10 ends, Insert changes the cursor ");
-  console.SetColor(14, 1);
+  console.SetColor(PcColor::kYellow, PcColor::kBlue);
   const char glyphs[] = {'\xB0', '\xC9', '\xCD', '\x10', '\x11', '\x04'};
   for (int i = 0; i < 6; ++i) {
     console.Locate(3, 10 + 2 * i);
     console.Print(std::string(1, glyphs[i]));
   }
-  console.SetColor(7, 0);
+  console.SetColor(PcColor::kLightGrey, PcColor::kBlack);
   console.Locate(5, 1);
   console.Print("PID " + std::to_string(getpid()));
 }

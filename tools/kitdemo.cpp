@@ -19,14 +19,14 @@ namespace {
 
 // Writes `text` centred on `row` of the work page in white on blue.
 void Centred(Console& console, int row, std::string text) {
-  console.SetColor(15, 1);
+  console.SetColor(PcColor::kWhite, PcColor::kBlue);
   console.Locate(row, 1);
   console.Print(CenterText(text, 80));
 }
 
 // Writes a result line at column 3 of `row` in white on blue.
 void Result(Console& console, int row, const std::string& text) {
-  console.SetColor(15, 1);
+  console.SetColor(PcColor::kWhite, PcColor::kBlue);
   console.Locate(row, 3);
   console.Print(text);
 }

@@ -193,9 +193,9 @@ void ScanSection(UpdateContext& ctx, RunState& state, DownloadStream& download,
 void AlternateColors(Console& console, int& display_count) {
   ++display_count;
   if (display_count % 2 != 0) {
-    console.SetColor(1, 7);
+    console.SetColor(PcColor::kBlue, PcColor::kLightGrey);
   } else {
-    console.SetColor(7, 1);
+    console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
   }
 }
 

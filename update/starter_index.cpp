@@ -50,9 +50,9 @@ void ShowProgress(UpdateContext& ctx, int row, int col) {
   std::string marker(5, ' ');
   marker[static_cast<std::size_t>(ctx.progress_position() - 1)] = kDiamond;
   ctx.console.Locate(row, col);
-  ctx.console.SetColor(0, 3);
+  ctx.console.SetColor(PcColor::kBlack, PcColor::kCyan);
   ctx.console.Print(marker);
-  ctx.console.SetColor(15, 1);
+  ctx.console.SetColor(PcColor::kWhite, PcColor::kBlue);
 }
 
 void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index) {

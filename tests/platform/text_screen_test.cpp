@@ -12,7 +12,7 @@ using testing::ScreenBackground;
 using testing::ScreenForeground;
 using testing::ScreenText;
 
-TEST(TextScreen, WritesAtTheCursorInTheCurrentColours) {
+TEST(TextScreen, WritesAtTheCursorInTheCurrentColors) {
   TextScreen screen;
   screen.SetColor(14, 1);
   screen.Locate(2, 3);
@@ -58,7 +58,7 @@ TEST(TextScreen, EightyCharactersThenALineBreakMoveDownOneRowOnly) {
   EXPECT_TRUE(ScreenText(screen, 0, std::string(80, 'x') + "\ny\n"));
 }
 
-TEST(TextScreen, ClearingFillsTheWorkPageInTheCurrentColours) {
+TEST(TextScreen, ClearingFillsTheWorkPageInTheCurrentColors) {
   TextScreen screen;
   screen.Print("gone");
   screen.SetColor(7, 1);

@@ -41,7 +41,7 @@ TEST_F(ScreenServicesTest, ClearScreenShadesPageZeroAndDropsEveryWindow) {
   EXPECT_EQ(Screen().PageCells(1)[2 * 80 + 2].ch, 213);  // ╒ of the window on page 1
 }
 
-TEST_F(ScreenServicesTest, DrawBoxFramesAndBlanksTheInsideInTheCurrentColours) {
+TEST_F(ScreenServicesTest, DrawBoxFramesAndBlanksTheInsideInTheCurrentColors) {
   ClearScreen(console_);
   console_.SetColor(14, 1);
   DrawBox(console_, 9, 10, 12, 70);
@@ -129,7 +129,7 @@ TEST_F(ScreenServicesTest, WaitKeyGivesKeyCodesWithoutFoldingCase) {
 }
 
 TEST_F(ScreenServicesTest, TuneOneIsTheFallingStaccatoErrorTune) {
-  PlayTune(console_, 1);
+  PlayTune(console_, kErrorTune);
   ASSERT_EQ(terminal_.Tunes().size(), 1u);
   const auto& notes = terminal_.Tunes()[0];
   ASSERT_EQ(notes.size(), 7u);

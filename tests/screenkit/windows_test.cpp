@@ -549,7 +549,7 @@ TEST_F(WindowsTest, TheCursorComesBackToWhereItWasAndStaysHidden) {
   EXPECT_FALSE(Screen().CursorState().visible);
 }
 
-TEST_F(WindowsTest, ThePresetsHoldTheirKindsEdgesAndColours) {
+TEST_F(WindowsTest, ThePresetsHoldTheirKindsEdgesAndColors) {
   struct Case {
     const char* name;
     const WindowSpec& spec;

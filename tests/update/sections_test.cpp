@@ -69,7 +69,7 @@ std::string CentredRows(const std::vector<std::string>& texts) {
 }
 
 // Rows of 80 cells of one colour digit each, one row per digit of `digits`.
-std::string ColourRows(std::string_view digits) {
+std::string ColorRows(std::string_view digits) {
   std::string rows;
   for (const char digit : digits) rows += std::string(80, digit) + "\n";
   return rows;
@@ -321,7 +321,7 @@ TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
       "BETA.DTA", Roster({WithReceiving(Receiver(15), kCatcherSeason, kNoFigures)})));
 }
 
-TEST(SectionReaders, ShowEachStarterInAlternatingColours) {
+TEST(SectionReaders, ShowEachStarterInAlternatingColors) {
   UpdateHarness h;
   OneTeamLeague({Quarterback(), Receiver(15), Sacker()});
   Scan(h, {"ATLANTA FALCONS", kPassingHeader, kPasserLine, kTotals, kReceivingHeader, kCatcherLine,
@@ -334,8 +334,8 @@ TEST(SectionReaders, ShowEachStarterInAlternatingColours) {
                               "Sam Sacker  DEFENSIVE LINE  ATLANTA FALCONS", "QB SACKS: .5"})));
   // Below them the screen keeps the colours it was cleared in, white on blue as the progress
   // marker left them.
-  EXPECT_TRUE(ScreenForeground(screen, screen.WorkPage(), ColourRows("1177"), 'F'));
-  EXPECT_TRUE(ScreenBackground(screen, screen.WorkPage(), ColourRows("7711"), '1'));
+  EXPECT_TRUE(ScreenForeground(screen, screen.WorkPage(), ColorRows("1177"), 'F'));
+  EXPECT_TRUE(ScreenBackground(screen, screen.WorkPage(), ColorRows("7711"), '1'));
   EXPECT_EQ(h.state.DisplayCount, 2);
 }
 
@@ -399,8 +399,8 @@ TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
     h.console.SetColor(15, 2);
     ScanFile(h, lines, kNoPauses);
     const TextScreen& screen = h.console.Screen();
-    EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(), ColourRows("11"), 'F'));
-    EXPECT_TRUE(ScreenBackground(screen, screen.DisplayedPage(), ColourRows("77"), '2'));
+    EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(), ColorRows("11"), 'F'));
+    EXPECT_TRUE(ScreenBackground(screen, screen.DisplayedPage(), ColorRows("77"), '2'));
   }
   {
     SCOPED_TRACE("after the team pause at the end of the file");
@@ -524,7 +524,7 @@ TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
   EXPECT_EQ(UpdatedFlags(h), (std::vector<int>{1, 0}));
 }
 
-TEST(AlternateColors, CountsAndSwitchesColours) {
+TEST(AlternateColors, CountsAndSwitchesColors) {
   UpdateHarness h;
   int count = 0;
   AlternateColors(h.console, count);
