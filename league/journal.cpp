@@ -64,9 +64,13 @@ bool IsHexDigest(std::string_view text) {
          });
 }
 
+// The longest name a file of the league directory can have.
+constexpr std::size_t kLongestFileName = 255;
+
 // A league file's name as the journal may use it: a plain name in the league directory.
 bool IsJournalledName(std::string_view name) {
-  return !IsUnsafeFileName(name) && name != "." && name != ".." && name != kManifestName;
+  return !IsUnsafeFileName(name) && name.size() <= kLongestFileName && name != "." &&
+         name != ".." && name != kManifestName;
 }
 
 // Nothing outside the league is ever written: a league file that is a link to a file elsewhere
@@ -176,6 +180,11 @@ std::optional<std::vector<std::uint8_t>> ReadIfThere(const std::string& name) {
     if (failure.Number() == kFileNotFound) return std::nullopt;
     throw;
   }
+}
+
+bool IsDamage(int error_number) {
+  return error_number == kFileNotFound || error_number == kPathNotFound ||
+         error_number == kPathFileAccessError || error_number == kBadFileName;
 }
 
 bool IsEntryName(const std::string& name) {
@@ -442,7 +451,9 @@ std::vector<std::vector<std::uint8_t>> LeagueJournal::VerifiedCopies(
     try {
       bytes = ReadWholeFile(EntryPath(entry.id) + "/" + file.name);
     } catch (const TrappedFailure& failure) {
-      if (failure.Number() == kFileNotFound) throw DamagedJournal(entry.id);
+      // A copy that is not there, or not a file, is damage; a failing disk is not, and is
+      // reported, so the entry can still be put back once the disk is well again.
+      if (IsDamage(failure.Number())) throw DamagedJournal(entry.id);
       throw;
     }
     if (DigestOf(bytes) != file.digest) throw DamagedJournal(entry.id);

@@ -77,6 +77,7 @@ TEST(Manifest, ADamagedManifestReadsAsNothing) {
       {"a file outside the league", replaced("GREENMAC.DTA", "../GREENMAC.DTA")},
       {"a file named twice", replaced("GREENMAC.DTA", "config.dta")},
       {"a file named like the manifest", replaced("GREENMAC.DTA", "manifest")},
+      {"a file name no file can have", replaced("GREENMAC.DTA", std::string(300, 'G'))},
       {"a blank line", replaced("kind update\n", "kind update\n\n")},
   };
   for (const auto& c : cases) {
@@ -200,6 +201,12 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
        [](const std::string& f) { WriteFile(f + "/TEAM.DTA", "the team"); },
        Recovery::Outcome::kBackupDamaged},
       {"a copy changed", [](const std::string& f) { WriteFile(f + "/TEAM.DTA", "the team BEFORE"); },
+       Recovery::Outcome::kBackupDamaged},
+      {"a directory in a copy's place",
+       [](const std::string& f) {
+         std::filesystem::remove(f + "/TEAM.DTA");
+         std::filesystem::create_directory(f + "/TEAM.DTA");
+       },
        Recovery::Outcome::kBackupDamaged},
       {"the manifest cut short",
        [](const std::string& f) { WriteFile(f + "/manifest", "tabulon league journal 1\nkind"); },
