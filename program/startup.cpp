@@ -41,13 +41,9 @@ std::string TeamFilesNote(const Owners& owners) {
 void CheckFirstTeamFile(ProgramContext& context) {
   if (TeamFileExists(TeamFileName(context.owners.OwnerTeam(1)))) return;
   context.end_note = TeamFilesNote(context.owners);
-  LineList lines = {"Can't find the team data files!", "Your logged drive must be the",
-                    "drive/directory containing the", "team data files."};
-  WindowSpec& style = context.styles.MessageStyle;
-  style.Row = 14;
-  style.Col = 25;
-  style.Shadow = 1;
-  Windows(context.console, style, lines, "", "");
+  OpenWindow(context.console, context.styles.MessageStyle, {.row = 14, .col = 25, .shadow = true},
+             {"Can't find the team data files!", "Your logged drive must be the",
+              "drive/directory containing the", "team data files."});
   throw ProgramEnd{1, false};
 }
 

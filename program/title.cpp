@@ -122,11 +122,8 @@ void ShowTitleNotice(ProgramContext& context) {
     std::string line = text;
     lines.push_back(CenterText(line, 40));
   }
-  WindowSpec& style = context.styles.NoticeStyle;
-  style.Row = 10;
-  style.Col = 20;
-  style.Shadow = 1;
-  Windows(console, style, lines, "", " Press Any Key ");
+  OpenWindow(console, context.styles.NoticeStyle, {.row = 10, .col = 20, .shadow = true},
+             std::move(lines), "", " Press Any Key ");
   WaitKey(console);
   CloseWindow(console);
 }

@@ -18,7 +18,8 @@ constexpr int kLineWidth = 40;
 
 std::string ShownWeek(const JournalEntry& entry) { return Trim(FormatSingle(entry.week)); }
 
-std::string Centered(std::string text) { return CenterText(text, kLineWidth); }
+// A line of the notice: centred in its 40 columns.
+std::string CenteredLine(std::string text) { return Centered(std::move(text), kLineWidth); }
 
 [[noreturn]] void EndWithMessage(ProgramContext& context, LineList lines, int status) {
   OpenCenteredWindow(context.console, context.styles.MessageStyle, kMessageRow, std::move(lines));
@@ -58,13 +59,13 @@ bool HasSomethingToUndo(const LeagueJournal& journal) {
 }
 
 LineList UndoNoticeLines(const JournalEntry& update) {
-  return {Centered("Undo the last update"),
+  return {CenteredLine("Undo the last update"),
           "",
-          Centered("Week " + ShownWeek(update) + ", from " + update.download.name),
-          Centered("applied " + update.time.substr(0, 16)),
+          CenteredLine("Week " + ShownWeek(update) + ", from " + update.download.name),
+          CenteredLine("applied " + update.time.substr(0, 16)),
           "",
-          Centered("The league's files go back to what"),
-          Centered("they were before this update.")};
+          CenteredLine("The league's files go back to what"),
+          CenteredLine("they were before this update.")};
 }
 
 void UndoLastUpdate(ProgramContext& context) {

@@ -155,11 +155,8 @@ LineList QuestionLines(std::string& line1, std::string& line2) {
 
 // Shows the small box around YES (answer 1) or NO (answer 2) and returns the key that ended it.
 int ShowAnswer(Console& console, WindowSpec& style, int row, int col, int answer) {
-  LineList choice{answer == 2 ? " NO " : " YES "};
-  style.Row = static_cast<std::int16_t>(row + 3);
-  style.Col = static_cast<std::int16_t>(answer == 2 ? col + 13 : col + 4);
-  style.Shadow = 0;
-  Windows(console, style, choice, "", "");
+  const Placement at{.row = row + 3, .col = answer == 2 ? col + 13 : col + 4, .shadow = false};
+  OpenWindow(console, style, at, {answer == 2 ? " NO " : " YES "});
   return style.Result;
 }
 
@@ -195,11 +192,8 @@ void Verify(Console& console, WindowStyles& styles, int row, int col, std::strin
   selector.EdgeFg = selector.TextFg = ColorNumber(PcColor::kWhite);
   selector.EdgeBg = selector.TextBg = ColorNumber(PcColor::kGreen);
 
-  LineList lines = QuestionLines(line1, line2);
-  question.Row = static_cast<std::int16_t>(row);
-  question.Col = static_cast<std::int16_t>(col);
-  question.Shadow = 1;
-  Windows(console, question, lines, "", "");
+  OpenWindow(console, question, {.row = row, .col = col, .shadow = true},
+             QuestionLines(line1, line2));
 
   for (;;) {
     const int key = ShowAnswer(console, selector, row, col, answer);

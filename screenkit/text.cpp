@@ -82,6 +82,8 @@ std::string CenterText(std::string& text, int width) {
   return std::string(left, kBlank) + text + std::string(spare - left, kBlank);
 }
 
+std::string Centered(std::string text, int width) { return CenterText(text, width); }
+
 std::string StripChars(const std::string& text, const std::string& set) {
   std::string kept;
   kept.reserve(text.size());

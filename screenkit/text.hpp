@@ -15,6 +15,10 @@ using WordList = std::array<std::string, 21>;
 // odd blank on the right); a text as long as `width` or longer comes back unchanged.
 std::string CenterText(std::string& text, int width);
 
+// `text` trimmed and centred in `width` columns, as CenterText gives it; for callers that keep
+// no trimmed copy.
+std::string Centered(std::string text, int width);
+
 // `text` without any character that occurs in `set`.
 std::string StripChars(const std::string& text, const std::string& set);
 

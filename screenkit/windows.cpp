@@ -314,14 +314,20 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
   console.Flush();
 }
 
+void OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
+                const std::string& title, const std::string& footer) {
+  spec.Row = static_cast<std::int16_t>(at.row);
+  spec.Col = static_cast<std::int16_t>(at.col);
+  spec.Shadow = at.shadow ? 1 : 0;
+  Windows(console, spec, lines, title, footer);
+}
+
 void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines) {
   std::size_t longest = 0;
   for (const auto& line : lines) longest = std::max(longest, line.size());
   const int width = static_cast<int>(std::min<std::size_t>(longest, kScreenColumns)) + 4;
-  spec.Row = static_cast<std::int16_t>(row);
-  spec.Col = static_cast<std::int16_t>(std::max((console.Columns() - width) / 2 + 1, 2));
-  spec.Shadow = 1;
-  Windows(console, spec, lines, "", "");
+  const int col = std::max((console.Columns() - width) / 2 + 1, 2);
+  OpenWindow(console, spec, {.row = row, .col = col, .shadow = true}, std::move(lines));
 }
 
 void CloseWindow(Console& console) {

@@ -50,6 +50,18 @@ void WindowDefaults(WindowStyles& styles);
 void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,
              const std::string& footer);
 
+// Where a window opens: its top-left corner, and whether it casts a shadow.
+struct Placement {
+  int row = 1;
+  int col = 1;
+  bool shadow = false;
+};
+
+// Places `spec` and opens a window of it with these lines (see Windows, which writes the
+// preset's Result); the lines are the window's own.
+void OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
+                const std::string& title = "", const std::string& footer = "");
+
 // Opens a window of `spec` with its top edge on `row`, centred across the screen, with a shadow
 // and without titles: for messages whose lines the program makes up as it goes.
 void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines);

@@ -15,8 +15,6 @@ constexpr int kBoxWidth = 59;
 constexpr int kPrintToPrinter = 1;
 constexpr int kPrintToDisk = 2;
 
-std::string Centered(std::string text, int width) { return CenterText(text, width); }
-
 void ShowExplanation(Console& console) {
   ClearScreen(console);
   DrawBox(console, 7, 10, 15, 70);
@@ -38,22 +36,14 @@ void ShowExplanation(Console& console) {
 }
 
 int AskWhereToPrint(UpdateContext& ctx) {
-  WindowSpec& menu = ctx.styles.MenuStyle;
-  menu.Row = 15;
-  menu.Col = 36;
-  menu.Shadow = 0;
-  LineList items = {"PRINT TO PRINTER", "PRINT TO DISK"};
-  Windows(ctx.console, menu, items, "", "");
-  return menu.Result;
+  OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
+             {"PRINT TO PRINTER", "PRINT TO DISK"});
+  return ctx.styles.MenuStyle.Result;
 }
 
 void ShowSavingMessage(UpdateContext& ctx) {
-  WindowSpec& message = ctx.styles.MessageStyle;
-  message.Row = 19;
-  message.Col = 38;
-  message.Shadow = 1;
-  LineList lines = {"SAVING PROBLEM.PRN IN DATA DIRECTORY", ""};
-  Windows(ctx.console, message, lines, "", " PRESS ANY KEY ");
+  OpenWindow(ctx.console, ctx.styles.MessageStyle, {.row = 19, .col = 38, .shadow = true},
+             {"SAVING PROBLEM.PRN IN DATA DIRECTORY", ""}, "", " PRESS ANY KEY ");
 }
 
 // The saving message's window without its wait: shown while the printer takes the report and
@@ -61,11 +51,8 @@ void ShowSavingMessage(UpdateContext& ctx) {
 void ShowPrintingMessage(UpdateContext& ctx) {
   WindowSpec message = ctx.styles.MessageStyle;
   message.Kind = 0;  // display only: the job's end, not a key, takes it away
-  message.Row = 19;
-  message.Col = 38;
-  message.Shadow = 1;
-  LineList lines = {"PRINTING PROBLEM PLAYERS REPORT", ""};
-  Windows(ctx.console, message, lines, "", "");
+  OpenWindow(ctx.console, message, {.row = 19, .col = 38, .shadow = true},
+             {"PRINTING PROBLEM PLAYERS REPORT", ""});
   ctx.console.Flush();
 }
 

@@ -21,21 +21,13 @@ void ClearPlayerDisplay(Console& console) { console.ClearWorkPage(); }
 
 void ShowMissingFirstTeam(UpdateContext& ctx) {
   ctx.console.Beep();
-  WindowSpec& message = ctx.styles.MessageStyle;
-  message.Row = 10;
-  message.Col = 20;
-  message.Shadow = 1;
-  LineList lines = {"Can't Find Atlanta Falcons"};
-  Windows(ctx.console, message, lines, "", "");
+  OpenWindow(ctx.console, ctx.styles.MessageStyle, {.row = 10, .col = 20, .shadow = true},
+             {"Can't Find Atlanta Falcons"});
 }
 
 void TeamPause(UpdateContext& ctx) {
-  WindowSpec& message = ctx.styles.MessageStyle;
-  message.Row = 20;
-  message.Col = 5;
-  message.Shadow = 1;
-  LineList lines = {"PRESS ANY KEY"};
-  Windows(ctx.console, message, lines, "", "");
+  OpenWindow(ctx.console, ctx.styles.MessageStyle, {.row = 20, .col = 5, .shadow = true},
+             {"PRESS ANY KEY"});
   CloseWindow(ctx.console);
   ClearPlayerDisplay(ctx.console);
 }

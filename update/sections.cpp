@@ -104,8 +104,6 @@ bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& re
   return true;
 }
 
-std::string Centered(std::string text, int width) { return CenterText(text, width); }
-
 void ShowPlayer(Console& console, int& display_count, const std::string& name_line,
                 const std::string& figure_line) {
   AlternateColors(console, display_count);

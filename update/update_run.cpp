@@ -23,6 +23,7 @@ namespace tabulon {
 namespace {
 
 constexpr int kBoxInside = 59;
+constexpr int kWindowLineWidth = 40;
 constexpr int kFileFieldWidth = 50;
 constexpr int kWeekFieldWidth = 2;
 
@@ -31,8 +32,6 @@ constexpr const char* kPauseItems[] = {
     "PAUSE AFTER EACH PLAYER",
     "PAUSE AFTER EACH NFL TEAM",
 };
-
-std::string Centered(std::string text, int width) { return CenterText(text, width); }
 
 void PrintInBox(Console& console, int row, const char* text) {
   console.Locate(row, 11);
@@ -168,23 +167,16 @@ void JournalTheLeague(UpdateContext& ctx, const UpdatePlan& plan) {
 
 void ShowProcessingWindow(UpdateContext& ctx) {
   ClearScreen(ctx.console);
-  WindowSpec& notice = ctx.styles.NoticeStyle;
-  notice.Row = 10;
-  notice.Col = 20;
-  notice.Shadow = 1;
-  LineList lines = {Centered("Processing Player Files", 40), Centered("Please Stand By", 40), ""};
-  Windows(ctx.console, notice, lines, "", "");
+  OpenWindow(ctx.console, ctx.styles.NoticeStyle, {.row = 10, .col = 20, .shadow = true},
+             {Centered("Processing Player Files", kWindowLineWidth),
+              Centered("Please Stand By", kWindowLineWidth), ""});
 }
 
 int AskPauseMode(UpdateContext& ctx) {
   for (;;) {
-    WindowSpec& menu = ctx.styles.MenuStyle;
-    menu.Row = 16;
-    menu.Col = 48;
-    menu.Shadow = 1;
-    LineList items(std::begin(kPauseItems), std::end(kPauseItems));
-    Windows(ctx.console, menu, items, "", "");
-    const int choice = menu.Result;
+    OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
+               LineList(std::begin(kPauseItems), std::end(kPauseItems)));
+    const int choice = ctx.styles.MenuStyle.Result;
     if (choice >= 1 && choice <= static_cast<int>(std::size(kPauseItems))) {
       ctx.answer = 1;
       if (AskYesNo(ctx, 16, 27, std::string(kPauseItems[choice - 1]) + "?", "")) return choice;

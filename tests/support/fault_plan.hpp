@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace tabulon::testing {
@@ -16,6 +17,8 @@ enum class FileCall { kOpen, kRead, kWrite, kFsync, kRename, kClose };
 inline constexpr std::size_t kFileCallKinds = 6;
 
 std::string NameOf(FileCall call);
+// For the names of the tests that take a FileCall.
+inline void PrintTo(FileCall call, std::ostream* out) { *out << NameOf(call); }
 
 struct Fault {
   FileCall call = FileCall::kOpen;
