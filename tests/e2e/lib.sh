@@ -87,3 +87,40 @@ e2e_program_pid() {
   shell=$(tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_SESSION" '#{pane_pid}')
   pgrep -P "$shell" -x "$1"
 }
+
+# e2e_screen_is NAME [SECONDS [SED]]: waits until the whole 80x25 screen reads exactly as the
+# expected screen tests/e2e/screens/NAME.txt, and fails showing both when it never does. Whole
+# screens, not words on them, so that a window drawn a column off fails too. SED, when given,
+# is applied to the screen first, to blank out what may rightly differ from run to run. With
+# E2E_RECORD=1 it records the screen there instead, once the program has had time to draw it.
+E2E_SCREENS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screens"
+e2e_screen_is() {
+  local name=$1 limit=${2:-10} edit=${3:-} expected="$E2E_SCREENS/$1.txt" waited=0
+  if [ -n "${E2E_RECORD:-}" ]; then
+    sleep 1
+    mkdir -p "$(dirname "$expected")"
+    e2e_whole_screen "$edit" > "$expected"
+    return 0
+  fi
+  [ -f "$expected" ] || e2e_fail "no expected screen $expected"
+  until e2e_whole_screen "$edit" | cmp -s - "$expected"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      echo "--- expected $name | actual ---" >&2
+      diff <(cat -n "$expected") <(e2e_whole_screen "$edit" | cat -n) >&2 || true
+      e2e_fail "the screen is not $name"
+    fi
+  done
+  return 0
+}
+
+# e2e_whole_screen [SED]: the 25 rows of the screen as tmux shows them (trailing blanks
+# dropped), edited by SED when given.
+e2e_whole_screen() {
+  tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION" | head -n 25 | sed -e "${1:-}"
+}
+
+# The progress marker jumps to a cell picked at random: a screen that shows it is compared
+# with the marker blanked.
+E2E_NO_MARKER='s/♦/ /g'

@@ -8,15 +8,14 @@ source "$(dirname "$0")/lib.sh"
 demo=$1
 e2e_start "$E2E_SCRATCH" "$demo"
 
-e2e_wait_for "This box waits for any key."
-e2e_wait_for "Edge type"
+e2e_screen_is menu/message
 e2e_type "x"
 
-e2e_wait_for "► FIRST ITEM ◄"
+e2e_screen_is menu/first-item
 e2e_keys Down
 e2e_wait_for "► SECOND ITEM ◄"
 e2e_keys Down
-e2e_wait_for "► THIRD ITEM ◄"
+e2e_screen_is menu/third-item
 e2e_keys Up
 e2e_wait_for "► SECOND ITEM ◄"
 e2e_keys Enter
@@ -26,15 +25,17 @@ e2e_row 19 | grep -q "^░░Menu result: 2░" || e2e_fail "menu result not on 
 e2e_wait_for "Benchboss"
 e2e_keys C-y
 e2e_type "Smith"
+e2e_screen_is menu/field-typed
 e2e_keys Enter
 e2e_wait_for "Field result: [Smith]"
 
 e2e_wait_for "Is this demo"
 e2e_keys Right
+e2e_screen_is menu/question-on-no
 e2e_keys Enter
 e2e_wait_for "Verify result: 2"
 
-e2e_wait_for "End of the demo."
+e2e_screen_is menu/end
 e2e_type "q"
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "the demo ended with status $status"

@@ -104,9 +104,7 @@ same_league "$league" "$sample" 2>/dev/null && e2e_fail "the killed run had writ
 
 e2e_start "$league" "$tabulon"
 pass_title
-e2e_wait_for "The last update did not finish:"
-e2e_screen | grep -q "week 5, from WEEK5.CAP." || e2e_fail "the message does not name the update"
-e2e_screen | grep -q "The league has been put back" || e2e_fail "the message does not say it"
+e2e_screen_is nothing-lost/put-back-at-start
 same_league "$league" "$sample" || e2e_fail "the league is not as it was before the killed run"
 e2e_keys x
 start_update 0
@@ -116,7 +114,7 @@ same_league "$league" "$reference" || e2e_fail "the completed run differs from a
 
 # A second Tabulon while the first, an undo, waits at its question.
 e2e_start "$league" "$tabulon" --undo
-e2e_wait_for "Undo week 5?"
+e2e_screen_is nothing-lost/undo-question 10 's/applied [0-9-]* [0-9:]*/applied YYYY-MM-DD HH:MM/'
 second_status="$E2E_SCRATCH/second-status"
 tmux -L "$E2E_SOCKET" new-session -d -s second -x 80 -y 25 \
   -e TERM=tmux-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HOME="$HOME" -c "$league" \
@@ -143,7 +141,7 @@ same_league "$league" "$reference" || e2e_fail "the second Tabulon wrote to the 
 
 # The first one, an undo, goes on: YES puts the league back as it was before week 5.
 e2e_keys Left Enter
-e2e_wait_for "Week 5 has been undone."
+e2e_screen_is nothing-lost/undone
 e2e_keys x
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "the undo ended with $status"

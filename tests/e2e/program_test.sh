@@ -21,7 +21,7 @@ make_league() {
 
 # From the title through the update (no report) to the "Run Benchboss?" question.
 run_to_game_offer() {
-  e2e_wait_for "Press Any Key"
+  e2e_screen_is program/notice-title
   e2e_keys x
   e2e_wait_for "download file"
   e2e_type "week.cap"
@@ -36,15 +36,15 @@ run_to_game_offer() {
   e2e_keys Enter
   e2e_wait_for "PRINT TO DISK"
   e2e_keys Escape
-  e2e_wait_for "Run Benchboss?"
+  e2e_screen_is program/game-offer
 }
 
 case $scenario in
   no-team-files)
     e2e_start "$league" "$tabulon"
-    e2e_wait_for "Press Any Key"
+    e2e_screen_is program/notice-title
     e2e_keys x
-    e2e_wait_for "Can't find the team data files!"
+    e2e_screen_is program/no-team-files
     e2e_keys x
     status=$(e2e_wait_exit)
     [ "$status" = 1 ] || e2e_fail "exit status $status, expected 1"
@@ -67,8 +67,7 @@ case $scenario in
     e2e_start "$league" "$tabulon"
     run_to_game_offer
     e2e_keys Enter
-    e2e_wait_for "ERROR 53"
-    e2e_wait_for "FILE NOT FOUND"
+    e2e_screen_is program/error-53
     e2e_keys x
     status=$(e2e_wait_exit)
     [ "$status" = 1 ] || e2e_fail "exit status $status, expected 1"

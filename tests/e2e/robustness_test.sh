@@ -69,9 +69,8 @@ expect_modes_restored() {
 }
 
 expect_error_window() {
-  local number=$1 text=$2 status
-  e2e_wait_for "ERROR $number"
-  e2e_screen | grep -qF "$text" || e2e_fail "ERROR $number without '$text'"
+  local number=$1 status
+  e2e_screen_is "robustness/error-$number"
   e2e_keys x
   status=$(e2e_wait_exit)
   [ "$status" = 1 ] || e2e_fail "ERROR $number: exit status $status, expected 1"
@@ -87,7 +86,7 @@ case $scenario in
     start_in "$league" "ulimit -f 1"
     pass_title
     to_the_week WEEK5.CAP
-    expect_error_window 61 "DISK FULL"
+    expect_error_window 61
     [ -z "$(find "$league/.tabulon" -mindepth 1 -maxdepth 1 -type d)" ] ||
       e2e_fail "a backup was left behind: $(ls -a "$league/.tabulon")"
     ;;
@@ -153,7 +152,7 @@ case $scenario in
     e2e_wait_for "Press Any Key"
     e2e_keys x
     to_the_week "$sample/WEEK5.CAP"
-    expect_error_window 61 "DISK FULL"
+    expect_error_window 61
     ;;
 
   read-only)
@@ -165,7 +164,7 @@ case $scenario in
     chmod 755 "$league"
     start_in "$league" "true" "$as_nobody"
     pass_title
-    expect_error_window 70 "DISK WRITE PROTECTED"
+    expect_error_window 70
     [ ! -e "$league/.tabulon" ] || e2e_fail "the journal was made in a league one may not write"
     same_as_sample "$league" || e2e_fail "the league changed"
     # Its files write-protected: refused when the week is asked for, before anything is written.
@@ -178,7 +177,7 @@ case $scenario in
     e2e_wait_for "USA TODAY SPORTS CENTER download file"
     e2e_type WEEK5.CAP
     e2e_keys Enter
-    expect_error_window 70 "DISK WRITE PROTECTED"
+    expect_error_window 70
     ;;
 
   fifo-owners)
@@ -187,7 +186,7 @@ case $scenario in
     mkfifo "$league/owners.dta"
     start_in "$league" "true"
     pass_title
-    expect_error_window 75 "PATH/FILE ACCESS ERROR"
+    expect_error_window 75
     exit_league_check=no
     ;;
 
@@ -199,7 +198,7 @@ case $scenario in
     start_in "$league" "true"
     pass_title
     to_the_week WEEK5.CAP
-    expect_error_window 70 "DISK WRITE PROTECTED"
+    expect_error_window 70
     cmp -s "$outside" "$sample/HOGHEAVE.DTA" || e2e_fail "the file outside the league was written"
     rm "$league/HOGHEAVE.DTA"
     cp "$outside" "$league/HOGHEAVE.DTA"

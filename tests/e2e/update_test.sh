@@ -12,33 +12,31 @@ cp "$sample"/* "$league/"
 e2e_start "$league" "$tabulon"
 
 # The title picture with its name box.
-e2e_wait_for "AUTOMATIC UPDATE"
+e2e_screen_is update/title
 e2e_keys x
 
-e2e_wait_for "USA TODAY SPORTS CENTER download file"
+e2e_screen_is update/file-prompt
 e2e_type "WEEK5.CAP"
 e2e_keys Enter
 
 # The stored week is 4, so week 5 is offered.
-e2e_wait_for "Input the week of play"
-e2e_screen | grep -q "║ *5" || e2e_fail "week 5 is not offered"
+e2e_screen_is update/week-prompt
 e2e_keys Enter
-e2e_wait_for "Week 5"
+e2e_screen_is update/week-question
 e2e_keys Enter
 
-e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
+e2e_screen_is update/pause-menu 10 "$E2E_NO_MARKER"
 e2e_keys Enter
-e2e_wait_for "NO PAUSES?"
+e2e_screen_is update/pause-question 10 "$E2E_NO_MARKER"
 e2e_keys Enter
 
 # The whole capture is read without pauses; then the report's choice.
-e2e_wait_for "PRINT TO DISK" 20
-e2e_wait_for "You may have players whose files were not"
+e2e_screen_is update/report-choice 20
 e2e_keys Down Enter
-e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
+e2e_screen_is update/saving-message
 e2e_keys x
 
-e2e_wait_for "Run Benchboss?"
+e2e_screen_is update/game-offer
 e2e_keys Right Enter
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
