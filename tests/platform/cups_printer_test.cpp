@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/errors.hpp"
+#include "tests/support/environment.hpp"
 
 namespace tabulon {
 namespace {
@@ -236,11 +237,9 @@ TEST(PrinterJobWatch, APrinterFailingOnTheJobIsReported) {
 }
 
 TEST(SystemPrinter, NoPrintServiceIsDeviceUnavailable) {
-  const std::string missing = "/tmp/tabulon-no-such-print-service/cups.sock";
-  ::setenv("CUPS_SERVER", missing.c_str(), 1);
-  const int number = TrappedNumber([] { OpenSystemPrinter()->Print("x\r\n"); });
-  ::unsetenv("CUPS_SERVER");
-  EXPECT_EQ(number, 68);
+  const testing::EnvironmentVariable server("CUPS_SERVER",
+                                            "/tmp/tabulon-no-such-print-service/cups.sock");
+  EXPECT_EQ(TrappedNumber([] { OpenSystemPrinter()->Print("x\r\n"); }), 68);
 }
 
 // --- against a real print service -----------------------------------------------------------
@@ -297,12 +296,7 @@ class RealPrintService : public ::testing::Test {
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << "no private print service: " << skip_;
     ASSERT_TRUE(running_) << failure_;
-    ::setenv("CUPS_SERVER", Socket().c_str(), 1);
-  }
-
-  void TearDown() override {
-    ::unsetenv("CUPS_SERVER");
-    ::unsetenv("PRINTER");
+    server_.Set(Socket());
   }
 
   static std::string Socket() { return (dir_ / "cups.sock").string(); }
@@ -311,10 +305,14 @@ class RealPrintService : public ::testing::Test {
   }
 
   // Prints `report` on `queue` as Tabulon does; returns the error number, 0 when printed.
-  static int PrintOn(const std::string& queue, const std::string& report) {
-    ::setenv("PRINTER", queue.c_str(), 1);
+  int PrintOn(const std::string& queue, const std::string& report) {
+    printer_.Set(queue);
     return TrappedNumber([&] { OpenSystemPrinter()->Print(report); });
   }
+
+  // The service and the destination this test's printing goes to; given back when it ends.
+  testing::EnvironmentVariable server_{"CUPS_SERVER", std::nullopt};
+  testing::EnvironmentVariable printer_{"PRINTER", std::nullopt};
 
   // Waits until the job copy of `queue` holds `size` bytes (the backend writes it as lp).
   static std::string WaitForJobCopy(const std::string& queue, std::size_t size) {
@@ -343,7 +341,7 @@ const std::string kReportUtf8 =
     "M\xC3\xBCLLER,J    QUARTERBACK   Gr\xC3\xBCn Machine\r\n";
 
 TEST_F(RealPrintService, PrintsTheReportAsUtf8OnTheDefaultDestination) {
-  ::unsetenv("PRINTER");
+  printer_.Set(std::nullopt);
   EXPECT_EQ(TrappedNumber([] { OpenSystemPrinter()->Print(kReport); }), 0);
   EXPECT_EQ(WaitForJobCopy("tabulon-ok", kReportUtf8.size()), kReportUtf8);
 }

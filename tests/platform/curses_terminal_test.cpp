@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "platform/errors.hpp"
@@ -16,6 +17,7 @@
 #include "platform/terminal_signals.hpp"
 #include "platform/tune.hpp"
 #include "tests/platform/pty.hpp"
+#include "tests/support/environment.hpp"
 
 namespace tabulon {
 namespace {
@@ -300,11 +302,11 @@ TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndHoldsKeysUntilItIs)
 
 TEST_F(CursesTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {
   Pty pty;
-  setenv("LINES", "24", 1);
-  setenv("COLUMNS", "70", 1);
+  std::optional<testing::EnvironmentVariable> lines(std::in_place, "LINES", "24");
+  std::optional<testing::EnvironmentVariable> columns(std::in_place, "COLUMNS", "70");
   auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
-  unsetenv("LINES");
-  unsetenv("COLUMNS");
+  lines.reset();
+  columns.reset();
   TextScreen screen;
   screen.Print("content");
   terminal->Show(screen);

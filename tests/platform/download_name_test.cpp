@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/environment.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
@@ -48,19 +49,10 @@ class DownloadNameTest : public ::testing::Test {
     WriteFile(dir_ / "league/WEEK6.CAP", "");
     WriteFile(dir_ / "league/week7.cap", "");
     WriteFile(dir_ / "league/WEEK7.CAP", "");
-    if (const char* home = std::getenv("HOME")) saved_home_ = home;
-    ::setenv("HOME", (dir_ / "home").c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_home_.empty()) {
-      ::unsetenv("HOME");
-    } else {
-      ::setenv("HOME", saved_home_.c_str(), 1);
-    }
   }
 
   ScratchDir dir_;
-  std::string saved_home_;
+  testing::EnvironmentVariable home_{"HOME", dir_ / "home"};
 };
 
 TEST_F(DownloadNameTest, ANameNotFoundAsTypedIsLookedForWhateverItsLetterCase) {
@@ -89,7 +81,7 @@ TEST_F(DownloadNameTest, ANameNotFoundAsTypedIsLookedForWhateverItsLetterCase) {
 }
 
 TEST_F(DownloadNameTest, WithoutHomeTheTildeIsThePasswordDatabasesHome) {
-  ::setenv("HOME", "", 1);
+  home_.Set("");
   // The password database's home is used instead; whatever it is, the name starts there.
   const std::string name = DownloadFileName("~/captures/week1.cap");
   EXPECT_FALSE(name.starts_with("~/")) << name;

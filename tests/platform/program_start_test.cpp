@@ -12,11 +12,13 @@
 #include <string>
 
 #include "platform/errors.hpp"
+#include "tests/support/environment.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::EnvironmentVariable;
 using testing::FailureNumber;
 using testing::ReadFileText;
 using testing::ScratchDir;
@@ -25,26 +27,6 @@ using testing::WriteFile;
 
 namespace fs = std::filesystem;
 
-// Sets PATH for the life of the object.
-class PathVariable {
- public:
-  explicit PathVariable(const std::string& value) {
-    if (const char* old = std::getenv("PATH")) saved_ = old;
-    setenv("PATH", value.c_str(), 1);
-  }
-  ~PathVariable() {
-    if (saved_) {
-      setenv("PATH", saved_->c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
-  }
-  PathVariable(const PathVariable&) = delete;
-  PathVariable& operator=(const PathVariable&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
 
 void MakeProgram(const std::string& path, const std::string& script, bool runnable = true) {
   WriteFile(path, script);
@@ -64,7 +46,7 @@ class ProgramStartTest : public ::testing::Test {
 
 TEST_F(ProgramStartTest, FindsTheGameInTheCurrentDirectory) {
   WorkingDirectory here(dir_.Path() / "league");
-  PathVariable path(dir_ / "one");
+  EnvironmentVariable path("PATH", dir_ / "one");
   MakeProgram(dir_ / "one/bnb", "#!/bin/sh\n");
   EXPECT_EQ(FailureNumber([] { FindProgram("bnb", false); }), 53);  // PATH is not searched
 
@@ -85,7 +67,7 @@ TEST_F(ProgramStartTest, SearchesThePathForTheFirstRunnableMatch) {
   const std::string one = dir_ / "one";
   const std::string two = dir_ / "two";
   {
-    PathVariable path(one + ":" + two);
+    EnvironmentVariable path("PATH", one + ":" + two);
     EXPECT_EQ(FailureNumber([] { FindProgram("bnb", true); }), 53);
     MakeProgram(two + "/bnb", "#!/bin/sh\n");
     EXPECT_EQ(FindProgram("bnb", true), two + "/bnb");
@@ -96,7 +78,7 @@ TEST_F(ProgramStartTest, SearchesThePathForTheFirstRunnableMatch) {
   }
   MakeProgram("bnb", "#!/bin/sh\n");
   for (const std::string& value : {one + "::" + two, ":" + one, one + ":"}) {
-    PathVariable path(value);  // an empty entry is the current directory
+    EnvironmentVariable path("PATH", value);  // an empty entry is the current directory
     EXPECT_EQ(FindProgram("bnb", true), "./bnb") << value;
   }
 }

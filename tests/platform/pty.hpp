@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/curses_terminal.hpp"
+#include "tests/support/environment.hpp"
 
 namespace tabulon::testing {
 
@@ -28,9 +30,6 @@ class Pty {
     fcntl(master_, F_SETFL, O_NONBLOCK);
     input_ = fdopen(slave_, "r");
     output_ = fdopen(dup(slave_), "w");
-    // The size must come from the terminal itself, not from a test runner's environment.
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
   }
   ~Pty() {
     std::fclose(input_);
@@ -77,6 +76,9 @@ class Pty {
   int SlaveFd() const { return slave_; }
 
  private:
+  // The size must come from the terminal itself, not from a test runner's environment.
+  EnvironmentVariable lines_{"LINES", std::nullopt};
+  EnvironmentVariable columns_{"COLUMNS", std::nullopt};
   int master_ = -1;
   int slave_ = -1;
   std::FILE* input_ = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/environment.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
 
@@ -224,12 +225,9 @@ TEST_F(StartupTest, FromTheGameDiskTheGameIsFoundOnThePath) {
   WriteScript("disk/bnb");
   WriteScript("bnb");  // not this one
   const std::string path = (dir.Path() / "disk").string();
-  const char* old_path = std::getenv("PATH");
-  const std::string saved = old_path ? old_path : "";
-  ::setenv("PATH", path.c_str(), 1);
+  const testing::EnvironmentVariable game_disk("PATH", path);
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kEnter});
-  ::setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.replace_with, path + "/bnb");
 }

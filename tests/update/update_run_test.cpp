@@ -12,6 +12,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/headless_terminal.hpp"
+#include "tests/support/environment.hpp"
 #include "tests/support/screen_expect.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/problem_report.hpp"
@@ -324,24 +325,17 @@ TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
 // As league files are: WEEK1.CAP finds week1.cap; and "~/" is the home directory, as the example
 // ~/captures/week1.cap promises.
 TEST(StatisticalUpdate, TheDownloadFileIsFoundWhateverItsLetterCaseAndFromTheHomeDirectory) {
-  const char* const home_before = std::getenv("HOME");
-  const std::string saved_home = home_before != nullptr ? home_before : "";
   for (const char* typed : {"WEEK1.CAP", "~/captures/Week1.Cap"}) {
     UpdateHarness h;
     WriteLeague();
     std::filesystem::create_directories(h.dir.Path() / "home" / "captures");
     std::filesystem::copy_file("week1.cap", h.dir.Path() / "home" / "captures" / "week1.cap");
-    ::setenv("HOME", (h.dir.Path() / "home").c_str(), 1);
+    const EnvironmentVariable home("HOME", (h.dir.Path() / "home").string());
     RunKeys keys;
     keys.file = Typed(typed);
     RunUpdate(h, keys);
     EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers)) << typed;
     EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << typed;
-  }
-  if (home_before != nullptr) {
-    ::setenv("HOME", saved_home.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
   }
 }
 
