@@ -47,20 +47,6 @@ class KitTest : public ::testing::Test {
   WindowStyles styles_;
 };
 
-// An expected screen over the backdrop: each row given is continued with the shade character to
-// column 80, and rows not given are shade from end to end.
-inline std::string OverBackdrop(std::string_view rows) {
-  std::vector<std::string> lines = SplitRows(rows);
-  lines.resize(kScreenRows);
-  std::string screen;
-  for (const auto& line : lines) {
-    screen += line;
-    for (std::size_t n = Utf8Length(line); n < kScreenColumns; ++n) screen += "░";
-    screen += '\n';
-  }
-  return screen;
-}
-
 // The backdrop's colours: black on light grey wherever a row is not given.
 inline ::testing::AssertionResult BackdropForeground(const TextScreen& screen, int page,
                                                      std::string_view expected) {

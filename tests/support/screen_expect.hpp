@@ -82,4 +82,18 @@ inline ::testing::AssertionResult ScreenBackground(const TextScreen& screen, int
   return LayerMatches("background colours", DumpBackground(screen, page), expected, pad);
 }
 
+// An expected screen over the shaded backdrop: each row given is continued with the shade
+// character to column 80, and rows not given are shade from end to end.
+inline std::string OverBackdrop(std::string_view rows) {
+  std::vector<std::string> lines = SplitRows(rows);
+  lines.resize(kScreenRows);
+  std::string screen;
+  for (const auto& line : lines) {
+    screen += line;
+    for (std::size_t n = Utf8Length(line); n < kScreenColumns; ++n) screen += "░";
+    screen += '\n';
+  }
+  return screen;
+}
+
 }  // namespace tabulon::testing
