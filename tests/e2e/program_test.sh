@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# The real tabulon in tmux, from the title to its end: program_test.sh TABULON SCENARIO
+# The real tabulon in tmux, from the title to its end:
+# program_test.sh TABULON WRITE_TEST_LEAGUE SCENARIO
 source "$(dirname "$0")/lib.sh"
 
 tabulon=$1
-scenario=$2
+write_test_league=$2
+scenario=$3
 league="$E2E_SCRATCH/league"
 mkdir -p "$league"
 
 # A league of one team, with the week's download file holding only the Atlanta Falcons line.
 make_league() {
-  local n
-  {
-    printf '%-30s' "Green Machine"; printf '\xa5%.0s' {1..54}
-    for n in {2..12}; do printf '%-30s' open; printf '\xa5%.0s' {1..54}; done
-  } > "$league/owners.dta"
-  for n in {1..20}; do printf '%-142s' open; done > "$league/GREENMAC.DTA"
-  head -c 31 /dev/zero > "$league/config.dta"
-  printf 'ATLANTA FALCONS\r\n' > "$league/week.cap"
+  "$write_test_league" "$league" one-empty-team || e2e_fail "no fixture league"
 }
 
 # From the title through the update (no report) to the "Run Benchboss?" question.

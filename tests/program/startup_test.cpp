@@ -17,6 +17,7 @@
 #include "platform/keys.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/environment.hpp"
+#include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
 
@@ -26,38 +27,23 @@ namespace {
 constexpr int kAnyKey = ' ';
 
 using testing::OverBackdrop;
+using testing::Roster;
 using testing::ScratchWorkDir;
 using testing::ScreenBackground;
 using testing::ScreenText;
+using testing::WriteConfig;
+using testing::WriteDownload;
 using testing::WriteFile;
-
-// owners.dta with these team names, blank-padded, and "open" records up to the twelfth.
-void WriteOwners(const std::vector<std::string>& teams) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t n = 0; n < 12; ++n) {
-    std::string name = n < teams.size() ? teams[n] : "open";
-    name.resize(30, ' ');
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.insert(bytes.end(), 54, static_cast<std::uint8_t>(0xA5));
-  }
-  WriteFile("owners.dta", bytes);
-}
+using testing::WriteOwners;
+using testing::WriteTeamFile;
 
 // A team file of 20 empty roster places.
-void WriteEmptyTeamFile(const std::string& name) {
-  std::vector<std::uint8_t> bytes;
-  for (int r = 0; r < 20; ++r) {
-    std::string record = "open";
-    record.resize(142, ' ');
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  WriteFile(name, bytes);
-}
+void WriteEmptyTeamFile(const std::string& name) { WriteTeamFile(name, Roster({})); }
 
 // config.dta at week 0, and a download file holding only the Atlanta Falcons line.
 void WriteWeek() {
-  WriteFile("config.dta", std::vector<std::uint8_t>(31, 0));
-  WriteFile("week.cap", std::string("ATLANTA FALCONS\r\n"));
+  WriteConfig(0);
+  WriteDownload("week.cap", {"ATLANTA FALCONS"});
 }
 
 void WriteScript(const std::string& name) {
