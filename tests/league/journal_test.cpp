@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "platform/errors.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::ForEachCase;
 using testing::ReadFileText;
 using testing::ScratchWorkDir;
 using testing::WriteFile;
@@ -214,8 +216,7 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
       {"the manifest missing", [](const std::string& f) { std::filesystem::remove(f + "/manifest"); },
        Recovery::Outcome::kUnreadable},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     std::filesystem::remove_all(kJournalDirectory);
     WriteFile("config.dta", "week 4");
     WriteFile("TEAM.DTA", "the team before");
@@ -229,7 +230,7 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
     EXPECT_EQ(ReadFileText("TEAM.DTA"), "half written") << "the league is left as it is";
     EXPECT_EQ(ReadFileText("config.dta"), "week 4");
     EXPECT_TRUE(LeagueJournal().RecoverUnfinished().empty()) << "said once";
-  }
+  });
 }
 
 TEST_F(JournalTest, AHalfWrittenEntryIsClearedAwayUnused) {

@@ -18,6 +18,7 @@
 #include "program/startup.hpp"
 #include "program/undo.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
@@ -364,8 +365,7 @@ TEST(NothingLost, ApplyingAWeekAgainGivesTheBytesOfOneApplication) {
       {"the same file, the next week offered", "week.cap", {key::kEnter, key::kEnter}, "week.cap",
        6},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     LeagueBytes expected = UpdatedOnce(c.expected_file);
     expected["config.dta"] = ConfigBytes(c.expected_week);
     ScratchWorkDir dir;
@@ -380,7 +380,7 @@ TEST(NothingLost, ApplyingAWeekAgainGivesTheBytesOfOneApplication) {
     const std::vector<JournalEntry> standing = LeagueJournal().StandingUpdates();
     ASSERT_EQ(standing.size(), 1u) << "the first application was replaced";
     EXPECT_EQ(standing[0].download.name, c.file);
-  }
+  });
 }
 
 TEST(NothingLost, AskingToApplyAgainNamesTheWeekAlreadyApplied) {

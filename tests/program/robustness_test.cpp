@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "league/journal.hpp"
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
-#include "league/journal.hpp"
 #include "program/startup.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -88,8 +89,7 @@ TEST(Robustness, ATeamFileThatCannotBeUsedEndsInTheTrapNamingItAndTheLeagueIsAsI
        },
        75, "PATH/FILE ACCESS ERROR"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     ScratchWorkDir dir;
     WriteLeague();
     c.make();
@@ -99,7 +99,7 @@ TEST(Robustness, ATeamFileThatCannotBeUsedEndsInTheTrapNamingItAndTheLeagueIsAsI
     EXPECT_EQ(ran.outcome.message, "tabulon: error " + std::to_string(c.number) + " (" + c.text +
                                        "): " + (dir.Path() / "BETA.DTA").string());
     EXPECT_EQ(LeagueNow(), before) << "the week is put back too";
-  }
+  });
 }
 
 TEST(Robustness, ATeamNameThatLeavesTheLeagueDirectoryIsRefused) {

@@ -9,10 +9,12 @@
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::OverBackdrop;
@@ -119,8 +121,7 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
       {"Ctrl+Y then leave gives the empty text", "abc", 3, {kCtrlY}, "░░░", 0, 0, kEnter, "",
        "   "},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     {
       ScriptedConsole run(c.keys);
       std::string text = c.start;
@@ -138,7 +139,7 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
       EXPECT_EQ(text, c.caller);
       EXPECT_EQ(run.terminal.KeysLeft(), 0u);
     }
-  }
+  });
 }
 
 TEST_F(EditFieldTest, OvertypeShowsABlockCursorAndInsertAnUnderline) {

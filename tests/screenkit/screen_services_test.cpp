@@ -5,10 +5,12 @@
 
 #include "platform/keys.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::OverBackdrop;
@@ -103,12 +105,11 @@ TEST_F(ScreenServicesTest, DrawBoxWithNoInsideDrawsOnlyEdgesAndCorners) {
       {"bottom = top + 1", 1, 1, 2, 4, "╔══╗\n╚══╝\n"},
       {"right = left + 1", 1, 1, 3, 2, "╔╗\n║║\n╚╝\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     console_.ClearWorkPage();
     DrawBox(console_, c.top, c.left, c.bottom, c.right);
     EXPECT_TRUE(ScreenText(Screen(), 0, c.screen));
-  }
+  });
 }
 
 TEST_F(ScreenServicesTest, PollKeyTakesAWaitingKeyOrGivesZeroAtOnce) {

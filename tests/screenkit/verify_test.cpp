@@ -10,10 +10,12 @@
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::OverBackdrop;
@@ -151,8 +153,7 @@ TEST_F(VerifyTest, LeftAndRightSwitchAndEnterConfirms) {
       {"Y, N and Esc mean nothing", 1, {'Y', 'n', key::kEsc, key::kEnter}, 1},
       {"Right from YES", 1, {key::kRight, key::kEnter}, 2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     ScriptedConsole run(c.keys);
     int answer = c.start;
     std::string line1 = "Sure?";
@@ -161,7 +162,7 @@ TEST_F(VerifyTest, LeftAndRightSwitchAndEnterConfirms) {
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(run.terminal.KeyWaits(), static_cast<int>(c.keys.size()));
     EXPECT_EQ(run.console.DisplayedPage(), 0);
-  }
+  });
 }
 
 TEST_F(VerifyTest, AfterwardsTheScreenAndThePresetsAreAsTheyWere) {

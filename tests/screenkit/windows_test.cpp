@@ -11,10 +11,12 @@
 #include "platform/keys.hpp"
 #include "screenkit/screen_services.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::OverBackdrop;
@@ -209,8 +211,7 @@ TEST_F(WindowsTest, TheColourPairLeftIsTheLastOneTheDrawingUsed) {
       {"footer over shadow", "", "F", 1, 10, 1},
       {"footer over title", "T", "F", 1, 10, 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     WindowSpec spec = Plain(0, 1, 5, 5);
     spec.Shadow = static_cast<std::int16_t>(c.shadow);
     LineList lines{"text"};
@@ -218,7 +219,7 @@ TEST_F(WindowsTest, TheColourPairLeftIsTheLastOneTheDrawingUsed) {
     EXPECT_EQ(Screen().Foreground(), c.fg);
     EXPECT_EQ(Screen().Background(), c.bg);
     CloseWindow(console_);
-  }
+  });
 }
 
 TEST_F(WindowsTest, AMessageWaitsForOneKeyAndReturnsItsCode) {
@@ -324,8 +325,7 @@ TEST_F(WindowsTest, AWindowThatFitsExactlyIsAccepted) {
       {"right edge in column 80", 0, 1, 77, 1, 3, 80},
       {"page 6 on display draws on page 7", 6, 1, 1, 1, 3, 4},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     ScriptedConsole run;
     run.console.SetPages(c.start_page, c.start_page);
     WindowSpec spec = Plain(0, 1, c.row, c.col);
@@ -333,7 +333,7 @@ TEST_F(WindowsTest, AWindowThatFitsExactlyIsAccepted) {
     Windows(run.console, spec, lines, "", "");
     EXPECT_EQ(run.console.DisplayedPage(), c.start_page + 1);
     EXPECT_EQ(run.console.ReadCell(c.bottom, c.right).ch, 217);  // ┘
-  }
+  });
 }
 
 TEST_F(WindowsTest, WrongDescriptionsStopWithTheFirstFailingCheck) {
@@ -364,8 +364,7 @@ TEST_F(WindowsTest, WrongDescriptionsStopWithTheFirstFailingCheck) {
       {"edge 5", 0, 0, 1, 1, 5, one, "Error: Windows - Edge line type incorrect"},
       {"edge -1", 0, 0, 1, 1, -1, one, "Error: Windows - Edge line type incorrect"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     ScriptedConsole run;
     run.console.SetPages(c.page, c.page);
     WindowSpec spec = Plain(c.kind, c.edge, c.row, c.col);
@@ -378,7 +377,7 @@ TEST_F(WindowsTest, WrongDescriptionsStopWithTheFirstFailingCheck) {
     }
     EXPECT_EQ(run.console.DisplayedPage(), 0);  // the base screen is shown for the message
     EXPECT_EQ(run.console.WorkPage(), 0);
-  }
+  });
 }
 
 TEST_F(WindowsTest, AMenuThatStopsHasAlreadyPaddedTheCallersLines) {
@@ -487,8 +486,7 @@ TEST_F(WindowsTest, TheMenuLoopMovesTheWrappingBarAndEndsOnEnterOrEscOnly) {
       {"Esc at once still draws the bar", {key::kEsc}, -1, 1},
       {"other keys change nothing", {key::kLeft, key::kRight, key::kHome, ' ', key::kEnter}, 1, 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     ScriptedConsole run(c.keys);
     WindowSpec spec = styles_.MenuStyle;
     spec.Row = 5;
@@ -503,7 +501,7 @@ TEST_F(WindowsTest, TheMenuLoopMovesTheWrappingBarAndEndsOnEnterOrEscOnly) {
     EXPECT_EQ(run.terminal.KeyWaits(), static_cast<int>(c.keys.size()) - 1);
     EXPECT_EQ(run.console.DisplayedPage(), 1);  // the menu stays up until closed
     EXPECT_FALSE(run.console.Screen().CursorState().visible);
-  }
+  });
 }
 
 TEST_F(WindowsTest, AMenuWithNoKeyWaitingShowsTheBarThenSleeps) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/update/update_fixture.hpp"
 
 namespace tabulon::testing {
@@ -87,8 +88,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeUsedIsAFailureNeverSkipped) {
       {"a FIFO", "Beta", [] { ::mkfifo("BETA.DTA", 0644); }, 75},
       {"a name that leaves the league directory", "../Beta", [] {}, 64},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     UpdateHarness h;
     WriteOwners({"Alpha", c.second_team});
     WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
@@ -97,7 +97,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeUsedIsAFailureNeverSkipped) {
     const int number = FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.index); });
     EXPECT_EQ(number, c.number);
     EXPECT_FALSE(std::filesystem::is_regular_file("BETA.DTA")) << "never created";
-  }
+  });
 }
 
 TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {

@@ -12,6 +12,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/headless_terminal.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"
 #include "tests/support/screen_expect.hpp"
 #include "tests/update/update_fixture.hpp"
@@ -338,8 +339,7 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
        {'7', key::kEnter, key::kRight, key::kEnter, key::kEnter, key::kLeft, key::kEnter},
        7},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     UpdateHarness h;
     WriteLeague(c.stored);
     RunKeys keys;
@@ -347,7 +347,7 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
     RunUpdate(h, keys);
     EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(c.expected, 1));
     EXPECT_EQ(h.terminal.KeysLeft(), 0u);
-  }
+  });
 }
 
 TEST(StatisticalUpdate, WithoutTheFalconsTheWeekIsPutBack) {
@@ -450,8 +450,7 @@ TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
        2},
   };
   int no_pause_waits = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const auto& c) {
     UpdateHarness h;
     WriteLeague();
     RunKeys keys;
@@ -464,7 +463,7 @@ TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
     // The menu bar moves are waits of their own; what differs besides is the scan's waits.
     const int menu_moves = static_cast<int>(c.pause.size()) - 2;
     EXPECT_EQ(h.terminal.KeyWaits() - menu_moves, no_pause_waits + c.scan_waits);
-  }
+  });
 }
 
 TEST(ProblemPlayersReport, EscWritesNothingAndThePrinterGetsTheSameBytes) {
