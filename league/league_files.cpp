@@ -108,6 +108,16 @@ void TeamFile::Write(int r, PlayerRecord& record) {
   file_.Write(r, record.bytes);
 }
 
+TeamFile& OpenTeamFiles::Of(const Owners& owners, int n) {
+  std::optional<TeamFile>& file = files_.at(static_cast<std::size_t>(n - 1));
+  if (!file) file.emplace(TeamFileName(owners.OwnerTeam(n)));
+  return *file;
+}
+
+void OpenTeamFiles::CloseAll() {
+  for (std::optional<TeamFile>& file : files_) file.reset();
+}
+
 ConfigFile::ConfigFile()
     : file_(WritableLeagueFile(LeagueFileName(kConfigFile)), kConfigRecordLength) {}
 

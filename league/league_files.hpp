@@ -1,6 +1,8 @@
 // The league's files: owners.dta, config.dta and one team file per owner.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,24 @@ class TeamFile {
 
  private:
   RecordFile file_;
+};
+
+// The team files a scan of the download file writes, each opened at the first record it needs
+// and kept open until the scan ends: one per owner, so twelve at most. Reopening the file for
+// every record cost four system calls and two path lookups per record, the larger part of the
+// update's time; the name is now checked, and the file found on the disk, once.
+class OpenTeamFiles {
+ public:
+  // Owner n's team file (n from 1 to kMaxOwners), opened as TeamFile opens it on first use. Two
+  // owners whose names give one file name have one index entry between them (see the starter
+  // index), so no file is written through two descriptors.
+  TeamFile& Of(const Owners& owners, int n);
+  // Closes every file; a failure is reported as TeamFile's own close reports it (not at all:
+  // what the update wrote is synced, and checked, when it completes).
+  void CloseAll();
+
+ private:
+  std::array<std::optional<TeamFile>, kMaxOwners> files_;  // owner n's at n - 1
 };
 
 // config.dta, record 1: read whole, written whole. A missing file is error 53.

@@ -124,21 +124,19 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
   std::string name_line;
   std::string figure_line;
   bool bench = false;
-  {
-    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(entry.OwnerNumber)));
-    PlayerRecord record = file.Read(entry.RecordNumber);
-    name_line = record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
-    bench = record.Slot == kBenchSlot;
-    for (const Column& column : columns) {
-      if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
-                       figure_line)) {
-        return;
-      }
+  TeamFile& file = state.team_files.Of(ctx.owners, entry.OwnerNumber);
+  PlayerRecord record = file.Read(entry.RecordNumber);
+  bench = record.Slot == kBenchSlot;
+  for (const Column& column : columns) {
+    if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
+                     figure_line)) {
+      return;
     }
-    file.Write(entry.RecordNumber, record);
-    entry.Updated = 1;
-  }  // the team file is closed before the player is shown and the user may be kept waiting
+  }
+  file.Write(entry.RecordNumber, record);
+  entry.Updated = 1;
   if (bench) return;
+  name_line = record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
   ShowPlayer(ctx.console, state.DisplayCount, name_line, figure_line);
   if (state.PauseMode == kPauseEachPlayer) WaitKey(ctx.console);
 }
