@@ -263,7 +263,12 @@ std::string TextReader::ReadLine() {
   if (AtEnd()) throw TrappedFailure(kPastEndError);
   std::size_t scan = pos_;
   for (;;) {
-    const std::size_t end = buffer_.find_first_of("\r\n", scan);
+    // A plain loop: find_first_of tries each byte against the set, a call per byte.
+    const auto line_end = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(scan),
+                                       buffer_.end(), [](char c) { return c == '\r' || c == '\n'; });
+    const std::size_t end = line_end == buffer_.end()
+                                ? std::string::npos
+                                : static_cast<std::size_t>(line_end - buffer_.begin());
     if (end == std::string::npos) {
       // No line end in what is buffered: read on, or the rest of the file is the last line.
       scan = buffer_.size() - pos_;

@@ -65,10 +65,16 @@ void TextScreen::Locate(int row, int col) {
 }
 
 void TextScreen::Print(std::string_view text) {
-  for (char c : text) {
+  // A row's worth at a time, wrapping (and scrolling) before a character that falls past
+  // column 80, as the PC did.
+  while (!text.empty()) {
     if (cursor_.col > kScreenColumns) NewLine();
-    At(work_, cursor_.row, cursor_.col) = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
-    ++cursor_.col;
+    const std::size_t room = static_cast<std::size_t>(kScreenColumns - cursor_.col + 1);
+    const std::string_view piece = text.substr(0, room);
+    Cell* cell = &At(work_, cursor_.row, cursor_.col);
+    for (const char c : piece) *cell++ = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
+    cursor_.col += static_cast<int>(piece.size());
+    text.remove_prefix(piece.size());
   }
   Touch();
 }

@@ -137,6 +137,15 @@ std::string TrimLeft(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
+void TrimAndUpperCase(std::string& text) {
+  const std::size_t end = text.find_last_not_of(kBlank);
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  text.erase(0, std::min(text.find_first_not_of(kBlank), text.size()));
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
 float NumericValue(std::string_view text) {
   const NumberSpan span = FindNumber(text);
   if (!span.has_digit) return 0.0f;

@@ -1,6 +1,7 @@
 // Building the starter index from the team files.
 #include "update/starter_index.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "league/league_files.hpp"
@@ -72,6 +73,34 @@ void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index) {
       index.push_back(EntryOf(record, owner, r));
     }
   }
+}
+
+StarterLookup::StarterLookup(const StarterIndex& index) : index_(index) {
+  by_team_and_name_.resize(index.size());
+  for (std::size_t i = 0; i < index.size(); ++i) by_team_and_name_[i] = i;
+  std::sort(by_team_and_name_.begin(), by_team_and_name_.end(), [&](std::size_t a, std::size_t b) {
+    const StarterEntry& x = index[a];
+    const StarterEntry& y = index[b];
+    return x.NflTeam != y.NflTeam ? x.NflTeam < y.NflTeam : x.PlayerName < y.PlayerName;
+  });
+}
+
+void StarterLookup::Find(int team, std::string_view prefix, std::vector<std::size_t>& found) const {
+  found.clear();
+  // The names that begin with `prefix` lie together, from the first one not below it.
+  auto at = std::lower_bound(by_team_and_name_.begin(), by_team_and_name_.end(), prefix,
+                             [&](std::size_t i, std::string_view wanted) {
+                               const StarterEntry& entry = index_[i];
+                               return entry.NflTeam != team
+                                          ? entry.NflTeam < team
+                                          : std::string_view(entry.PlayerName) < wanted;
+                             });
+  for (; at != by_team_and_name_.end(); ++at) {
+    const StarterEntry& entry = index_[*at];
+    if (entry.NflTeam != team || !std::string_view(entry.PlayerName).starts_with(prefix)) break;
+    found.push_back(*at);
+  }
+  std::sort(found.begin(), found.end());
 }
 
 }  // namespace tabulon
