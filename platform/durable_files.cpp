@@ -77,6 +77,22 @@ void SyncOrThrow(int fd) {
   if (sys::Fsync(fd) != 0) ThrowForErrno(errno);
 }
 
+// Files open for a sync together, by path.
+using OpenFiles = std::vector<std::pair<std::string, UniqueFd>>;
+
+// Starts the writes of every file first and only then waits for each: the disk gets them all
+// in one go, and a sync finds the journal commit it needs already made by the one before it. A
+// failed start changes nothing, for the file's own fsync reports the failure. Then closes them.
+void SyncTogether(OpenFiles& files) {
+  for (const auto& [path, fd] : files) sys::StartWriteback(fd.Get());
+  for (auto& [path, fd] : files) {
+    OnFile(path, [&] {
+      SyncOrThrow(fd.Get());
+      fd.Close();
+    });
+  }
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -137,6 +153,18 @@ void CreateFileSynced(const std::string& path, std::span<const std::uint8_t> byt
   });
 }
 
+void CreateFilesSynced(const std::vector<NewFile>& files) {
+  OpenFiles open;
+  for (const NewFile& file : files) {
+    OnFile(file.path, [&] {
+      UniqueFd fd(OpenOrThrow(file.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+      WriteAllAt(fd.Get(), file.bytes, 0);
+      open.emplace_back(file.path, std::move(fd));
+    });
+  }
+  SyncTogether(open);
+}
+
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string temporary = path + ".new";
   {
@@ -181,6 +209,14 @@ void SyncFile(const std::string& path) {
     SyncOrThrow(fd.Get());
     fd.Close();
   });
+}
+
+void SyncFiles(const std::vector<std::string>& paths) {
+  OpenFiles open;
+  for (const std::string& path : paths) {
+    open.emplace_back(path, UniqueFd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+  }
+  SyncTogether(open);
 }
 
 void SyncDirectory(const std::string& path) {
