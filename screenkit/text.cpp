@@ -150,6 +150,16 @@ float NumericValue(std::string_view text) {
   const NumberSpan span = FindNumber(text);
   if (!span.has_digit) return 0.0f;
   const std::string_view digits = text.substr(span.start, span.length);
+  // Most statistics are whole numbers of a few digits, which a single holds exactly: read them
+  // directly, to the same value the full conversion gives.
+  constexpr std::size_t kExactDigits = 7;  // below 2^24
+  if (digits.size() <= kExactDigits &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(c); })) {
+    long whole = 0;
+    for (const char c : digits) whole = whole * 10 + (c - '0');
+    const auto value = static_cast<float>(whole);
+    return span.negative ? -value : value;
+  }
   float value = 0.0f;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::fixed);

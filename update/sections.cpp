@@ -144,8 +144,7 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
   std::string name_line;
   std::string figure_line;
   bool bench = false;
-  TeamFile& file = state.team_files.Of(ctx.owners, entry.OwnerNumber);
-  PlayerRecord record = file.Read(entry.RecordNumber);
+  PlayerRecord record = state.team_files.Read(ctx.owners, entry.OwnerNumber, entry.RecordNumber);
   bench = record.Slot == kBenchSlot;
   for (const Column& column : columns) {
     if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
@@ -153,7 +152,7 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
       return;
     }
   }
-  file.Write(entry.RecordNumber, record);
+  state.team_files.Write(ctx.owners, entry.OwnerNumber, entry.RecordNumber, record);
   entry.Updated = 1;
   if (bench) return;
   name_line = record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
