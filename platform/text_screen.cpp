@@ -33,11 +33,13 @@ void TextScreen::CopyPage(int from, int to) {
   CheckPage(from);
   CheckPage(to);
   pages_[to] = pages_[from];
+  first_row_[to] = first_row_[from];
   Touch();
 }
 
 void TextScreen::ClearWorkPage() {
   pages_[work_].fill(Cell{' ', fg_, bg_});
+  first_row_[work_] = 0;
   cursor_.row = 1;
   cursor_.col = 1;
   Touch();
@@ -47,7 +49,21 @@ Cell TextScreen::ReadCell(int row, int col) const {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) {
     throw TrappedFailure(kIllegalArgument, "cell outside the screen");
   }
-  return pages_[work_][(row - 1) * kScreenColumns + col - 1];
+  return pages_[work_][IndexOf(work_, row, col)];
+}
+
+const Page& TextScreen::PageCells(int page) const {
+  const Page& cells = pages_.at(page);
+  PutInOrder(page);
+  return cells;
+}
+
+void TextScreen::PutInOrder(int page) const {
+  int& first = first_row_[page];
+  if (first == 0) return;
+  Page& cells = pages_[page];
+  std::rotate(cells.begin(), cells.begin() + first * kScreenColumns, cells.end());
+  first = 0;
 }
 
 void TextScreen::SetColor(int fg, int bg) {
@@ -90,9 +106,9 @@ void TextScreen::NewLine() {
 }
 
 void TextScreen::ScrollUp() {
-  Page& page = pages_[work_];
-  std::copy(page.begin() + kScreenColumns, page.end(), page.begin());
-  std::fill(page.end() - kScreenColumns, page.end(), Cell{' ', fg_, bg_});
+  first_row_[work_] = (first_row_[work_] + 1) % kScreenRows;
+  Cell* last_row = &At(work_, kScreenRows, 1);
+  std::fill(last_row, last_row + kScreenColumns, Cell{' ', fg_, bg_});
 }
 
 std::string DumpText(const TextScreen& screen, int page) {
