@@ -141,8 +141,9 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
                  std::span<const Column> columns, const Values& values) {
   // Ctrl+C or a signal stops the update here, between two records, never inside one.
   ctx.console.CheckInterrupt();
-  std::string name_line;
+  constexpr std::size_t kLongestFigureLine = 64;  // the passing line, figures at their widest
   std::string figure_line;
+  figure_line.reserve(kLongestFigureLine);
   bool bench = false;
   PlayerRecord record = state.team_files.Read(ctx.owners, entry.OwnerNumber, entry.RecordNumber);
   bench = record.Slot == kBenchSlot;
@@ -155,7 +156,11 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
   state.team_files.Write(ctx.owners, entry.OwnerNumber, entry.RecordNumber, record);
   entry.Updated = 1;
   if (bench) return;
-  name_line = record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
+  const std::string& slot = SlotName(record.Slot);
+  const std::string& team = TeamName(record.NflTeam);
+  std::string name_line;
+  name_line.reserve(record.Name.size() + slot.size() + team.size() + 4);
+  name_line.append(record.Name).append("  ").append(slot).append("  ").append(team);
   ShowPlayer(ctx.console, state.DisplayCount, name_line, figure_line);
   if (state.PauseMode == kPauseEachPlayer) WaitKey(ctx.console);
 }

@@ -75,13 +75,13 @@ void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index) {
   }
 }
 
-StarterLookup::StarterLookup(const StarterIndex& index) : index_(index) {
-  by_team_and_name_.resize(index.size());
-  for (std::size_t i = 0; i < index.size(); ++i) by_team_and_name_[i] = i;
-  std::sort(by_team_and_name_.begin(), by_team_and_name_.end(), [&](std::size_t a, std::size_t b) {
-    const StarterEntry& x = index[a];
-    const StarterEntry& y = index[b];
-    return x.NflTeam != y.NflTeam ? x.NflTeam < y.NflTeam : x.PlayerName < y.PlayerName;
+StarterLookup::StarterLookup(const StarterIndex& index) {
+  by_team_and_name_.reserve(index.size());
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    by_team_and_name_.push_back(Key{index[i].NflTeam, index[i].PlayerName, i});
+  }
+  std::sort(by_team_and_name_.begin(), by_team_and_name_.end(), [](const Key& a, const Key& b) {
+    return a.team != b.team ? a.team < b.team : a.name < b.name;
   });
 }
 
@@ -89,16 +89,11 @@ void StarterLookup::Find(int team, std::string_view prefix, std::vector<std::siz
   found.clear();
   // The names that begin with `prefix` lie together, from the first one not below it.
   auto at = std::lower_bound(by_team_and_name_.begin(), by_team_and_name_.end(), prefix,
-                             [&](std::size_t i, std::string_view wanted) {
-                               const StarterEntry& entry = index_[i];
-                               return entry.NflTeam != team
-                                          ? entry.NflTeam < team
-                                          : std::string_view(entry.PlayerName) < wanted;
+                             [team](const Key& key, std::string_view wanted) {
+                               return key.team != team ? key.team < team : key.name < wanted;
                              });
-  for (; at != by_team_and_name_.end(); ++at) {
-    const StarterEntry& entry = index_[*at];
-    if (entry.NflTeam != team || !std::string_view(entry.PlayerName).starts_with(prefix)) break;
-    found.push_back(*at);
+  for (; at != by_team_and_name_.end() && at->team == team && at->name.starts_with(prefix); ++at) {
+    found.push_back(at->position);
   }
   std::sort(found.begin(), found.end());
 }

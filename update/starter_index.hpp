@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,8 @@ void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index);
 
 // The index's entries by NFL team and name, for the section readers: the entries a player line
 // names are found by a search in a sorted list, not by comparing the line's name with every
-// entry, so a line costs the same however many players the league has. Refers to `index`, which
-// must outlive it and keep its entries (only their Updated flags may change).
+// entry, so a line costs the same however many players the league has. Refers to the names of
+// `index`, which must outlive it and keep its entries (only their Updated flags may change).
 class StarterLookup {
  public:
   explicit StarterLookup(const StarterIndex& index);
@@ -42,8 +43,13 @@ class StarterLookup {
   void Find(int team, std::string_view prefix, std::vector<std::size_t>& found) const;
 
  private:
-  const StarterIndex& index_;
-  std::vector<std::size_t> by_team_and_name_;  // positions, sorted by (NflTeam, PlayerName)
+  // An entry's team and name, beside its position, in one array: a search reads only these.
+  struct Key {
+    std::int16_t team;
+    std::string_view name;
+    std::size_t position;
+  };
+  std::vector<Key> by_team_and_name_;  // sorted by (team, name)
 };
 
 }  // namespace tabulon
