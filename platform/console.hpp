@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/terminal.hpp"
@@ -63,6 +64,7 @@ class Console {
   Terminal& terminal_;
   std::uint64_t shown_generation_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point last_show_{};
+  std::int64_t last_show_coarse_ns_ = 0;  // the coarse clock then (see Changed)
 };
 
 }  // namespace tabulon
