@@ -47,6 +47,11 @@ std::int64_t CoarseLagNs() {
 
 }  // namespace
 
+Console::Console(Terminal& terminal)
+    : terminal_(terminal),
+      last_show_(std::chrono::steady_clock::now()),
+      last_show_coarse_ns_(CoarseNowNs()) {}
+
 void Console::SetPages(int displayed, int work) {
   screen_.SetPages(displayed, work);
   Changed();

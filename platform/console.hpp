@@ -16,7 +16,9 @@ namespace tabulon {
 
 class Console {
  public:
-  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+  // The first screen reaches the terminal at the first key wait, or once the interval has
+  // passed, whole: not a blank one first.
+  explicit Console(Terminal& terminal);
 
   TextScreen& Screen() { return screen_; }
   const TextScreen& Screen() const { return screen_; }
