@@ -22,7 +22,9 @@ namespace tabulon {
 namespace {
 
 constexpr int kAccessError = 75;
-constexpr std::size_t kReadChunk = 64 * 1024;
+// On the stack while a file is read whole or hashed: 16 KiB reads a large download file in a
+// few dozen calls, and leaves 48 KiB of stack untouched that 64 KiB would keep resident.
+constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
 constexpr mode_t kNewDirectoryMode = 0777;
 
