@@ -108,6 +108,10 @@ def main():
     for where in ("title", "file_prompt", "pause_menu"):
         lines.append(row("CPU time while waiting 10 s at the %s" % where.replace("_", " "),
                          "%.2f s" % term["idle_cpu_s.%s" % where], "-", "-", "0.00 s"))
+    lines.append(row("a key answered on the screen: echo in the edit field / yes-no box / menu",
+                     " / ".join("%.2f ms" % term["key_answer_ms.%s" % name] for name in
+                                ("edit_field_echo", "yes_no_move", "menu_move")),
+                     "-", "-", "no slower"))
     lines.append(row("sample week, in-process (scan and report screen)",
                      "%.2f ms" % ms(bench["BM_SampleWeek"]), "-", "-", "no slower"))
     lines.append(row("journal alone: sample week / worst case",

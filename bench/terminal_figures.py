@@ -4,6 +4,7 @@
     terminal_figures.py startup TABULON SAMPLE_DIR [--runs N] [--cpu C]
     terminal_figures.py worst TABULON MAKE_WORST_LEAGUE [--runs N] [--cpu C]
     terminal_figures.py idle TABULON MAKE_WORST_LEAGUE [--seconds S]
+    terminal_figures.py keys TABULON MAKE_WORST_LEAGUE [--runs N] [--cpu C]
 
 startup: fork to first complete screen, Tabulon's title on a copy of the sample league and
     dialog --yesno, run in turn (A B A B ...) under xterm-256color and tmux-256color; the shared
@@ -14,6 +15,9 @@ worst:   the worst-case update (12 teams of 20 players, a 32,000-line download) 
     resident memory of the whole run (at its last screen).
 idle:    the CPU time used while waiting SECONDS (10) at the title, the file prompt and the
     pause menu.
+keys:    milliseconds from a key to the last byte of the screen that answers it: a key echoed in
+    the file prompt's edit field, the yes/no box moved from YES to NO, the pause menu's bar
+    moved down.
 
 A screen is complete when its marker text has arrived and the program then writes nothing for
 QUIET seconds: its time is that of the last byte before the quiet. The program and its peer run
@@ -262,6 +266,44 @@ def worst(args):
     report("worst_peak_rss_kib", median([r[3] for r in runs]), "KiB")
 
 
+# --- answering a key -----------------------------------------------------------------------------
+
+def answer_ms(program, key):
+    """Milliseconds from typing `key` to the last byte of the screen that answers it."""
+    start = time.perf_counter()
+    program.type(key)
+    last = program.read_screen("", limit=10)
+    return (last - start) * 1000.0
+
+
+def keys_run(args, tabulon):
+    league = worst_league(args.maker)
+    try:
+        program = Program([tabulon], league, "xterm-256color", args.cpu)
+        program.read_screen("Press Any Key")
+        program.type(b"x")
+        program.read_screen("download file")
+        echo = answer_ms(program, b"w")  # a key echoed in the edit field
+        program.type(b"orst.cap\r")
+        program.read_screen("week of play")
+        program.type(b"\r")
+        program.read_screen("Correct?")
+        yes_no = answer_ms(program, b"\x1b[C")  # the yes/no box: YES to NO
+        program.type(b"\x1b[D\r")
+        program.read_screen("EACH NFL TEAM")
+        menu = answer_ms(program, b"\x1b[B")  # the pause menu: the bar down
+        program.finish(signal.SIGTERM)
+        return echo, yes_no, menu
+    finally:
+        shutil.rmtree(league, ignore_errors=True)
+
+
+def keys(args):
+    runs = [keys_run(args, args.tabulon) for _ in range(args.runs)]
+    for i, name in enumerate(("edit_field_echo", "yes_no_move", "menu_move")):
+        report("key_answer_ms.%s" % name, "%.2f" % median([r[i] for r in runs]), "ms")
+
+
 # --- waiting -------------------------------------------------------------------------------------
 
 def idle_at(program, seconds):
@@ -293,7 +335,7 @@ def idle(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("what", choices=["startup", "worst", "idle"])
+    parser.add_argument("what", choices=["startup", "worst", "idle", "keys"])
     parser.add_argument("tabulon")
     parser.add_argument("data", help="the sample league (startup) or make_worst_league")
     parser.add_argument("--runs", type=int, default=5)
@@ -302,7 +344,7 @@ def main():
     args = parser.parse_args()
     args.tabulon = os.path.abspath(args.tabulon)
     args.sample = args.maker = os.path.abspath(args.data)
-    {"startup": startup, "worst": worst, "idle": idle}[args.what](args)
+    {"startup": startup, "worst": worst, "idle": idle, "keys": keys}[args.what](args)
 
 
 if __name__ == "__main__":
