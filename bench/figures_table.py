@@ -48,16 +48,19 @@ def main():
     term = terminal_figures(os.path.join(directory, "terminal.txt"))
     lines = ["| figure | Tabulon | peer / floor | ratio | goal |", "|---|---|---|---|---|"]
 
-    for term_name in ("xterm-256color", "tmux-256color"):
-        ours = term["first_screen_ms.%s.tabulon" % term_name]
-        theirs = term["first_screen_ms.%s.dialog" % term_name]
-        lines.append(row("fork to first complete screen, %s" % term_name, "%.1f ms" % ours,
-                         "dialog --yesno %.1f ms" % theirs,
-                         "%.2fx" % term["first_screen_ratio.%s" % term_name], "<= 1.0x"))
+    for suffix, title in (("", "the title picture"), ("_notice", "the title notice")):
+        for term_name in ("xterm-256color", "tmux-256color"):
+            ours = term["first_screen_ms.%s.tabulon%s" % (term_name, suffix)]
+            theirs = term["first_screen_ms.%s.dialog%s" % (term_name, suffix)]
+            lines.append(row("fork to first complete screen, %s, %s" % (term_name, title),
+                             "%.1f ms" % ours, "dialog --yesno %.1f ms" % theirs,
+                             "%.2fx" % term["first_screen_ratio.%s%s" % (term_name, suffix)],
+                             "<= 1.0x"))
     rss = term["worst_peak_rss_kib"]
     dialog_rss = term["peak_rss_at_first_screen_kib.dialog"]
-    lines.append(row("peak resident memory, whole worst-case run", "%.2f MB" % (rss / 1024),
-                     "dialog %.2f MB" % (dialog_rss / 1024), "%.2fx" % (rss / dialog_rss),
+    lines.append(row("peak resident memory, whole worst-case run",
+                     "%.2f MiB (%d KiB)" % (rss / 1024, rss),
+                     "dialog %.2f MiB" % (dialog_rss / 1024), "%.2fx" % (rss / dialog_rss),
                      "< 4 MB"))
     lines.append(row("shared objects mapped at start (vdso included)",
                      "%d" % term["libraries.tabulon"], "dialog %d" % term["libraries.dialog"],

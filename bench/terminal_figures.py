@@ -6,9 +6,10 @@
     terminal_figures.py idle TABULON MAKE_WORST_LEAGUE [--seconds S]
     terminal_figures.py keys TABULON MAKE_WORST_LEAGUE [--runs N] [--cpu C]
 
-startup: fork to first complete screen, Tabulon's title on a copy of the sample league and
-    dialog --yesno, run in turn (A B A B ...) under xterm-256color and tmux-256color; the shared
-    libraries each has mapped and its resident memory at that screen.
+startup: fork to first complete screen, Tabulon's title on a copy of the sample league (its
+    title picture, then without it the title notice) and dialog --yesno, run in turn
+    (A B A B ...) under xterm-256color and tmux-256color; the shared libraries each has mapped
+    and its peak resident memory at that screen.
 worst:   the worst-case update (12 teams of 20 players, a 32,000-line download) from YES to the
     pause mode to the complete report screen; the bytes and write calls sent to the terminal in
     that span (write calls counted by perf's syscall tracepoint when perf is there); the peak
@@ -175,22 +176,29 @@ def startup(args):
     dialog = shutil.which("dialog")
     if dialog is None:
         sys.exit("dialog is not installed")
-    for term in ("xterm-256color", "tmux-256color"):
-        ours, theirs, ratios = [], [], []
-        for _ in range(args.runs):
-            league = fresh_copy(args.sample)
-            try:
-                a = first_screen([args.tabulon], league, term, args.cpu, "Tabulon 1.0")
-            finally:
-                shutil.rmtree(league, ignore_errors=True)
-            b = first_screen([dialog, "--yesno", "Run Benchboss?", "7", "40"], "/", term,
-                             args.cpu, "Benchboss?")
-            ours.append(a)
-            theirs.append(b)
-            ratios.append(a[0] / b[0])
-        report("first_screen_ms.%s.tabulon" % term, "%.2f" % median([r[0] for r in ours]), "ms")
-        report("first_screen_ms.%s.dialog" % term, "%.2f" % median([r[0] for r in theirs]), "ms")
-        report("first_screen_ratio.%s" % term, "%.2f" % median(ratios), "x")
+    # The sample league's title picture, and the title notice a league without one shows.
+    for title, marker in (("picture", "Tabulon 1.0"), ("notice", "Press Any Key")):
+        for term in ("xterm-256color", "tmux-256color"):
+            ours, theirs, ratios = [], [], []
+            for _ in range(args.runs):
+                league = fresh_copy(args.sample)
+                if title == "notice":
+                    os.unlink(os.path.join(league, "title.scn"))
+                try:
+                    a = first_screen([args.tabulon], league, term, args.cpu, marker)
+                finally:
+                    shutil.rmtree(league, ignore_errors=True)
+                b = first_screen([dialog, "--yesno", "Run Benchboss?", "7", "40"], "/", term,
+                                 args.cpu, "Benchboss?")
+                ours.append(a)
+                theirs.append(b)
+                ratios.append(a[0] / b[0])
+            suffix = "" if title == "picture" else "_notice"
+            report("first_screen_ms.%s.tabulon%s" % (term, suffix),
+                   "%.2f" % median([r[0] for r in ours]), "ms")
+            report("first_screen_ms.%s.dialog%s" % (term, suffix),
+                   "%.2f" % median([r[0] for r in theirs]), "ms")
+            report("first_screen_ratio.%s%s" % (term, suffix), "%.2f" % median(ratios), "x")
     report("libraries.tabulon", ours[0][1], "files")
     report("libraries.dialog", theirs[0][1], "files")
     report("peak_rss_at_first_screen_kib.tabulon", median([r[2] for r in ours]), "KiB")
