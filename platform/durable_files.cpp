@@ -86,11 +86,11 @@ using OpenFiles = std::vector<std::pair<std::string, UniqueFd>>;
 // in one go, and a sync finds the journal commit it needs already made by the one before it. A
 // failed start changes nothing, for the file's own fsync reports the failure. Then closes them.
 void SyncTogether(OpenFiles& files) {
-  for (const auto& [path, fd] : files) sys::StartWriteback(fd.Get());
-  for (auto& [path, fd] : files) {
-    OnFile(path, [&] {
-      SyncOrThrow(fd.Get());
-      fd.Close();
+  for (const auto& file : files) sys::StartWriteback(file.second.Get());
+  for (auto& file : files) {
+    OnFile(file.first, [&file] {
+      SyncOrThrow(file.second.Get());
+      file.second.Close();
     });
   }
 }
