@@ -260,6 +260,12 @@ bool TextReader::AtEnd() {
 }
 
 std::string TextReader::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextReader::ReadLine(std::string& line) {
   if (AtEnd()) throw TrappedFailure(kPastEndError);
   std::size_t scan = pos_;
   for (;;) {
@@ -273,14 +279,14 @@ std::string TextReader::ReadLine() {
       // No line end in what is buffered: read on, or the rest of the file is the last line.
       scan = buffer_.size() - pos_;
       if (!Fill()) {
-        std::string line = buffer_.substr(pos_);
+        line.assign(buffer_, pos_);
         pos_ = buffer_.size();
-        return line;
+        return;
       }
       scan += pos_;
       continue;
     }
-    std::string line = buffer_.substr(pos_, end - pos_);
+    line.assign(buffer_, pos_, end - pos_);
     std::size_t next = end + 1;
     if (buffer_[end] == '\r') {
       if (next == buffer_.size()) {
@@ -292,7 +298,7 @@ std::string TextReader::ReadLine() {
       if (next < buffer_.size() && buffer_[next] == '\n') ++next;
     }
     pos_ = next;
-    return line;
+    return;
   }
 }
 

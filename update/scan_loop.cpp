@@ -76,13 +76,14 @@ void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download
 
 void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
   const StarterLookup players(state.index);
+  std::string line;  // its room used again for every line
   for (int i = 1; i <= kScanLines; ++i) {
     ctx.console.CheckInterrupt();
     if (download.AtEnd()) {
       if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
       return;
     }
-    std::string line = download.ReadLine();
+    download.ReadLine(line);
     TrimAndUpperCase(line);
     CheckTeamLine(ctx, state, line);
     DispatchSections(ctx, state, download, players, line);

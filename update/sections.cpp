@@ -212,10 +212,12 @@ void HandlePlayerLine(UpdateContext& ctx, RunState& state, const std::string& li
 
 void ScanSection(UpdateContext& ctx, RunState& state, DownloadStream& download,
                  const StarterLookup& players, std::span<const Column> columns) {
-  std::vector<std::size_t> named;  // kept across the section's lines: no allocation per line
+  // Kept across the section's lines: no allocation per line.
+  std::vector<std::size_t> named;
+  std::string line;
   for (int i = 1; i <= kSectionLines; ++i) {
     if (download.AtEnd()) return;
-    std::string line = download.ReadLine();
+    download.ReadLine(line);
     TrimAndUpperCase(line);
     if (EndsSectionUnread(line, state.CurrentTeam)) {
       download.PutBack(std::move(line));
