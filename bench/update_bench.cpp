@@ -1,7 +1,10 @@
 // Figures for the weekly update: the sample league's week from the confirmed pause mode to the
 // report screen, and the worst case of a full league whose every player line matches, as lines
-// and players double; and what the league journal adds to each. Each run works in a scratch
-// directory of its own (on the disk that TMPDIR names), with a headless terminal.
+// and players double (time per download line and per matched record); the worst case whole,
+// with the hash of the download file and the journal of the all-or-nothing update; what the
+// journal adds to each; and beside them the I/O floor (bench/io_floor.c) on the same league.
+// Each run works in a scratch directory of its own (on the disk that TMPDIR names), with a
+// headless terminal.
 //
 // Peak memory: run one case alone under /usr/bin/time -v, or read the peak_rss_kib counter
 // (the process's peak so far, taken after the case).
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/io_floor.h"
 #include "bench/worst_case.hpp"
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
@@ -121,12 +125,18 @@ BENCHMARK(BM_SampleWeek)->Unit(benchmark::kMillisecond);
 
 // --- the worst case ------------------------------------------------------------------------------
 
+// Time per unit: per download line, per matched record.
+benchmark::Counter TimePer(double units) {
+  return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+}
+
 void BM_WorstCase(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const int players = static_cast<int>(state.range(1));
   Scratch scratch;
   WriteWorstLeague(players);
-  WriteWorstDownload(lines, players);
+  const long records = WriteWorstDownload(lines, players);
   long matched = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -137,6 +147,9 @@ void BM_WorstCase(benchmark::State& state) {
     matched = run.state.DisplayCount;
   }
   state.counters["players_shown"] = static_cast<double>(matched);
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["s_per_line"] = TimePer(lines);
+  state.counters["s_per_record"] = TimePer(static_cast<double>(records));
   state.counters["peak_rss_kib"] = static_cast<double>(PeakRssKib());
 }
 BENCHMARK(BM_WorstCase)
@@ -147,7 +160,46 @@ BENCHMARK(BM_WorstCase)
     ->Args({64000, 240})
     ->Args({32000, 60})
     ->Args({32000, 120})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The worst case as the update does it, all or nothing: the download file's hash and the
+// journal's durable copies, the scan, the league files synced and the entry marked complete,
+// and the report screen (the index, built before the pause question, is left out).
+void BM_WorstCaseWithJournal(benchmark::State& state) {
+  Scratch scratch;
+  WriteWorstLeague(240);
+  const long records = WriteWorstDownload(32000, 240);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(kJournalDirectory);
+    Run run;
+    state.ResumeTiming();
+    run.journal.Begin(EntryKind::kUpdate, 1, DownloadFile{"worst.cap", DigestOfFile("worst.cap")},
+                      "", LeagueFilesToJournal(run.owners));
+    state.PauseTiming();
+    BuildStarterIndex(run.ctx, run.state.index);
+    state.ResumeTiming();
+    run.ScanAndReport("worst.cap");
+    run.journal.Complete();
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["peak_rss_kib"] = static_cast<double>(PeakRssKib());
+}
+BENCHMARK(BM_WorstCaseWithJournal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The I/O floor on the same worst case: the download read once, and for each matched record an
+// open, a pread, a pwrite and a close, in plain C.
+void BM_IoFloor(benchmark::State& state) {
+  Scratch scratch;
+  WriteWorstLeague(240);
+  const long records = WriteWorstDownload(32000, 240);
+  for (auto _ : state) {
+    if (io_floor_update("worst.cap") != records) state.SkipWithError("the floor failed");
+  }
+  state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the journal ----------------------------------------------------------------------------------
 

@@ -54,7 +54,8 @@ inline void WriteWorstLeague(int players) {
 
 // A download of `lines` lines: the Atlanta Falcons line, then receiving sections of 48 player
 // lines each (a header, the players in turn, a totals line), every player line matching one player.
-inline void WriteWorstDownload(int lines, int players) {
+// Returns the player lines written, each one matched record of the update.
+inline long WriteWorstDownload(int lines, int players) {
   // Written line by line, so that the process's peak memory is the update's, not this text's.
   std::ofstream out("worst.cap", std::ios::binary);
   out << "ATLANTA FALCONS\r\n";
@@ -74,6 +75,7 @@ inline void WriteWorstDownload(int lines, int players) {
     out << "TEAM              99  999  11.2   40  9\r\n";
     ++written;
   }
+  return next;
 }
 
 }  // namespace tabulon

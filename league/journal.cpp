@@ -343,19 +343,21 @@ void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& downlo
   RemoveDirectoryQuietly(folder);
   MakeDirectory(folder);
   try {
+    // The copies and the manifest are made durable together, in one batch of syncs.
+    std::vector<NewFile> copies;
     for (const std::string& name : league_files) {
       const bool again = std::any_of(entry.files.begin(), entry.files.end(),
                                      [&](const SavedFile& file) { return file.name == name; });
       if (again || !IsJournalledName(name)) continue;
-      const std::optional<std::vector<std::uint8_t>> bytes = ReadIfThere(name);
+      std::optional<std::vector<std::uint8_t>> bytes = ReadIfThere(name);
       if (!bytes) continue;
-      CreateFileSynced(folder + "/" + name, *bytes);
       entry.files.push_back(SavedFile{name, DigestOf(*bytes)});
+      copies.push_back(NewFile{folder + "/" + name, std::move(*bytes)});
     }
     const std::string manifest = ManifestText(entry);
-    CreateFileSynced(folder + "/" + kManifestName,
-                     std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()),
-                               manifest.size()));
+    copies.push_back(NewFile{folder + "/" + kManifestName,
+                             std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
+    CreateFilesSynced(copies);
     SyncDirectory(folder);
     RenamePath(folder, EntryPath(entry.id));
   } catch (...) {
@@ -376,7 +378,9 @@ void LeagueJournal::RestoreBefore(const JournalEntry& entry) { PutBack(Base(entr
 
 void LeagueJournal::Complete() {
   if (!open_) return;
-  for (const SavedFile& file : open_->files) SyncFile(file.name);
+  std::vector<std::string> written;
+  for (const SavedFile& file : open_->files) written.push_back(file.name);
+  SyncFiles(written);
   const JournalEntry done = *open_;
   Mark(done, EntryState::kComplete);
   open_.reset();

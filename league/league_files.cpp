@@ -105,6 +105,30 @@ void TeamFile::Write(int r, PlayerRecord& record) {
   file_.Write(r, record.bytes);
 }
 
+OpenTeamFiles::Open& OpenTeamFiles::Of(const Owners& owners, int n) {
+  std::optional<Open>& open = files_.at(static_cast<std::size_t>(n - 1));
+  if (!open) open.emplace(TeamFileName(owners.OwnerTeam(n)));
+  return *open;
+}
+
+PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r) {
+  Open& open = Of(owners, n);
+  if (r >= 1 && r <= kRosterPlaces) {
+    if (const auto& bytes = open.written[static_cast<std::size_t>(r - 1)]) return DecodePlayer(*bytes);
+  }
+  return open.file.Read(r);
+}
+
+void OpenTeamFiles::Write(const Owners& owners, int n, int r, PlayerRecord& record) {
+  Open& open = Of(owners, n);
+  open.file.Write(r, record);
+  if (r >= 1 && r <= kRosterPlaces) open.written[static_cast<std::size_t>(r - 1)] = record.bytes;
+}
+
+void OpenTeamFiles::CloseAll() {
+  for (std::optional<Open>& open : files_) open.reset();
+}
+
 ConfigFile::ConfigFile()
     : file_(WritableLeagueFile(LeagueFileName(kConfigFile)), kConfigRecordLength) {}
 

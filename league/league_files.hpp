@@ -1,6 +1,8 @@
 // The league's files: owners.dta, config.dta and one team file per owner.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,36 @@ class TeamFile {
 
  private:
   RecordFile file_;
+};
+
+// The team files a scan of the download file writes, each opened at the first record it needs
+// and kept open until the scan ends: one per owner, so twelve at most. Reopening the file for
+// every record cost four system calls and two path lookups per record, the larger part of the
+// update's time; the name is now checked, and the file found on the disk, once.
+//
+// A record the scan has written is read back from what it wrote, not from the disk: while the
+// scan runs the files are its own (the league is locked), so the bytes are the same, and a
+// player who is matched again costs one write, not a read and a write. Each record is still
+// written whole, at its place, as soon as it is computed.
+class OpenTeamFiles {
+ public:
+  // Record r of owner n's team file (n from 1 to kMaxOwners); the file is opened as TeamFile
+  // opens it on first use. Two owners whose names give one file name have one index entry
+  // between them (see the starter index), so no file is written through two descriptors.
+  PlayerRecord Read(const Owners& owners, int n, int r);
+  void Write(const Owners& owners, int n, int r, PlayerRecord& record);
+  // Closes every file; a failure is reported as TeamFile's own close reports it (not at all:
+  // what the update wrote is synced, and checked, when it completes).
+  void CloseAll();
+
+ private:
+  struct Open {
+    explicit Open(const std::string& file_name) : file(file_name) {}
+    TeamFile file;
+    std::array<std::optional<std::array<std::uint8_t, kPlayerRecordLength>>, kRosterPlaces> written;
+  };
+  Open& Of(const Owners& owners, int n);
+  std::array<std::optional<Open>, kMaxOwners> files_;  // owner n's at n - 1
 };
 
 // config.dta, record 1: read whole, written whole. A missing file is error 53.

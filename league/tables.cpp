@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
 #include <span>
 #include <utility>
@@ -110,6 +111,15 @@ std::array<std::string, kSlotCount + 1> MakeSlotNames() {
           "BENCH"};
 }
 
+// For each byte, the teams whose name begins with it, as a set of TeamBits.
+std::array<std::uint32_t, 256> TeamsByFirstByte() {
+  std::array<std::uint32_t, 256> teams{};
+  for (int team = 1; team <= kTeamCount; ++team) {
+    teams[static_cast<unsigned char>(TeamName(team).front())] |= TeamBit(team);
+  }
+  return teams;
+}
+
 template <std::size_t N>
 const std::string& Entry(const std::array<std::string, N>& table, int number) {
   if (number < 0 || static_cast<std::size_t>(number) >= N) return EmptyText();
@@ -126,6 +136,21 @@ const std::string& ErrorText(int number) {
 const std::string& TeamName(int number) {
   static const auto table = MakeTeamNames();
   return Entry(table, number);
+}
+
+std::uint32_t TeamsNamedIn(std::string_view text) {
+  static const auto by_first_byte = TeamsByFirstByte();
+  std::uint32_t found = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Only the names that begin with this byte, and are not found yet, are compared here.
+    std::uint32_t candidates = by_first_byte[static_cast<unsigned char>(text[at])] & ~found;
+    while (candidates != 0) {
+      const int team = std::countr_zero(candidates) + 1;
+      candidates &= candidates - 1;
+      if (text.substr(at).starts_with(TeamName(team))) found |= TeamBit(team);
+    }
+  }
+  return found;
 }
 
 const std::string& SlotName(int number) {

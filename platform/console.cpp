@@ -1,6 +1,8 @@
 // The console: the in-memory text screen plus the terminal that shows it.
 #include "platform/console.hpp"
 
+#include <time.h>
+
 #include "platform/errors.hpp"
 #include "platform/keys.hpp"
 
@@ -17,8 +19,38 @@ int EndOnCtrlC(int key) {
 
 // About 60 updates a second keep long work visible without flooding a slow connection.
 constexpr auto kShowInterval = std::chrono::milliseconds(16);
+constexpr std::int64_t kShowIntervalNs =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(kShowInterval).count();
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The coarse monotonic clock: the time of the last clock tick, read for a fraction of the
+// precise clock's cost.
+std::int64_t CoarseNowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return Nanoseconds(now);
+}
+
+// How far the coarse clock may lag behind: its tick, asked once. Without an answer it is taken
+// to lag by a whole interval, so the precise clock always decides.
+std::int64_t CoarseLagNs() {
+  static const std::int64_t lag = [] {
+    timespec resolution{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0) return kShowIntervalNs;
+    return Nanoseconds(resolution) > 0 ? Nanoseconds(resolution) : kShowIntervalNs;
+  }();
+  return lag;
+}
 
 }  // namespace
+
+Console::Console(Terminal& terminal)
+    : terminal_(terminal),
+      last_show_(std::chrono::steady_clock::now()),
+      last_show_coarse_ns_(CoarseNowNs()) {}
 
 void Console::SetPages(int displayed, int work) {
   screen_.SetPages(displayed, work);
@@ -92,9 +124,15 @@ void Console::Flush() {
   terminal_.Show(screen_);
   shown_generation_ = screen_.Generation();
   last_show_ = std::chrono::steady_clock::now();
+  last_show_coarse_ns_ = CoarseNowNs();
 }
 
 void Console::Changed() {
+  // A long run of changes (the update's player display makes four per player) comes mostly well
+  // inside the interval; the coarse clock says so at a fraction of the precise clock's cost. It
+  // lags by less than its tick, so while it shows less than the interval minus a tick, the
+  // interval cannot have passed; only then is the precise clock read.
+  if (CoarseNowNs() - last_show_coarse_ns_ + CoarseLagNs() < kShowIntervalNs) return;
   if (std::chrono::steady_clock::now() - last_show_ >= kShowInterval) Flush();
 }
 

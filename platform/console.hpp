@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/terminal.hpp"
@@ -15,7 +16,9 @@ namespace tabulon {
 
 class Console {
  public:
-  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+  // The first screen reaches the terminal at the first key wait, or once the interval has
+  // passed, whole: not a blank one first.
+  explicit Console(Terminal& terminal);
 
   TextScreen& Screen() { return screen_; }
   const TextScreen& Screen() const { return screen_; }
@@ -64,6 +67,7 @@ class Console {
   Terminal& terminal_;
   std::uint64_t shown_generation_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point last_show_{};
+  std::int64_t last_show_coarse_ns_ = 0;  // the coarse clock then (see Changed)
 };
 
 }  // namespace tabulon

@@ -10,9 +10,13 @@
 #include <thread>
 
 #include "platform/cp437.hpp"
+#include "platform/cups_library.hpp"
 #include "platform/errors.hpp"
 
 namespace tabulon {
+
+using namespace cups_calls;  // libcups, loaded at the first print
+
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;

@@ -88,6 +88,7 @@ class CursesTerminal final : public Terminal {
   void SetUpModes();
   void LetCtrlCInterrupt();
   void KeepKeypadNumeric();
+  void SendUpdatesWhole();
   void SetUpColors();
   void SetUpGlyphs();
   void SetUpKeys();
@@ -160,6 +161,9 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   set_term(screen_);
   try {
     SetUpModes();
+    // Before the colours: the library's endwin would otherwise send the terminal's "reset the
+    // palette" string, and the user's colour theme would be gone.
+    SendUpdatesWhole();
     SetUpColors();
     SetUpGlyphs();
     SetUpKeys();
@@ -211,6 +215,19 @@ void CursesTerminal::LetCtrlCInterrupt() {
   modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   modes.c_cc[VSUSP] = _POSIX_VDISABLE;
   if (tcsetattr(in_fd_, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+void CursesTerminal::SendUpdatesWhole() {
+  // Until the program has once given the terminal back and taken it again, the library takes
+  // itself for a low-level terminfo user and writes out every cursor move at once: some hundred
+  // writes for one screen. Once back from endwin it keeps each update in its buffer and sends
+  // it in one write. Done before anything is drawn, and taken back at once, so the return to
+  // the normal screen lasts no longer than the two writes. The keypad, which endwin gave back,
+  // is taken again now rather than at the first key read, so KeepKeypadNumeric comes after it.
+  endwin();
+  keypad(stdscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void CursesTerminal::KeepKeypadNumeric() {

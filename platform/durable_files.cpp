@@ -21,7 +21,9 @@
 namespace tabulon {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+// On the stack while a file is read whole or hashed: 16 KiB reads a large download file in a
+// few dozen calls, and leaves 48 KiB of stack untouched that 64 KiB would keep resident.
+constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
 constexpr mode_t kNewDirectoryMode = 0777;
 
@@ -74,6 +76,22 @@ void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
 
 void SyncOrThrow(int fd) {
   if (sys::Fsync(fd) != 0) ThrowForErrno(errno);
+}
+
+// Files open for a sync together, by path.
+using OpenFiles = std::vector<std::pair<std::string, UniqueFd>>;
+
+// Starts the writes of every file first and only then waits for each: the disk gets them all
+// in one go, and a sync finds the journal commit it needs already made by the one before it. A
+// failed start changes nothing, for the file's own fsync reports the failure. Then closes them.
+void SyncTogether(OpenFiles& files) {
+  for (const auto& file : files) sys::StartWriteback(file.second.Get());
+  for (auto& file : files) {
+    OnFile(file.first, [&file] {
+      SyncOrThrow(file.second.Get());
+      file.second.Close();
+    });
+  }
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -136,6 +154,18 @@ void CreateFileSynced(const std::string& path, std::span<const std::uint8_t> byt
   });
 }
 
+void CreateFilesSynced(const std::vector<NewFile>& files) {
+  OpenFiles open;
+  for (const NewFile& file : files) {
+    OnFile(file.path, [&] {
+      UniqueFd fd(OpenOrThrow(file.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+      WriteAllAt(fd.Get(), file.bytes, 0);
+      open.emplace_back(file.path, std::move(fd));
+    });
+  }
+  SyncTogether(open);
+}
+
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string temporary = path + ".new";
   {
@@ -180,6 +210,14 @@ void SyncFile(const std::string& path) {
     SyncOrThrow(fd.Get());
     fd.Close();
   });
+}
+
+void SyncFiles(const std::vector<std::string>& paths) {
+  OpenFiles open;
+  for (const std::string& path : paths) {
+    open.emplace_back(path, UniqueFd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+  }
+  SyncTogether(open);
 }
 
 void SyncDirectory(const std::string& path) {

@@ -37,6 +37,18 @@ FileDigest DigestOf(std::span<const std::uint8_t> bytes);
 // Creates `path`, which must not exist yet, holding `bytes`, and syncs it to the disk.
 void CreateFileSynced(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// A file to create: its path and its bytes.
+struct NewFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Creates every file of `files` (none may exist yet) and syncs them to the disk together: all of
+// their writes go out at once, and on a journalling file system the first sync's commit carries
+// the others, so the batch costs about one sync, not one a file. Each file is still synced by
+// its own fsync, which reports its own failure.
+void CreateFilesSynced(const std::vector<NewFile>& files);
+
 // Replaces `path` by a file holding `bytes` in one step (written under a temporary name, synced,
 // renamed over it, the directory synced): a crash leaves the old file or the new one, whole.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
@@ -48,6 +60,8 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
 
 // Waits until what was written to the file or directory at `path` is on the disk.
 void SyncFile(const std::string& path);
+// The same for every file of `paths`, synced together as CreateFilesSynced syncs them.
+void SyncFiles(const std::vector<std::string>& paths);
 void SyncDirectory(const std::string& path);
 
 // Creates a directory; false when one of that name is already there.

@@ -224,22 +224,33 @@ bool TextReader::AtEnd() {
 }
 
 std::string TextReader::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextReader::ReadLine(std::string& line) {
   if (AtEnd()) throw TrappedFailure(kInputPastEnd);
   std::size_t scan = pos_;
   for (;;) {
-    const std::size_t end = buffer_.find_first_of("\r\n", scan);
+    // A plain loop: find_first_of tries each byte against the set, a call per byte.
+    const auto line_end = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(scan),
+                                       buffer_.end(), [](char c) { return c == '\r' || c == '\n'; });
+    const std::size_t end = line_end == buffer_.end()
+                                ? std::string::npos
+                                : static_cast<std::size_t>(line_end - buffer_.begin());
     if (end == std::string::npos) {
       // No line end in what is buffered: read on, or the rest of the file is the last line.
       scan = buffer_.size() - pos_;
       if (!Fill()) {
-        std::string line = buffer_.substr(pos_);
+        line.assign(buffer_, pos_);
         pos_ = buffer_.size();
-        return line;
+        return;
       }
       scan += pos_;
       continue;
     }
-    std::string line = buffer_.substr(pos_, end - pos_);
+    line.assign(buffer_, pos_, end - pos_);
     std::size_t next = end + 1;
     if (buffer_[end] == '\r') {
       if (next == buffer_.size()) {
@@ -251,7 +262,7 @@ std::string TextReader::ReadLine() {
       if (next < buffer_.size() && buffer_[next] == '\n') ++next;
     }
     pos_ = next;
-    return line;
+    return;
   }
 }
 

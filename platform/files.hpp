@@ -81,6 +81,8 @@ class TextReader {
   bool AtEnd();
   // The next line without its line end; reading past the end fails with error 62.
   std::string ReadLine();
+  // The same into `line`, whose room is used again: a scan reads tens of thousands of lines.
+  void ReadLine(std::string& line);
   void Close();
 
  private:

@@ -19,6 +19,7 @@ ssize_t Pwrite(int fd, const void* bytes, std::size_t count, off_t offset) {
   return ::pwrite(fd, bytes, count, offset);
 }
 int Fsync(int fd) { return ::fsync(fd); }
+int StartWriteback(int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 int Rename(const char* from, const char* to) { return ::rename(from, to); }
 
 }  // namespace tabulon::sys

@@ -17,6 +17,9 @@ ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset);
 ssize_t Write(int fd, const void* bytes, std::size_t count);
 ssize_t Pwrite(int fd, const void* bytes, std::size_t count, off_t offset);
 int Fsync(int fd);
+// Starts writing the file's changed pages to the disk without waiting (sync_file_range): a hint,
+// so that a batch of files can be synced together; only Fsync says that they are on the disk.
+int StartWriteback(int fd);
 int Rename(const char* from, const char* to);
 
 }  // namespace tabulon::sys

@@ -2,8 +2,9 @@
 // the request to enlarge a window too small for the screen.
 #include "platform/terminal_look.hpp"
 
+#include <algorithm>
 #include <array>
-#include <sstream>
+#include <limits>
 
 namespace tabulon {
 namespace {
@@ -201,12 +202,17 @@ std::vector<std::string> EnlargeRequestLines(int rows, int cols) {
   std::vector<std::string> lines;
   if (rows < 1 || cols < 1) return lines;
   const auto width = static_cast<std::size_t>(cols);
-  std::istringstream words("Please enlarge this window to at least " +
+  // Split by hand: a string stream would link the C++ streams and locales into the program,
+  // some 400 KB that every start would map for this one rarely shown text.
+  const std::string text = "Please enlarge this window to at least " +
                            std::to_string(kScreenColumns) + " columns by " +
                            std::to_string(kScreenRows) + " rows (now " + std::to_string(cols) +
-                           " by " + std::to_string(rows) + ").");
+                           " by " + std::to_string(rows) + ").";
   std::string line;
-  for (std::string word; words >> word;) {
+  for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+    end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (word.empty()) continue;
     if (!line.empty() && line.size() + 1 + word.size() <= width) {
       line += ' ' + word;
       continue;

@@ -32,11 +32,13 @@ void TextScreen::CopyPage(int from, int to) {
   CheckPage(from);
   CheckPage(to);
   pages_[to] = pages_[from];
+  first_row_[to] = first_row_[from];
   Touch();
 }
 
 void TextScreen::ClearWorkPage() {
   pages_[work_].fill(Cell{' ', fg_, bg_});
+  first_row_[work_] = 0;
   cursor_.row = 1;
   cursor_.col = 1;
   Touch();
@@ -46,7 +48,21 @@ Cell TextScreen::ReadCell(int row, int col) const {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) {
     throw TrappedFailure(kIllegalArgument, "cell outside the screen");
   }
-  return pages_[work_][(row - 1) * kScreenColumns + col - 1];
+  return pages_[work_][IndexOf(work_, row, col)];
+}
+
+const Page& TextScreen::PageCells(int page) const {
+  const Page& cells = pages_.at(page);
+  PutInOrder(page);
+  return cells;
+}
+
+void TextScreen::PutInOrder(int page) const {
+  int& first = first_row_[page];
+  if (first == 0) return;
+  Page& cells = pages_[page];
+  std::rotate(cells.begin(), cells.begin() + first * kScreenColumns, cells.end());
+  first = 0;
 }
 
 void TextScreen::SetColor(int fg, int bg) {
@@ -64,10 +80,16 @@ void TextScreen::Locate(int row, int col) {
 }
 
 void TextScreen::Print(std::string_view text) {
-  for (char c : text) {
+  // A row's worth at a time, wrapping (and scrolling) before a character that falls past
+  // column 80, as the PC did.
+  while (!text.empty()) {
     if (cursor_.col > kScreenColumns) NewLine();
-    At(work_, cursor_.row, cursor_.col) = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
-    ++cursor_.col;
+    const std::size_t room = static_cast<std::size_t>(kScreenColumns - cursor_.col + 1);
+    const std::string_view piece = text.substr(0, room);
+    Cell* cell = &At(work_, cursor_.row, cursor_.col);
+    for (const char c : piece) *cell++ = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
+    cursor_.col += static_cast<int>(piece.size());
+    text.remove_prefix(piece.size());
   }
   Touch();
 }
@@ -83,9 +105,9 @@ void TextScreen::NewLine() {
 }
 
 void TextScreen::ScrollUp() {
-  Page& page = pages_[work_];
-  std::copy(page.begin() + kScreenColumns, page.end(), page.begin());
-  std::fill(page.end() - kScreenColumns, page.end(), Cell{' ', fg_, bg_});
+  first_row_[work_] = (first_row_[work_] + 1) % kScreenRows;
+  Cell* last_row = &At(work_, kScreenRows, 1);
+  std::fill(last_row, last_row + kScreenColumns, Cell{' ', fg_, bg_});
 }
 
 std::string DumpText(const TextScreen& screen, int page) {

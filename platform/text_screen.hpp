@@ -67,7 +67,7 @@ class TextScreen {
   void CopyPage(int from, int to);
   // Fills the work page with blanks in the current colours and homes the cursor.
   void ClearWorkPage();
-  const Page& PageCells(int page) const { return pages_.at(page); }
+  const Page& PageCells(int page) const;
   // The cell at (row, col) of the work page, both from 1.
   Cell ReadCell(int row, int col) const;
 
@@ -93,11 +93,21 @@ class TextScreen {
   std::uint64_t Generation() const { return generation_; }
 
  private:
-  Cell& At(int page, int row, int col) { return pages_[page][(row - 1) * kScreenColumns + col - 1]; }
+  // A page's rows are kept as a ring: scrolling moves where row 1 starts instead of moving 24
+  // rows of cells, which a long run of scrolled lines (the update's player display) would do
+  // thousands of times between two looks at the screen. A page is put in order when it is
+  // looked at whole.
+  std::size_t IndexOf(int page, int row, int col) const {
+    const int stored = (first_row_[page] + row - 1) % kScreenRows;
+    return static_cast<std::size_t>(stored * kScreenColumns + col - 1);
+  }
+  Cell& At(int page, int row, int col) { return pages_[page][IndexOf(page, row, col)]; }
+  void PutInOrder(int page) const;
   void ScrollUp();
   void Touch() { ++generation_; }
 
-  std::array<Page, kScreenPages> pages_{};
+  mutable std::array<Page, kScreenPages> pages_{};
+  mutable std::array<int, kScreenPages> first_row_{};  // where each page's row 1 is stored
   int displayed_ = 0;
   int work_ = 0;
   std::uint8_t fg_ = 7;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +32,10 @@ constexpr const char* kUsage =
 
 // The program and its version, as --version, the manual and a crash report name them.
 constexpr const char* kProgramVersion = "tabulon 1.0.0";
+
+// Text for the user on a standard stream. Written with stdio: the C++ streams would cost every
+// start their initialisation and about a megabyte of memory, for a few lines at the end.
+void Say(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
 
 enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
 
@@ -65,12 +68,12 @@ Mode ModeOf(int argc, char** argv) {
     if (c == 'V' && mode != Mode::kHelp) mode = Mode::kVersion;
     if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
     if (c == '?') {
-      std::cerr << "tabulon: " << BadOption(argv[word]) << "\n";
+      Say(stderr, "tabulon: " + BadOption(argv[word]) + "\n");
       return Mode::kBadArguments;
     }
   }
   if (optind < argc) {
-    std::cerr << "tabulon: unexpected argument '" << argv[optind] << "'\n";
+    Say(stderr, "tabulon: unexpected argument '" + std::string(argv[optind]) + "'\n");
     return Mode::kBadArguments;
   }
   return mode;
@@ -84,7 +87,7 @@ int RunInTerminal(Mode mode) {
     try {
       terminal = OpenTerminal();
     } catch (const std::exception& error) {
-      std::cerr << "tabulon: " << error.what() << "\n";
+      Say(stderr, "tabulon: " + std::string(error.what()) + "\n");
       return 1;
     }
     Console console(*terminal);
@@ -93,13 +96,13 @@ int RunInTerminal(Mode mode) {
     outcome = mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
-  if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+  if (!outcome.message.empty()) Say(stderr, outcome.message + "\n");
   if (!outcome.replace_with.empty()) {
     try {
       ReplaceProcess(outcome.replace_with);
     } catch (const TrappedFailure& failure) {
-      std::cerr << "tabulon: cannot start " << outcome.replace_with << " (error "
-                << failure.Number() << ")\n";
+      Say(stderr, "tabulon: cannot start " + outcome.replace_with + " (error " +
+                      std::to_string(failure.Number()) + ")\n");
       return 1;
     }
   }
@@ -109,9 +112,9 @@ int RunInTerminal(Mode mode) {
 // Undo needs no screen to say that there is nothing to undo.
 bool ReadyToUndo() {
   if (tabulon::HasSomethingToUndo(tabulon::LeagueJournal())) return true;
-  std::cerr << "tabulon: nothing to undo: no update of the league in this directory is "
-               "recorded in "
-            << tabulon::kJournalDirectory << "/\n";
+  Say(stderr,
+      "tabulon: nothing to undo: no update of the league in this directory is recorded in " +
+          std::string(tabulon::kJournalDirectory) + "/\n");
   return false;
 }
 
@@ -120,20 +123,20 @@ bool ReadyToUndo() {
 int main(int argc, char** argv) {
   tabulon::NameInCrashReports(kProgramVersion);
   const Mode mode = ModeOf(argc, argv);
-  if (mode == Mode::kHelp) std::cout << kUsage;
-  if (mode == Mode::kVersion) std::cout << kProgramVersion << "\n";
+  if (mode == Mode::kHelp) Say(stdout, kUsage);
+  if (mode == Mode::kVersion) Say(stdout, std::string(kProgramVersion) + "\n");
   if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
   if (mode == Mode::kBadArguments) {
-    std::cerr << kUsage;
+    Say(stderr, kUsage);
     return 2;
   }
   try {
     if (mode == Mode::kUndo && !ReadyToUndo()) return 1;
     return RunInTerminal(mode);
   } catch (const std::exception& error) {
-    std::cerr << "tabulon: " << error.what() << "\n";
+    Say(stderr, "tabulon: " + std::string(error.what()) + "\n");
   } catch (...) {
-    std::cerr << "tabulon: unexpected failure\n";
+    Say(stderr, "tabulon: unexpected failure\n");
   }
   return 1;
 }

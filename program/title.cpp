@@ -144,10 +144,13 @@ std::optional<TitlePicture> DecodeTitlePicture(std::span<const std::uint8_t> fil
   TitlePicture picture{};
   for (int y = 0; y < kPictureHeight; ++y) {
     const std::size_t row_start = (y % 2 ? kOddRowsOffset : 0) + (y / 2) * kBytesPerPixelRow;
-    for (int x = 0; x < kPictureWidth; ++x) {
-      const std::uint8_t byte = buffer[row_start + x / 4];
-      const int shift = 6 - 2 * (x % 4);  // leftmost pixel in the high bits
-      picture[y * kPictureWidth + x] = static_cast<std::uint8_t>((byte >> shift) & 3);
+    std::uint8_t* pixel = &picture[static_cast<std::size_t>(y * kPictureWidth)];
+    // A byte at a time, four pixels each, the leftmost in the high bits.
+    for (int x = 0; x < kPictureWidth / 4; ++x) {
+      const std::uint8_t byte = buffer[row_start + static_cast<std::size_t>(x)];
+      for (int shift = 6; shift >= 0; shift -= 2) {
+        *pixel++ = static_cast<std::uint8_t>((byte >> shift) & 3);
+      }
     }
   }
   return picture;

@@ -139,10 +139,29 @@ std::string TrimLeft(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
+void TrimAndUpperCase(std::string& text) {
+  const std::size_t end = text.find_last_not_of(kBlank);
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  text.erase(0, std::min(text.find_first_not_of(kBlank), text.size()));
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
 float NumericValue(std::string_view text) {
   const NumberSpan span = FindNumber(text);
   if (!span.has_digit) return 0.0f;
   const std::string_view digits = text.substr(span.start, span.length);
+  // Most statistics are whole numbers of a few digits, which a single holds exactly: read them
+  // directly, to the same value the full conversion gives.
+  constexpr std::size_t kExactDigits = 7;  // below 2^24
+  if (digits.size() <= kExactDigits &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(c); })) {
+    long whole = 0;
+    for (const char c : digits) whole = whole * 10 + (c - '0');
+    const auto value = static_cast<float>(whole);
+    return span.negative ? -value : value;
+  }
   float value = 0.0f;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::fixed);

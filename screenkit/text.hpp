@@ -34,6 +34,9 @@ std::string UpperCase(std::string_view text);   // only a-z change
 std::string TrimRight(std::string_view text);   // trailing blanks removed
 std::string TrimLeft(std::string_view text);    // leading blanks removed
 std::string Trim(std::string_view text);        // both
+// In place, as the download file's lines are compared: trailing, then leading blanks removed, and
+// a-z upper-cased. The same as UpperCase(TrimLeft(TrimRight(text))), without the copies.
+void TrimAndUpperCase(std::string& text);
 
 // The decimal number a text begins with (optional sign, digits, at most one decimal point), in
 // single precision; 0 when it begins with no number. Leading blanks are skipped.

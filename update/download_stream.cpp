@@ -12,4 +12,13 @@ std::string DownloadStream::ReadLine() {
   return reader_.ReadLine();
 }
 
+void DownloadStream::ReadLine(std::string& line) {
+  if (put_back_) {
+    line = std::move(*put_back_);
+    put_back_.reset();
+    return;
+  }
+  reader_.ReadLine(line);
+}
+
 }  // namespace tabulon

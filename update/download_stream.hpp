@@ -16,6 +16,8 @@ class DownloadStream {
   bool AtEnd() { return !put_back_ && reader_.AtEnd(); }
   // The next line as read (no line end); a line handed back comes first.
   std::string ReadLine();
+  // The same into `line`, whose room is used again.
+  void ReadLine(std::string& line);
   // Hands `line` back so the next ReadLine returns it. Holds one line.
   void PutBack(std::string line) { put_back_ = std::move(line); }
   void Close() { reader_.Close(); }

@@ -1,6 +1,8 @@
 // The first-team search and the scan loop over the download file.
 #include "update/scan_loop.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "league/tables.hpp"
@@ -34,23 +36,21 @@ void TeamPause(UpdateContext& ctx) {
 
 // The team check: the first NFL team, in TeamName order, whose name the line holds.
 void CheckTeamLine(UpdateContext& ctx, RunState& state, const std::string& line) {
-  for (int team = 1; team <= kTeamCount; ++team) {
-    if (line.find(TeamName(team)) == std::string::npos) continue;
-    state.CurrentTeam = team;
-    if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
-    return;
-  }
+  const std::uint32_t teams = TeamsNamedIn(line);
+  if (teams == 0) return;
+  state.CurrentTeam = std::countr_zero(teams) + 1;
+  if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
 }
 
 // Every reader whose header test the line passes, in this order; a line that passes two runs
 // both, the second starting where the first stopped.
 void DispatchSections(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                      const std::string& line) {
-  if (IsPassingHeader(line)) ScanPassing(ctx, state, download);
-  if (IsReceivingHeader(line)) ScanReceiving(ctx, state, download);
-  if (IsInterceptionsHeader(line)) ScanInterceptions(ctx, state, download);
-  if (IsSacksHeader(line)) ScanSacks(ctx, state, download);
-  if (IsRushingHeader(line)) ScanRushing(ctx, state, download);
+                      const StarterLookup& players, const std::string& line) {
+  if (IsPassingHeader(line)) ScanPassing(ctx, state, download, players);
+  if (IsReceivingHeader(line)) ScanReceiving(ctx, state, download, players);
+  if (IsInterceptionsHeader(line)) ScanInterceptions(ctx, state, download, players);
+  if (IsSacksHeader(line)) ScanSacks(ctx, state, download, players);
+  if (IsRushingHeader(line)) ScanRushing(ctx, state, download, players);
 }
 
 }  // namespace
@@ -69,15 +69,18 @@ void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download
 }
 
 void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  const StarterLookup players(state.index);
+  std::string line;  // its room used again for every line
   for (int i = 1; i <= kScanLines; ++i) {
     ctx.console.CheckInterrupt();
     if (download.AtEnd()) {
       if (state.PauseMode == kPauseEachTeam) TeamPause(ctx);
       return;
     }
-    const std::string line = UpperCase(TrimLeft(TrimRight(download.ReadLine())));
+    download.ReadLine(line);
+    TrimAndUpperCase(line);
     CheckTeamLine(ctx, state, line);
-    DispatchSections(ctx, state, download, line);
+    DispatchSections(ctx, state, download, players, line);
   }
 }
 

@@ -2,12 +2,14 @@
 // section takes and the record fields each column feeds.
 #include "update/sections.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
@@ -104,12 +106,32 @@ bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& re
   return true;
 }
 
+// Prints `text` as CenterText(text, width) gives it, without making the centred copy: every
+// player shown is two such rows.
+void PrintCentered(Console& console, std::string_view text, int width) {
+  const std::size_t start = text.find_first_not_of(' ');
+  text = start == std::string_view::npos
+             ? std::string_view()
+             : text.substr(start, text.find_last_not_of(' ') - start + 1);
+  const long spare = static_cast<long>(width) - static_cast<long>(text.size());
+  std::array<char, kScreenColumns> row;
+  if (spare <= 0 || static_cast<std::size_t>(width) > row.size()) {
+    std::string line(text);
+    console.Print(CenterText(line, width));
+    return;
+  }
+  // Built in place and printed in one piece: one screen change, not three.
+  row.fill(' ');
+  std::copy(text.begin(), text.end(), row.begin() + spare / 2);
+  console.Print(std::string_view(row.data(), static_cast<std::size_t>(width)));
+}
+
 void ShowPlayer(Console& console, int& display_count, const std::string& name_line,
                 const std::string& figure_line) {
   AlternateColors(console, display_count);
-  console.Print(Centered(name_line, kScreenColumns));
+  PrintCentered(console, name_line, kScreenColumns);
   console.NewLine();
-  console.Print(Centered(figure_line, kScreenColumns));
+  PrintCentered(console, figure_line, kScreenColumns);
   console.NewLine();
 }
 
@@ -119,24 +141,26 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
                  std::span<const Column> columns, const Values& values) {
   // Ctrl+C or a signal stops the update here, between two records, never inside one.
   ctx.console.CheckInterrupt();
-  std::string name_line;
+  constexpr std::size_t kLongestFigureLine = 64;  // the passing line, figures at their widest
   std::string figure_line;
+  figure_line.reserve(kLongestFigureLine);
   bool bench = false;
-  {
-    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(entry.OwnerNumber)));
-    PlayerRecord record = file.Read(entry.RecordNumber);
-    name_line = record.Name + "  " + SlotName(record.Slot) + "  " + TeamName(record.NflTeam);
-    bench = record.Slot == kBenchSlot;
-    for (const Column& column : columns) {
-      if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
-                       figure_line)) {
-        return;
-      }
+  PlayerRecord record = state.team_files.Read(ctx.owners, entry.OwnerNumber, entry.RecordNumber);
+  bench = record.Slot == kBenchSlot;
+  for (const Column& column : columns) {
+    if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record,
+                     figure_line)) {
+      return;
     }
-    file.Write(entry.RecordNumber, record);
-    entry.Updated = 1;
-  }  // the team file is closed before the player is shown and the user may be kept waiting
+  }
+  state.team_files.Write(ctx.owners, entry.OwnerNumber, entry.RecordNumber, record);
+  entry.Updated = 1;
   if (bench) return;
+  const std::string& slot = SlotName(record.Slot);
+  const std::string& team = TeamName(record.NflTeam);
+  std::string name_line;
+  name_line.reserve(record.Name.size() + slot.size() + team.size() + 4);
+  name_line.append(record.Name).append("  ").append(slot).append("  ").append(team);
   ShowPlayer(ctx.console, state.DisplayCount, name_line, figure_line);
   if (state.PauseMode == kPauseEachPlayer) WaitKey(ctx.console);
 }
@@ -146,43 +170,62 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
 // a section whose totals line is missing cannot swallow the next team's block.
 bool EndsSectionUnread(const std::string& line, int current_team) {
   if (IsSectionHeader(line)) return true;
-  for (int team = 1; team <= kTeamCount; ++team) {
-    if (team != current_team && Contains(line, TeamName(team))) return true;
+  const std::uint32_t current = current_team >= 1 && current_team <= kTeamCount
+                                    ? TeamBit(current_team)
+                                    : std::uint32_t{0};
+  return (TeamsNamedIn(line) & ~current) != 0;
+}
+
+// Values 1 to 20 of a player line's statistics part: its blank-separated words 1 to 20, each
+// read as NumericValue reads it; the words it does not have are 0. As SplitWords would split
+// "x " + the part, without copying a word: this runs for every player line of the download.
+// False when word 1 is no number.
+bool ReadValues(std::string_view stats, Values& values) {
+  values.fill(0.0f);
+  std::size_t at = 0;
+  for (std::size_t word = 1; word < values.size(); ++word) {
+    at = stats.find_first_not_of(' ', at);
+    if (at == std::string_view::npos) return word > 1;
+    const std::size_t end = std::min(stats.find(' ', at), stats.size());
+    const std::string_view text = stats.substr(at, end - at);
+    if (word == 1 && !BeginsWithNumber(text)) return false;
+    values[word] = NumericValue(text);
+    at = end;
   }
-  return false;
+  return true;
 }
 
 // Handles one player line: every entry of the current team whose name begins with the line's
 // name prefix is updated from the line's statistics.
 void HandlePlayerLine(UpdateContext& ctx, RunState& state, const std::string& line,
+                      const StarterLookup& players, std::vector<std::size_t>& named,
                       std::span<const Column> columns) {
-  const std::string prefix = TrimRight(std::string_view(line).substr(0, kNameColumns));
-  WordList words;
-  SplitWords("x " + Trim(std::string_view(line).substr(kNameColumns)), " ", words);
+  std::string_view prefix = std::string_view(line).substr(0, kNameColumns);
+  prefix = prefix.substr(0, prefix.find_last_not_of(' ') + 1);  // the line starts non-blank
   // A name too long for its columns spills into the statistics; taking the rest of the name
   // as the first figure would shift every column, so such a line is not used at all.
-  if (!BeginsWithNumber(words[1])) return;
-  Values values{};
-  for (std::size_t i = 1; i < values.size(); ++i) values[i] = NumericValue(words[i]);
-  for (StarterEntry& entry : state.index) {
-    if (entry.NflTeam != state.CurrentTeam) continue;
-    if (entry.PlayerName.compare(0, prefix.size(), prefix) != 0) continue;
-    UpdateEntry(ctx, state, entry, columns, values);
-  }
+  Values values;
+  if (!ReadValues(std::string_view(line).substr(kNameColumns), values)) return;
+  players.Find(state.CurrentTeam, prefix, named);
+  for (const std::size_t i : named) UpdateEntry(ctx, state, state.index[i], columns, values);
 }
 
 void ScanSection(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 std::span<const Column> columns) {
+                 const StarterLookup& players, std::span<const Column> columns) {
+  // Kept across the section's lines: no allocation per line.
+  std::vector<std::size_t> named;
+  std::string line;
   for (int i = 1; i <= kSectionLines; ++i) {
     if (download.AtEnd()) return;
-    std::string line = UpperCase(TrimLeft(TrimRight(download.ReadLine())));
+    download.ReadLine(line);
+    TrimAndUpperCase(line);
     if (EndsSectionUnread(line, state.CurrentTeam)) {
       download.PutBack(std::move(line));
       return;
     }
     if (Contains(line, "TEAM") && !HasComma(line)) return;  // the totals line
     if (line.size() <= kNameColumns) continue;
-    HandlePlayerLine(ctx, state, line, columns);
+    HandlePlayerLine(ctx, state, line, players, named, columns);
   }
 }
 
@@ -209,20 +252,25 @@ bool IsSectionHeader(const std::string& line) {
          IsSacksHeader(line) || IsRushingHeader(line);
 }
 
-void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  ScanSection(ctx, state, download, kPassing);
+void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players) {
+  ScanSection(ctx, state, download, players, kPassing);
 }
-void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  ScanSection(ctx, state, download, kReceiving);
+void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players) {
+  ScanSection(ctx, state, download, players, kReceiving);
 }
-void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  ScanSection(ctx, state, download, kRushing);
+void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players) {
+  ScanSection(ctx, state, download, players, kRushing);
 }
-void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  ScanSection(ctx, state, download, kInterceptions);
+void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players) {
+  ScanSection(ctx, state, download, players, kInterceptions);
 }
-void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  ScanSection(ctx, state, download, kSacks);
+void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players) {
+  ScanSection(ctx, state, download, players, kSacks);
 }
 
 }  // namespace tabulon

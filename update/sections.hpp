@@ -5,6 +5,7 @@
 #include <string>
 
 #include "update/download_stream.hpp"
+#include "update/starter_index.hpp"
 #include "update/update_run.hpp"
 
 namespace tabulon {
@@ -23,12 +24,18 @@ bool IsSectionHeader(const std::string& line);
 
 // Each reader takes the lines after its header from `download` until the section's totals line
 // (consumed), at most 50 lines, and updates every indexed player of state.CurrentTeam that a
-// player line names. A line that starts another section or names another NFL team ends the
-// section and is left in the stream for the scan loop.
-void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download);
-void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download);
-void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download);
-void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download);
-void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download);
+// player line names (found through `players`, a lookup of state.index). A line that starts
+// another section or names another NFL team ends the section and is left in the stream for the
+// scan loop.
+void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players);
+void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players);
+void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players);
+void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players);
+void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download,
+                 const StarterLookup& players);
 
 }  // namespace tabulon

@@ -1,6 +1,7 @@
 // Building the starter index from the team files.
 #include "update/starter_index.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "league/league_files.hpp"
@@ -72,6 +73,29 @@ void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index) {
       index.push_back(EntryOf(record, owner, r));
     }
   }
+}
+
+StarterLookup::StarterLookup(const StarterIndex& index) {
+  by_team_and_name_.reserve(index.size());
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    by_team_and_name_.push_back(Key{index[i].NflTeam, index[i].PlayerName, i});
+  }
+  std::sort(by_team_and_name_.begin(), by_team_and_name_.end(), [](const Key& a, const Key& b) {
+    return a.team != b.team ? a.team < b.team : a.name < b.name;
+  });
+}
+
+void StarterLookup::Find(int team, std::string_view prefix, std::vector<std::size_t>& found) const {
+  found.clear();
+  // The names that begin with `prefix` lie together, from the first one not below it.
+  auto at = std::lower_bound(by_team_and_name_.begin(), by_team_and_name_.end(), prefix,
+                             [team](const Key& key, std::string_view wanted) {
+                               return key.team != team ? key.team < team : key.name < wanted;
+                             });
+  for (; at != by_team_and_name_.end() && at->team == team && at->name.starts_with(prefix); ++at) {
+    found.push_back(at->position);
+  }
+  std::sort(found.begin(), found.end());
 }
 
 }  // namespace tabulon

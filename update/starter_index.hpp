@@ -2,7 +2,11 @@
 // file uses, with the place of the player's record and the flag the section readers set.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "update/update_run.hpp"
 
@@ -26,5 +30,26 @@ void ShowProgress(UpdateContext& ctx, int row, int col);
 // of the league (TrappedFailure 53, 70, 75, 64), never skipped: a team left out would lose its
 // week in silence. A file that two owners' names share is indexed once, under the first.
 void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index);
+
+// The index's entries by NFL team and name, for the section readers: the entries a player line
+// names are found by a search in a sorted list, not by comparing the line's name with every
+// entry, so a line costs the same however many players the league has. Refers to the names of
+// `index`, which must outlive it and keep its entries (only their Updated flags may change).
+class StarterLookup {
+ public:
+  explicit StarterLookup(const StarterIndex& index);
+  // The positions in the index (from 0, ascending: index order) of the entries of NFL team
+  // `team` whose PlayerName begins with `prefix`, into `found`.
+  void Find(int team, std::string_view prefix, std::vector<std::size_t>& found) const;
+
+ private:
+  // An entry's team and name, beside its position, in one array: a search reads only these.
+  struct Key {
+    std::int16_t team;
+    std::string_view name;
+    std::size_t position;
+  };
+  std::vector<Key> by_team_and_name_;  // sorted by (team, name)
+};
 
 }  // namespace tabulon

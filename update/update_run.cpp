@@ -194,7 +194,14 @@ void ShowUnreplaceable(UpdateContext& ctx, const JournalEntry& replaced) {
                       "so that update cannot be replaced.", "The league was left as it is."});
 }
 
+// Closes the scan's team files however the scan ends.
+struct ClosingTeamFiles {
+  OpenTeamFiles& files;
+  ~ClosingTeamFiles() { files.CloseAll(); }
+};
+
 void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name) {
+  const ClosingTeamFiles closing{state.team_files};
   DownloadStream download(name);
   FindFirstTeam(ctx, state, download);
   ScanDownload(ctx, state, download);

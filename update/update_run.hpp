@@ -59,6 +59,8 @@ struct RunState {
   int CurrentTeam = 0;
   int DisplayCount = 0;  // players shown so far; drives the alternating colours
   StarterIndex index;
+  // The team files the scan writes, open from their first record to the scan's end.
+  OpenTeamFiles team_files;
   std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
 };
 

@@ -92,8 +92,10 @@ case $scenario in
     ;;
 
   open-files-limit)
-    grep -q __asan_init "$tabulon" &&
-      skip "the sanitizers' own runtime needs more file descriptors than the limits tried"
+    # UndefinedBehaviorSanitizer checks an object's type through a pipe of its own: where the
+    # descriptors run out, so does that check, and it stops the program with a false error.
+    readelf -d "$tabulon" 2>/dev/null | grep -q 'libubsan\.so' &&
+      skip "running out of file descriptors cannot be tested under the sanitizers"
     saw_error=no
     for limit in 6 7 8 9 10; do
       rm -rf "$league"

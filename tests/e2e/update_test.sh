@@ -32,6 +32,10 @@ e2e_keys Enter
 
 # The whole capture is read without pauses; then the report's choice.
 e2e_screen_is update/report-choice 20
+# Nothing has been printed yet, so the print service's library has not been loaded.
+pane=$(tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+program=$(pgrep -P "$pane" -x "$(basename "$tabulon")") || e2e_fail "tabulon is not running"
+grep -q libcups "/proc/$program/maps" && e2e_fail "libcups is loaded though nothing was printed"
 e2e_keys Down Enter
 e2e_screen_is update/saving-message
 e2e_keys x

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tabulon {
 namespace {
@@ -87,6 +88,43 @@ TEST(Tables, SlotNamesNumberTheRosterWithTheBenchLast) {
   }
   EXPECT_EQ(SlotName(kBenchSlot), "BENCH");
   EXPECT_EQ(SlotName(-1), "");
+}
+
+// The teams a text names, found the slow way: every name tried at every place.
+std::uint32_t TeamsFoundOneByOne(const std::string& text) {
+  std::uint32_t found = 0;
+  for (int team = 1; team <= kTeamCount; ++team) {
+    if (text.find(TeamName(team)) != std::string::npos) found |= TeamBit(team);
+  }
+  return found;
+}
+
+TEST(TeamsNamedIn, FindsEveryTeamNameAnywhereInTheText) {
+  const std::vector<std::string> texts = {
+      "",
+      "ATLANTA FALCONS",
+      "  ATLANTA FALCONS  ",
+      "ATLANTA FALCON",
+      "atlanta falcons",
+      "QAAA,JOE       12   345  11.2   40   1",
+      "NEW YORK GIANTS AT NEW YORK JETS",
+      "NEW YORK JETSNEW YORK GIANTS",
+      "LOS ANGELES RAMSLOS ANGELES RAIDERS",
+      "NEW ORLEANS SAINTSNEW ENGLAND PATRIOTS",
+      "TAMPA BAY BUCCANEERS/GREEN BAY PACKERS",
+      "SAN FRANCISCO 49ERS",
+      "SAN FRANCISCO 49ER",
+      "XDALLAS COWBOYSX",
+      "WASHINGTON REDSKINS WASHINGTON REDSKINS",
+      std::string("KANSAS CITY CHIEFS\0DENVER BRONCOS", 33),
+      "PASSING   NO   ATT   CMP",
+  };
+  for (const std::string& text : texts) {
+    EXPECT_EQ(TeamsNamedIn(text), TeamsFoundOneByOne(text)) << text;
+  }
+  std::string every;
+  for (int team = kTeamCount; team >= 1; --team) every += TeamName(team) + ",";
+  EXPECT_EQ(TeamsNamedIn(every), (std::uint32_t{1} << kTeamCount) - 1);
 }
 
 }  // namespace

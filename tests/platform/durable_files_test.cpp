@@ -57,6 +57,20 @@ TEST(Sha256, GivesTheSameDigestWhateverThePiecesItIsFedIn) {
   }
 }
 
+TEST(Sha256, TheProcessorsInstructionsGiveThePortableDigest) {
+  // Every length around the block and padding boundaries, and long inputs, of bytes that differ.
+  std::string text;
+  for (std::size_t i = 0; i < 5000; ++i) text += static_cast<char>((i * 131 + i / 7) & 0xFF);
+  for (std::size_t length = 0; length <= text.size(); length += length < 300 ? 1 : 97) {
+    const std::string_view part = std::string_view(text).substr(0, length);
+    Sha256 fastest(Sha256Engine::kFastest);
+    Sha256 portable(Sha256Engine::kPortable);
+    fastest.Add(part);
+    portable.Add(part);
+    EXPECT_EQ(fastest.HexDigest(), portable.HexDigest()) << length << " bytes";
+  }
+}
+
 class DurableFilesTest : public ::testing::Test {
  protected:
   ScratchDir dir_;

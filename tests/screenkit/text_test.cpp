@@ -120,6 +120,15 @@ TEST(TextHelpers, UpperCaseChangesOnlyAToZAndTrimmingOnlyBlanks) {
   EXPECT_EQ(Trim("\ta\t"), "\ta\t");
 }
 
+TEST(TextHelpers, TrimAndUpperCaseIsUpperCaseOfTheTrimmedText) {
+  for (const std::string text : {"", " ", "   ", "a", " a ", "  Smith,Joe  12  ", "x\ty ",
+                                 "\xB0open\xE4 ", " MIXED case 1.5 "}) {
+    std::string in_place = text;
+    TrimAndUpperCase(in_place);
+    EXPECT_EQ(in_place, UpperCase(TrimLeft(TrimRight(text)))) << '"' << text << '"';
+  }
+}
+
 TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
   struct Case {
     std::string text;

@@ -103,6 +103,12 @@ int Fsync(int fd) {
   return ::fsync(fd);
 }
 
+// Counted with the syncs: its failure must change nothing, since the sync after it decides.
+int StartWriteback(int fd) {
+  if (Strikes(FileCall::kFsync)) return testing::Fail<int>();
+  return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int Rename(const char* from, const char* to) {
   if (Strikes(FileCall::kRename)) return testing::Fail<int>();
   return ::rename(from, to);

@@ -146,6 +146,34 @@ TEST(BuildStarterIndex, FindsTeamFilesWhateverTheirLetterCase) {
   ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}});
 }
 
+TEST(StarterLookup, FindsTheEntriesOfATeamWhoseNamesBeginWithThePrefixInIndexOrder) {
+  const auto entry = [](std::string name, int team) {
+    StarterEntry e;
+    e.PlayerName = name + std::string(kPlayerNameWidth - name.size(), ' ');
+    e.NflTeam = static_cast<std::int16_t>(team);
+    return e;
+  };
+  const StarterIndex index = {entry("SMITH,JOE", 15), entry("BROWN,AL", 15),
+                              entry("SMITH,JIM", 16), entry("SMITH,JAY", 15),
+                              entry("SMITHERS,BO", 15), entry("", 15), entry("SMITH,JOE", 0)};
+  const StarterLookup lookup(index);
+  const struct {
+    int team;
+    std::string prefix;
+    std::vector<std::size_t> expected;
+  } cases[] = {
+      {15, "SMITH,J", {0, 3}},   {15, "SMITH", {0, 3, 4}}, {15, "SMITH,JOE", {0}},
+      {16, "SMITH,J", {2}},      {15, "BROWN,AL", {1}},    {15, "BROWN,ALAN", {}},
+      {15, "JONES", {}},         {17, "SMITH", {}},        {0, "SMITH,JOE", {6}},
+      {15, "SMITH,JOE   ", {0}}, {15, "A", {}},            {15, "Z", {}},
+  };
+  std::vector<std::size_t> found;
+  for (const auto& c : cases) {
+    lookup.Find(c.team, c.prefix, found);
+    EXPECT_EQ(found, c.expected) << c.team << " '" << c.prefix << "'";
+  }
+}
+
 TEST(ShowProgress, DrawsTheDiamondInOneOfFiveCells) {
   UpdateHarness h;
   h.console.SetColor(7, 0);
