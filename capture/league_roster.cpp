@@ -12,7 +12,7 @@
 #include "league/tables.hpp"
 #include "platform/console.hpp"
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
+#include "platform/file_names.hpp"
 #include "platform/headless_terminal.hpp"
 #include "screenkit/windows.hpp"
 #include "update/starter_index.hpp"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
+#include "platform/file_names.hpp"
 
 namespace tabulon {
 namespace {

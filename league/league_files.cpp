@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 
 namespace tabulon {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "league/records.hpp"
-#include "platform/files.hpp"
+#include "platform/record_file.hpp"
 
 namespace tabulon {
 

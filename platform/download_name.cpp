@@ -1,7 +1,6 @@
 // The download file's name: home directory and letter case.
 #include "platform/download_name.hpp"
 
-#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,34 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_names.hpp"
+
 namespace tabulon {
-namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
-// The entries of `directory` named `name` but for letter case, in byte order.
-std::vector<std::string> CaseVariants(const std::string& directory, std::string_view name) {
-  std::vector<std::string> found;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
-  if (!dir) return found;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (SameIgnoringCase(name, entry->d_name)) found.emplace_back(entry->d_name);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-}  // namespace
 
 std::string WithHomeDirectory(std::string_view typed, std::string_view home) {
   if (home.empty() || !typed.starts_with("~/")) return std::string(typed);

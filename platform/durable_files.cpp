@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
 #include "platform/sha256.hpp"
 #include "platform/system_calls.hpp"
 

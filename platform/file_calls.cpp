@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/terminal_signals.hpp"
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
 
 namespace tabulon {
 namespace {

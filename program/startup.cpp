@@ -10,7 +10,7 @@
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
+#include "platform/file_names.hpp"
 #include "platform/program_start.hpp"
 #include "program/error_trap.hpp"
 #include "program/league_guard.hpp"

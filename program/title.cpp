@@ -6,7 +6,7 @@
 
 #include "platform/durable_files.hpp"
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
+#include "platform/file_names.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"
 #include "screenkit/windows.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.hpp"
+#include "platform/text_files.hpp"
 
 namespace tabulon {
 

@@ -3,7 +3,7 @@
 
 #include "league/tables.hpp"
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
+#include "platform/text_files.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "platform/download_name.hpp"
 #include "platform/errors.hpp"
-#include "platform/files.hpp"
+#include "platform/file_names.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/update/update_fixture.hpp"
 

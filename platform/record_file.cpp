@@ -1,0 +1,100 @@
+// Record files: opened without waiting, refused unless regular, records read and written whole.
+#include "platform/record_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/errors.hpp"
+#include "platform/file_calls.hpp"
+#include "platform/system_calls.hpp"
+
+namespace tabulon {
+
+RecordFile::RecordFile(const std::string& name, std::size_t record_length, Access access)
+    : name_(name), length_(record_length) {
+  if (record_length == 0) throw TrappedFailure(kIllegalArgument);
+  // Opened without waiting, so a FIFO in a league file's place cannot hold the program; anything
+  // but a regular file is refused before a byte is read.
+  const int mode = access == Access::kReadOnly ? O_RDONLY : O_RDWR;
+  fd_ = OpenOrThrow(name, mode | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseQuietly(fd_);
+    throw TrappedFailure(kPathFileAccessError).About(name);
+  }
+  OnFile(name_, [&] { ClearNonBlocking(fd_); });
+}
+
+RecordFile::~RecordFile() { CloseQuietly(fd_); }
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)), length_(other.length_) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    CloseQuietly(fd_);
+    name_ = std::move(other.name_);
+    fd_ = std::exchange(other.fd_, -1);
+    length_ = other.length_;
+  }
+  return *this;
+}
+
+std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
+  CheckRecordCall(n, record.size());
+  const off_t start = RecordStart(n);
+  std::size_t held = 0;
+  while (held < length_) {
+    const ssize_t got =
+        sys::Pread(fd_, record.data() + held, length_ - held, start + static_cast<off_t>(held));
+    if (got < 0) {
+      if (errno == EINTR) {
+        AfterInterruption();
+        continue;
+      }
+      throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
+    }
+    if (got == 0) break;  // the end of the file
+    held += static_cast<std::size_t>(got);
+  }
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(held), record.end(), std::uint8_t{0});
+  return held;
+}
+
+void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
+  CheckRecordCall(n, record.size());
+  // One write of the whole record. A write that takes only part of it (the disk or the file
+  // size limit reached) is a failure, never continued piecewise: the update that wrote it is
+  // put back, so no record is ever left half old and half new.
+  const off_t start = RecordStart(n);
+  ssize_t put = -1;
+  while ((put = sys::Pwrite(fd_, record.data(), length_, start)) < 0 && errno == EINTR) {
+    AfterInterruption();
+  }
+  if (put < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
+  if (static_cast<std::size_t>(put) != length_) {
+    throw TrappedFailure(ErrorNumberForErrno(ENOSPC)).About(name_);
+  }
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  OnFile(name_, [fd] { CloseOrThrow(fd); });
+}
+
+void RecordFile::CheckRecordCall(int n, std::size_t size) const {
+  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  if (n < 1) throw TrappedFailure(kBadRecordNumber);
+  if (size != length_) throw TrappedFailure(kIllegalArgument);
+}
+
+off_t RecordFile::RecordStart(int n) const {
+  return static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,188 @@
+// Text files: the line reader with its PC line ends and Ctrl-Z, and the writer that replaces its
+// file only once the whole text is on the disk.
+#include "platform/text_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/errors.hpp"
+#include "platform/file_calls.hpp"
+#include "platform/system_calls.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+constexpr std::size_t kTextWriteChunk = 64 * 1024;
+constexpr mode_t kTextFileMode = 0644;
+
+// The temporary name a text file is written under: hidden, beside the file, in its directory.
+std::string TemporaryNameFor(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return name.substr(0, base) + "." + name.substr(base) + ".new";
+}
+
+// What stands at `name` must be a file we may replace: nothing, a file, or a link (which is
+// replaced itself, never written through). A directory, or a device or FIFO, is refused.
+void CheckReplaceable(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(name);
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    throw TrappedFailure(kDeviceUnavailable).About(name);
+  }
+}
+
+}  // namespace
+
+TextReader::TextReader(const std::string& name) : name_(name) {
+  // Opened without waiting, so that a FIFO given as the name cannot hold the program; anything
+  // but a regular file is refused before a byte is read.
+  fd_ = OpenOrThrow(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseQuietly(fd_);
+    throw TrappedFailure(kPathFileAccessError).About(name);
+  }
+  OnFile(name_, [&] { ClearNonBlocking(fd_); });
+}
+
+TextReader::~TextReader() { CloseQuietly(fd_); }
+
+bool TextReader::Fill() {
+  if (eof_) return false;
+  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  const std::size_t old_size = buffer_.size();
+  buffer_.resize(old_size + kTextReadChunk);
+  ssize_t got = -1;
+  while ((got = sys::Read(fd_, &buffer_[old_size], kTextReadChunk)) < 0 && errno == EINTR) {
+    AfterInterruption();
+  }
+  if (got < 0) {
+    const int errnum = errno;
+    buffer_.resize(old_size);
+    throw TrappedFailure(ErrorNumberForErrno(errnum)).About(name_);
+  }
+  buffer_.resize(old_size + static_cast<std::size_t>(got));
+  if (got == 0) {
+    eof_ = true;
+    return false;
+  }
+  // A Ctrl-Z marks the end of a PC text file; whatever follows it is not part of the text.
+  const std::size_t stop = buffer_.find(kCtrlZ, old_size);
+  if (stop != std::string::npos) {
+    buffer_.resize(stop);
+    eof_ = true;
+  }
+  return buffer_.size() > old_size;
+}
+
+bool TextReader::AtEnd() {
+  if (pos_ < buffer_.size()) return false;
+  Fill();  // one chunk either brings bytes or reaches the end
+  return pos_ >= buffer_.size();
+}
+
+std::string TextReader::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextReader::ReadLine(std::string& line) {
+  if (AtEnd()) throw TrappedFailure(kInputPastEnd);
+  std::size_t scan = pos_;
+  for (;;) {
+    // A plain loop: find_first_of tries each byte against the set, a call per byte.
+    const auto line_end = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(scan),
+                                       buffer_.end(), [](char c) { return c == '\r' || c == '\n'; });
+    const std::size_t end = line_end == buffer_.end()
+                                ? std::string::npos
+                                : static_cast<std::size_t>(line_end - buffer_.begin());
+    if (end == std::string::npos) {
+      // No line end in what is buffered: read on, or the rest of the file is the last line.
+      scan = buffer_.size() - pos_;
+      if (!Fill()) {
+        line.assign(buffer_, pos_);
+        pos_ = buffer_.size();
+        return;
+      }
+      scan += pos_;
+      continue;
+    }
+    line.assign(buffer_, pos_, end - pos_);
+    std::size_t next = end + 1;
+    if (buffer_[end] == '\r') {
+      if (next == buffer_.size()) {
+        // The CR is the last byte read so far: an LF just beyond it belongs to the same end.
+        const std::size_t offset = next - pos_;
+        Fill();
+        next = pos_ + offset;
+      }
+      if (next < buffer_.size() && buffer_[next] == '\n') ++next;
+    }
+    pos_ = next;
+    return;
+  }
+}
+
+void TextReader::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  eof_ = true;
+  buffer_.clear();
+  pos_ = 0;
+  OnFile(name_, [fd] { CloseOrThrow(fd); });
+}
+
+TextWriter::TextWriter(const std::string& name) : name_(name), temporary_(TemporaryNameFor(name)) {
+  CheckReplaceable(name_);
+  fd_ = OpenOrThrow(temporary_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                    kTextFileMode);
+}
+
+TextWriter::~TextWriter() {
+  // Left without Close (the program is unwinding from a failure or an interruption): the file
+  // is not replaced, so the previous one stays whole.
+  if (fd_ < 0) return;
+  CloseQuietly(fd_);
+  unlink(temporary_.c_str());
+}
+
+void TextWriter::WriteLine(std::string_view line) {
+  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  pending_.append(line);
+  pending_.append("\r\n");
+  if (pending_.size() >= kTextWriteChunk) {
+    const std::string chunk = std::exchange(pending_, std::string());
+    OnFile(name_, [&] { WriteAll(fd_, chunk.data(), chunk.size()); });
+  }
+}
+
+void TextWriter::Close() {
+  if (fd_ < 0) return;
+  try {
+    OnFile(name_, [&] {
+      WriteAll(fd_, pending_.data(), pending_.size());
+      pending_.clear();
+      if (sys::Fsync(fd_) != 0) ThrowForErrno(errno);
+      CloseOrThrow(std::exchange(fd_, -1));
+      if (sys::Rename(temporary_.c_str(), name_.c_str()) != 0) ThrowForErrno(errno);
+    });
+  } catch (...) {
+    CloseQuietly(fd_);
+    unlink(temporary_.c_str());
+    throw;
+  }
+}
+
+}  // namespace tabulon
