@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "update/update_run.hpp"
+#include "update/update_context.hpp"
 
 namespace tabulon {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "update/download_stream.hpp"
-#include "update/update_run.hpp"
+#include "update/update_context.hpp"
 
 namespace tabulon {
 

@@ -6,7 +6,7 @@
 
 #include "update/download_stream.hpp"
 #include "update/starter_index.hpp"
-#include "update/update_run.hpp"
+#include "update/update_context.hpp"
 
 namespace tabulon {
 

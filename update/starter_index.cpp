@@ -6,6 +6,7 @@
 
 #include "league/league_files.hpp"
 #include "screenkit/text.hpp"
+#include "update/update_context.hpp"
 
 namespace tabulon {
 namespace {

@@ -8,9 +8,23 @@
 #include <string_view>
 #include <vector>
 
-#include "update/update_run.hpp"
 
 namespace tabulon {
+
+struct UpdateContext;
+
+// One rostered player, indexed under the name the download file uses.
+struct StarterEntry {
+  std::string PlayerName;         // LAST,FIRST in upper case, blank-padded to 30 characters
+  std::int16_t NflTeam = 0;       // TeamName number
+  std::int16_t OwnerNumber = 0;   // league team whose file holds the player, from 1
+  std::int16_t RecordNumber = 0;  // the player's record in that file, 1-20
+  std::int16_t Updated = 0;       // 1 once a section reader has written the record
+  std::int16_t Slot = 0;          // roster slot; 15 is the bench
+};
+
+// Entries in build order (by owner, then record); entry 1 is front().
+using StarterIndex = std::vector<StarterEntry>;
 
 inline constexpr std::size_t kPlayerNameWidth = 30;
 

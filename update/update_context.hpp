@@ -1,0 +1,58 @@
+// What the weekly update is given by the program for its run (UpdateContext), and the state it
+// keeps while it runs (RunState), shared by the update's parts: the prompts, the index, the scan,
+// the section readers and the report.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "league/journal.hpp"
+#include "league/league_files.hpp"
+#include "platform/console.hpp"
+#include "platform/printer.hpp"
+#include "screenkit/windows.hpp"
+#include "update/starter_index.hpp"
+
+namespace tabulon {
+
+inline constexpr int kNoPauses = 1;
+inline constexpr int kPauseEachPlayer = 2;
+inline constexpr int kPauseEachTeam = 3;
+
+// What the program supplies for the run.
+struct UpdateContext {
+  Console& console;
+  WindowStyles& styles;
+  const Owners& owners;
+  int& answer;  // the yes/no answer every question of the run shares
+  // Opens the printer; called only when the user chooses to print the report.
+  std::function<std::unique_ptr<Printer>()> open_printer;
+  // A position 1 to 5 for the progress marker, each equally likely.
+  std::function<int()> progress_position;
+  // The league's journal, locked for the run: what makes the update all or nothing.
+  LeagueJournal& journal;
+  // Shows the error window for a failure the update answers itself (a printer that fails), and
+  // waits for a key.
+  std::function<void(int error_number)> show_failure;
+  // Leaves the one plain line (update/end_note.hpp) printed on standard error once the terminal
+  // is given back, when the update ends the program with a message of its own.
+  std::function<void(const std::string& line)> leave_note = [](const std::string&) {};
+};
+
+// The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
+struct RunState {
+  int PauseMode = kNoPauses;
+  int CurrentTeam = 0;
+  int DisplayCount = 0;  // players shown so far; drives the alternating colours
+  StarterIndex index;
+  // The team files the scan writes, open from their first record to the scan's end.
+  OpenTeamFiles team_files;
+  std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
+};
+
+// A uniform choice of 1 to 5 from a seeded generator, for UpdateContext::progress_position.
+std::function<int()> ProgressPositions(std::uint32_t seed);
+
+}  // namespace tabulon
