@@ -14,7 +14,7 @@
 #include "platform/terminal_factory.hpp"
 #include "platform/terminal_signals.hpp"
 #include "program/context.hpp"
-#include "program/startup.hpp"
+#include "program/run.hpp"
 #include "program/undo.hpp"
 
 namespace {

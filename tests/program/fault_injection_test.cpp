@@ -21,7 +21,7 @@
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/terminal_signals.hpp"
-#include "program/startup.hpp"
+#include "program/run.hpp"
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"

@@ -15,7 +15,7 @@
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/printer.hpp"
-#include "program/startup.hpp"
+#include "program/run.hpp"
 #include "program/undo.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"

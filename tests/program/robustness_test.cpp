@@ -12,7 +12,7 @@
 #include "league/journal.hpp"
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
-#include "program/startup.hpp"
+#include "program/run.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"

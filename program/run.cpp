@@ -1,11 +1,11 @@
-// Start-up and program flow.
-#include "program/startup.hpp"
+// A run of Tabulon: its stages in order, from the title to the game offer (or the undo), and the
+// one place a run's failures and ends are caught.
+#include "program/run.hpp"
 
 #include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
@@ -127,8 +127,6 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
     failure = kIllegalArgument;
   } catch (const std::length_error&) {
     failure = kIllegalArgument;
-  } catch (const std::system_error& error) {
-    failure = ErrorNumberForErrno(error.code().value());
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();

@@ -1,5 +1,5 @@
 // Whole runs of Tabulon in-process: scripted keys, a headless terminal and a scratch league.
-#include "program/startup.hpp"
+#include "program/run.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -82,7 +81,7 @@ std::string MessageBackground(char title_background) {
   return rows;
 }
 
-class StartupTest : public ::testing::Test {
+class RunTest : public ::testing::Test {
  protected:
   ScratchWorkDir dir;
   HeadlessTerminal terminal;
@@ -109,7 +108,7 @@ class StartupTest : public ::testing::Test {
   std::string Shown() const { return DumpText(console.Screen(), console.DisplayedPage()); }
 };
 
-TEST_F(StartupTest, WithoutTeamFilesItSaysSoAndEnds) {
+TEST_F(RunTest, WithoutTeamFilesItSaysSoAndEnds) {
   const RunOutcome outcome = Run({kAnyKey, kAnyKey});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(outcome.replace_with.empty());
@@ -139,7 +138,7 @@ TEST_F(StartupTest, WithoutTeamFilesItSaysSoAndEnds) {
 )"));
 }
 
-TEST_F(StartupTest, TheGameOfferAsksOverTheBackdropWithYesSelected) {
+TEST_F(RunTest, TheGameOfferAsksOverTheBackdropWithYesSelected) {
   WriteLeague();
   AddUpdateKeys();
   EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the question's key wait
@@ -166,7 +165,7 @@ TEST_F(StartupTest, TheGameOfferAsksOverTheBackdropWithYesSelected) {
 )")));
 }
 
-TEST_F(StartupTest, NoToTheGameOfferEndsWithAnEmptyScreen) {
+TEST_F(RunTest, NoToTheGameOfferEndsWithAnEmptyScreen) {
   WriteLeague();
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kRight, key::kEnter});
@@ -176,14 +175,14 @@ TEST_F(StartupTest, NoToTheGameOfferEndsWithAnEmptyScreen) {
   EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
 }
 
-TEST_F(StartupTest, TeamFilesAreFoundWhateverTheirLetterCase) {
+TEST_F(RunTest, TeamFilesAreFoundWhateverTheirLetterCase) {
   WriteLeague("greenmac.dta");
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kLeft, key::kEnter});
   EXPECT_EQ(outcome.status, 0);
 }
 
-TEST_F(StartupTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
+TEST_F(RunTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
   WriteLeague();
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kEnter, 'q'});  // q closes the error window
@@ -193,7 +192,7 @@ TEST_F(StartupTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
   EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
 }
 
-TEST_F(StartupTest, YesHandsOverToTheGameInTheLeagueDirectory) {
+TEST_F(RunTest, YesHandsOverToTheGameInTheLeagueDirectory) {
   WriteLeague();
   WriteScript("bnb");
   AddUpdateKeys();
@@ -202,7 +201,7 @@ TEST_F(StartupTest, YesHandsOverToTheGameInTheLeagueDirectory) {
   EXPECT_EQ(outcome.replace_with, "./bnb");
 }
 
-TEST_F(StartupTest, FromTheGameDiskTheGameIsFoundOnThePath) {
+TEST_F(RunTest, FromTheGameDiskTheGameIsFoundOnThePath) {
   WriteLeague();
   std::vector<std::uint8_t> config(31, 0);
   config[0] = 1;  // GameDiskFlag
@@ -218,11 +217,10 @@ TEST_F(StartupTest, FromTheGameDiskTheGameIsFoundOnThePath) {
   EXPECT_EQ(outcome.replace_with, path + "/bnb");
 }
 
-TEST_F(StartupTest, ASystemFailureAnywhereEndsInTheErrorWindowWithItsNumber) {
+TEST_F(RunTest, AFailureAnywhereEndsInTheErrorWindowWithItsNumber) {
   WriteLeague();
-  context.progress_position = []() -> int {
-    throw std::system_error(ENOSPC, std::generic_category());
-  };
+  // The disk fills while the team files are read.
+  context.progress_position = []() -> int { throw TrappedFailure(kDiskFull); };
   terminal.AddKey(kAnyKey);
   for (char c : std::string("week.cap")) terminal.AddKey(c);
   terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter});
@@ -235,20 +233,20 @@ TEST_F(StartupTest, ASystemFailureAnywhereEndsInTheErrorWindowWithItsNumber) {
 
 // The window keeps the PC's words; standard error gets where Tabulon looked, once the terminal is
 // given back, for a user who started it in the wrong directory.
-TEST_F(StartupTest, WhereTheMissingFileWasLookedForIsLeftForStandardError) {
+TEST_F(RunTest, WhereTheMissingFileWasLookedForIsLeftForStandardError) {
   const std::string here = std::filesystem::current_path().string();
   EXPECT_EQ(Run({kAnyKey, kAnyKey}).message,
             "tabulon: can't find the team data files: looked for owners.dta in " + here);
 }
 
-TEST_F(StartupTest, WhereTheMissingTeamFileWasLookedForIsLeftForStandardError) {
+TEST_F(RunTest, WhereTheMissingTeamFileWasLookedForIsLeftForStandardError) {
   const std::string here = std::filesystem::current_path().string();
   WriteOwners({"Green Machine"});
   EXPECT_EQ(Run({kAnyKey, kAnyKey}).message,
             "tabulon: can't find the team data files: looked for GREENMAC.DTA in " + here);
 }
 
-TEST_F(StartupTest, AnOwnersFileNamingNoTeamIsSaidSoOnStandardError) {
+TEST_F(RunTest, AnOwnersFileNamingNoTeamIsSaidSoOnStandardError) {
   const std::string here = std::filesystem::current_path().string();
   WriteOwners({});
   EXPECT_EQ(Run({kAnyKey, kAnyKey}).message,
@@ -256,7 +254,7 @@ TEST_F(StartupTest, AnOwnersFileNamingNoTeamIsSaidSoOnStandardError) {
                 " (found, but it names no team)");
 }
 
-TEST_F(StartupTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
+TEST_F(RunTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
   const std::string here = std::filesystem::current_path().string();
   WriteLeague();
   terminal.AddKey(kAnyKey);
@@ -268,14 +266,14 @@ TEST_F(StartupTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
             "tabulon: can't find the download file: looked for week9.cap in " + here + "/captures");
 }
 
-TEST_F(StartupTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
+TEST_F(RunTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
   WriteOwners({});
   const RunOutcome outcome = Run({kAnyKey, kAnyKey});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(Shown().find("Can't find the team data files!"), std::string::npos) << Shown();
 }
 
-TEST_F(StartupTest, WithoutAPictureTheTitleIsTheBlueNotice) {
+TEST_F(RunTest, WithoutAPictureTheTitleIsTheBlueNotice) {
   WriteOwners({"Green Machine"});
   WriteEmptyTeamFile("GREENMAC.DTA");
   // No keys: the run stops at the title's key wait, so the title can be looked at.
@@ -309,7 +307,7 @@ TEST_F(StartupTest, WithoutAPictureTheTitleIsTheBlueNotice) {
 namespace tabulon {
 namespace {
 
-TEST_F(StartupTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
+TEST_F(RunTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
   WriteOwners({"Green Machine"});  // and no team file, so the run stops at the next screen
   std::vector<std::uint8_t> image = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
   image.resize(7 + 16384, 0xFF);  // every pixel white
@@ -321,7 +319,7 @@ TEST_F(StartupTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
   EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('0'), '0'));
 }
 
-TEST_F(StartupTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
+TEST_F(RunTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
   WriteLeague();
   // Every pixel colour 1, cyan.
   std::vector<std::uint8_t> image = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};

@@ -1,6 +1,7 @@
-// The program's spine: tables, title, the league's teams, the check for the team files, the
-// league taken for the run, the one update of the run, and the offer to start the companion
-// game; or, asked for, the undo of the last update.
+// A run of Tabulon, the program's spine: the title, the league's teams, the check for the team
+// files, the league taken for the run, the one update of the run, and the offer to start the
+// companion game; or, asked for, the undo of the last update. Every failure and end of a run is
+// caught here, once, and comes back as its outcome.
 #pragma once
 
 #include "program/context.hpp"
