@@ -14,7 +14,7 @@
 
 #include "platform/console.hpp"
 #include "platform/curses_terminal.hpp"
-#include "platform/headless_terminal.hpp"
+#include "tests/support/headless_terminal.hpp"
 
 namespace tabulon {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/console.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/null_terminal.hpp"
 #include "screenkit/windows.hpp"
 #include "update/starter_index.hpp"
 
@@ -52,7 +52,7 @@ class InDirectory {
 
 // The update's starter index, built by the update's own code on a screen no one sees.
 StarterIndex UpdateIndex(const Owners& owners) {
-  HeadlessTerminal terminal;
+  NullTerminal terminal;
   Console console(terminal);
   WindowStyles styles;
   int answer = 0;

@@ -16,9 +16,9 @@
 #include "league/records.hpp"
 #include "platform/console.hpp"
 #include "platform/errors.hpp"
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "screenkit/windows.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "update/update_run.hpp"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/console.hpp"
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/windows.hpp"
+#include "tests/support/headless_terminal.hpp"
 
 namespace {
 

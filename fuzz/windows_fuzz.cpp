@@ -9,8 +9,8 @@
 
 #include "platform/console.hpp"
 #include "platform/errors.hpp"
-#include "platform/headless_terminal.hpp"
 #include "screenkit/windows.hpp"
+#include "tests/support/headless_terminal.hpp"
 
 namespace {
 

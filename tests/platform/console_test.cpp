@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.hpp"
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
+#include "tests/support/headless_terminal.hpp"
 
 namespace tabulon {
 namespace {

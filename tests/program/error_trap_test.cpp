@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_terminal.hpp"
 #include "screenkit/screen_services.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
 
 namespace tabulon {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/terminal_signals.hpp"
 #include "program/run.hpp"
 #include "tests/support/fault_plan.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 

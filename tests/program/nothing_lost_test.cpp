@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "platform/errors.hpp"
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/printer.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/environment.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"

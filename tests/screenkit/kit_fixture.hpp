@@ -10,8 +10,8 @@
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
 #include "screenkit/windows.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
 
 namespace tabulon::testing {

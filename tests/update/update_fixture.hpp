@@ -21,10 +21,10 @@
 
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
-#include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/printer.hpp"
 #include "screenkit/windows.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "update/update_run.hpp"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/errors.hpp"
-#include "platform/headless_terminal.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"
+#include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/problem_report.hpp"

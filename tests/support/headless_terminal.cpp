@@ -1,5 +1,5 @@
 // A terminal without a terminal, for tests.
-#include "platform/headless_terminal.hpp"
+#include "tests/support/headless_terminal.hpp"
 
 #include "platform/errors.hpp"
 #include "platform/keys.hpp"
