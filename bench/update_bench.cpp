@@ -69,14 +69,9 @@ struct Run {
   int answer = 1;
   RunState state;
   LeagueJournal journal;
-  UpdateContext ctx{console,
-                    styles,
-                    owners,
-                    answer,
-                    [] { return nullptr; },
-                    ProgressPositions(1),
-                    journal,
-                    [](int) {}};
+  UpdateContext ctx{
+      console, styles,    owners, answer, [] { return nullptr; }, ProgressPositions(1),
+      journal, [](int) {}};
   Run() { WindowDefaults(styles); }
 
   // What follows the confirmed pause mode: the first-team search, the scan and the report screen.
@@ -127,8 +122,8 @@ BENCHMARK(BM_SampleWeek)->Unit(benchmark::kMillisecond);
 
 // Time per unit: per download line, per matched record.
 benchmark::Counter TimePer(double units) {
-  return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+  return benchmark::Counter(
+      units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_WorstCase(benchmark::State& state) {
@@ -201,7 +196,7 @@ void BM_IoFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --- the journal ----------------------------------------------------------------------------------
+// --- the journal ---------------------------------------------------------------------------------
 
 // The journal's part of an update: the download file's hash, the copies of the league made
 // durable before the week is stored, and the sync and the mark of completion after the scan.

@@ -74,16 +74,11 @@ struct SectionLayout {
 
 SectionLayout LayoutOf(Section section) {
   switch (section) {
-    case Section::kPassing:
-      return {"PASSING", kPassing};
-    case Section::kReceiving:
-      return {"RECEIVING", kReceiving};
-    case Section::kInterceptions:
-      return {"INTERCEPTIONS", kInterceptions};
-    case Section::kSacks:
-      return {"SACKS", kSacksColumns};
-    case Section::kRushing:
-      return {"RUSHING", kRushing};
+    case Section::kPassing: return {"PASSING", kPassing};
+    case Section::kReceiving: return {"RECEIVING", kReceiving};
+    case Section::kInterceptions: return {"INTERCEPTIONS", kInterceptions};
+    case Section::kSacks: return {"SACKS", kSacksColumns};
+    case Section::kRushing: return {"RUSHING", kRushing};
   }
   return {};
 }
@@ -97,10 +92,8 @@ std::string Printed(const char* format, double value) {
 // Whole figures are rounded as the update rounds them (half to even), and never show as "-0".
 std::string Shows(Shown shown, double value) {
   switch (shown) {
-    case Shown::kWhole:
-      return Printed("%.0f", std::nearbyint(value) + 0.0);
-    case Shown::kTenths:
-      return Printed("%.1f", value + 0.0);
+    case Shown::kWhole: return Printed("%.0f", std::nearbyint(value) + 0.0);
+    case Shown::kTenths: return Printed("%.1f", value + 0.0);
     case Shown::kHalves: {
       if (value == std::floor(value)) return Printed("%.0f", value + 0.0);
       std::string text = Printed("%.2f", value);

@@ -14,16 +14,11 @@ constexpr Stat kRushingStats[] = {kRushAtt, kRushYards, kRushTD};
 
 std::span<const Stat> SectionStats(Section section) {
   switch (section) {
-    case Section::kPassing:
-      return kPassingStats;
-    case Section::kReceiving:
-      return kReceivingStats;
-    case Section::kInterceptions:
-      return kInterceptionStats;
-    case Section::kSacks:
-      return kSackStats;
-    case Section::kRushing:
-      return kRushingStats;
+    case Section::kPassing: return kPassingStats;
+    case Section::kReceiving: return kReceivingStats;
+    case Section::kInterceptions: return kInterceptionStats;
+    case Section::kSacks: return kSackStats;
+    case Section::kRushing: return kRushingStats;
   }
   return {};
 }

@@ -57,8 +57,8 @@ StarterIndex UpdateIndex(const Owners& owners) {
   WindowStyles styles;
   int answer = 0;
   LeagueJournal journal;  // never written: the index only reads the league
-  UpdateContext ctx{console,  styles, owners, answer, nullptr, [] { return 1; },
-                    journal, [](int) {}};
+  UpdateContext ctx{console, styles,           owners,  answer,
+                    nullptr, [] { return 1; }, journal, [](int) {}};
   StarterIndex index;
   BuildStarterIndex(ctx, index);
   return index;

@@ -75,24 +75,12 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
       options.filter.week = WholeNumber(argument, "--week", 1, tabulon::capture::kLastWeek);
       line.week_given = true;
       break;
-    case kSeason:
-      options.filter.season = WholeNumber(argument, "--season", 1, 9999);
-      break;
-    case kPostseason:
-      options.filter.postseason = true;
-      break;
-    case kLeague:
-      options.league_dir = argument;
-      break;
-    case 'o':
-      options.output_path = argument;
-      break;
-    case kReport:
-      options.report_path = argument;
-      break;
-    case kTeam:
-      options.teams.push_back(tabulon::capture::SplitTeamOption(argument));
-      break;
+    case kSeason: options.filter.season = WholeNumber(argument, "--season", 1, 9999); break;
+    case kPostseason: options.filter.postseason = true; break;
+    case kLeague: options.league_dir = argument; break;
+    case 'o': options.output_path = argument; break;
+    case kReport: options.report_path = argument; break;
+    case kTeam: options.teams.push_back(tabulon::capture::SplitTeamOption(argument)); break;
     case 'h':
       std::cout << kUsage;
       line.done = true;
@@ -101,8 +89,7 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
       std::cout << "tabulon-capture " << TABULON_VERSION << "\n";
       line.done = true;
       break;
-    default:
-      throw CaptureError("see tabulon-capture --help");
+    default: throw CaptureError("see tabulon-capture --help");
   }
 }
 

@@ -49,18 +49,15 @@ std::string Explained(const Finding& finding, const std::vector<RosterPlayer>& r
     case Problem::kNotFound:
       if (finding.names.empty()) return "no player of that NFL team in the file";
       return "closest for " + TeamName(player.entry.NflTeam) + ": " + Joined(finding.names);
-    case Problem::kAmbiguous:
-      return "fits several players: " + Joined(finding.names);
+    case Problem::kAmbiguous: return "fits several players: " + Joined(finding.names);
     case Problem::kClash: {
       const RosterPlayer& other = roster[finding.other];
       return "not written: its line would also update " +
              Cp437ToUtf8(TrimRight(other.entry.PlayerName)) + " (" + Cp437ToUtf8(other.owner_team) +
              ")";
     }
-    case Problem::kUnwritable:
-      return "not written: the update cannot read a line under this name";
-    case Problem::kOtherTeam:
-      return "found as " + Joined(finding.names);
+    case Problem::kUnwritable: return "not written: the update cannot read a line under this name";
+    case Problem::kOtherTeam: return "found as " + Joined(finding.names);
   }
   return "";
 }

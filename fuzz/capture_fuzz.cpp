@@ -51,8 +51,8 @@ fs::path& LeagueDir() {
 void SetUpLeague() {
   // Each run journals the league and syncs its copies: on a memory file system that costs
   // nothing, so the fuzzer keeps its pace.
-  std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/tabulon-fuzz-XXXXXX"
-                                                      : "/tmp/tabulon-fuzz-XXXXXX";
+  std::string pattern =
+      fs::is_directory("/dev/shm") ? "/dev/shm/tabulon-fuzz-XXXXXX" : "/tmp/tabulon-fuzz-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   LeagueDir() = pattern;
   std::atexit([] {
@@ -94,7 +94,8 @@ void RunUpdate() {
   const Owners owners = ReadOwners();
   int answer = 0;
   LeagueJournal journal;
-  UpdateContext context{console, styles, owners, answer, nullptr, [] { return 3; }, journal, [](int) {}};
+  UpdateContext context{console, styles,           owners,  answer,
+                        nullptr, [] { return 3; }, journal, [](int) {}};
   RunState state;
   try {
     StatisticalUpdate(context, state);

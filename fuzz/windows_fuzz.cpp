@@ -26,15 +26,15 @@ std::int16_t Field(const std::uint8_t* data, std::size_t size, std::size_t at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kSpecBytes = 32;
   WindowSpec spec;
-  std::int16_t* fields[] = {&spec.Kind,   &spec.Edge,     &spec.Row,      &spec.Col,
-                            &spec.EdgeFg, &spec.EdgeBg,   &spec.TextFg,   &spec.TextBg,
-                            &spec.HighFg, &spec.HighBg,   &spec.Shadow,   &spec.TitleFg,
+  std::int16_t* fields[] = {&spec.Kind,    &spec.Edge,     &spec.Row,      &spec.Col,
+                            &spec.EdgeFg,  &spec.EdgeBg,   &spec.TextFg,   &spec.TextBg,
+                            &spec.HighFg,  &spec.HighBg,   &spec.Shadow,   &spec.TitleFg,
                             &spec.TitleBg, &spec.FooterFg, &spec.FooterBg, &spec.Result};
   for (std::size_t i = 0; i < 16; ++i) *fields[i] = Field(data, size, 2 * i);
   // Colours beyond the PC's 16 are not the engine's to check: the presets are its callers'.
-  for (std::int16_t* colour : {&spec.EdgeFg, &spec.EdgeBg, &spec.TextFg, &spec.TextBg,
-                               &spec.HighFg, &spec.HighBg, &spec.TitleFg, &spec.TitleBg,
-                               &spec.FooterFg, &spec.FooterBg}) {
+  for (std::int16_t* colour :
+       {&spec.EdgeFg, &spec.EdgeBg, &spec.TextFg, &spec.TextBg, &spec.HighFg, &spec.HighBg,
+        &spec.TitleFg, &spec.TitleBg, &spec.FooterFg, &spec.FooterBg}) {
     *colour = static_cast<std::int16_t>(*colour & 7);
   }
   // The rest: lines split at NUL bytes, then a title and a footer at the last two.

@@ -23,9 +23,9 @@ constexpr std::string_view kNewEntryPrefix = ".new-";
 constexpr std::string_view kSetAsideSuffix = ".damaged";
 
 constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
-    {EntryState::kStarted, "started"},   {EntryState::kComplete, "complete"},
+    {EntryState::kStarted, "started"},        {EntryState::kComplete, "complete"},
     {EntryState::kRolledBack, "rolled back"}, {EntryState::kReplaced, "replaced"},
-    {EntryState::kUndone, "undone"},     {EntryState::kDamaged, "damaged"},
+    {EntryState::kUndone, "undone"},          {EntryState::kDamaged, "damaged"},
 };
 
 constexpr std::pair<EntryKind, std::string_view> kKindNames[] = {
@@ -149,8 +149,7 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   if (key == "file") {
     const std::optional<SavedFile> file = ParseSavedFile(line.value);
     const auto same_name = [&](const SavedFile& saved) { return saved.name == file->name; };
-    const bool fresh =
-        file && std::none_of(entry.files.begin(), entry.files.end(), same_name);
+    const bool fresh = file && std::none_of(entry.files.begin(), entry.files.end(), same_name);
     if (fresh) entry.files.push_back(*file);
     return fresh;
   }

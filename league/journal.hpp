@@ -46,11 +46,11 @@ struct JournalEntry {
   std::string id;  // its folder in the journal, named by week and time
   EntryKind kind = EntryKind::kUpdate;
   EntryState state = EntryState::kStarted;
-  long sequence = 0;     // the entries' order, oldest first
-  float week = 0;        // the week of play the update stored; for an undo, the week undone
-  std::string time;      // when it began, local time "YYYY-MM-DD HH:MM:SS"
-  DownloadFile download;  // for an undo, that of the update undone
-  std::string target;     // the update this one replaces, or this undo undoes; often none
+  long sequence = 0;             // the entries' order, oldest first
+  float week = 0;                // the week of play the update stored; for an undo, the week undone
+  std::string time;              // when it began, local time "YYYY-MM-DD HH:MM:SS"
+  DownloadFile download;         // for an undo, that of the update undone
+  std::string target;            // the update this one replaces, or this undo undoes; often none
   std::vector<SavedFile> files;  // the league files as they were before the entry
   friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };

@@ -18,7 +18,6 @@ constexpr char kConfigFile[] = "config.dta";
 constexpr char kOpenPlace[] = "open";
 constexpr std::size_t kTeamFileStemWidth = 8;
 
-
 // A league file the program writes must be in the league directory, not a link to a file
 // elsewhere: nothing outside the league is ever written (the error the user sees is the one a
 // write-protected file gives).
@@ -115,7 +114,8 @@ OpenTeamFiles::Open& OpenTeamFiles::Of(const Owners& owners, int n) {
 PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r) {
   Open& open = Of(owners, n);
   if (r >= 1 && r <= kRosterPlaces) {
-    if (const auto& bytes = open.written[static_cast<std::size_t>(r - 1)]) return DecodePlayer(*bytes);
+    if (const auto& bytes = open.written[static_cast<std::size_t>(r - 1)])
+      return DecodePlayer(*bytes);
   }
   return open.file.Read(r);
 }

@@ -16,6 +16,7 @@
 #include <utility>
 
 // Every libcups function the printer calls.
+// clang-format off
 #define TABULON_CUPS_FUNCTIONS(X) \
   X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsDoRequest)           \
   X(cupsEncryption) X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests)         \
@@ -24,6 +25,7 @@
   X(httpClose) X(httpConnect2) X(ippAddInteger) X(ippAddString) X(ippAddStrings)           \
   X(ippDelete) X(ippFindAttribute) X(ippGetBoolean) X(ippGetCount) X(ippGetInteger)        \
   X(ippGetStatusCode) X(ippGetString) X(ippNewRequest) X(ippPort)
+// clang-format on
 
 namespace tabulon {
 

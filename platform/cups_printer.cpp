@@ -22,20 +22,13 @@ constexpr char kJobName[] = "PROBLEM PLAYERS";
 
 JobState JobStateOf(int ipp_state) {
   switch (ipp_state) {
-    case IPP_JSTATE_HELD:
-      return JobState::kHeld;
-    case IPP_JSTATE_PROCESSING:
-      return JobState::kProcessing;
-    case IPP_JSTATE_STOPPED:
-      return JobState::kStopped;
-    case IPP_JSTATE_CANCELED:
-      return JobState::kCanceled;
-    case IPP_JSTATE_ABORTED:
-      return JobState::kAborted;
-    case IPP_JSTATE_COMPLETED:
-      return JobState::kCompleted;
-    default:
-      return JobState::kPending;
+    case IPP_JSTATE_HELD: return JobState::kHeld;
+    case IPP_JSTATE_PROCESSING: return JobState::kProcessing;
+    case IPP_JSTATE_STOPPED: return JobState::kStopped;
+    case IPP_JSTATE_CANCELED: return JobState::kCanceled;
+    case IPP_JSTATE_ABORTED: return JobState::kAborted;
+    case IPP_JSTATE_COMPLETED: return JobState::kCompleted;
+    default: return JobState::kPending;
   }
 }
 
@@ -95,7 +88,8 @@ class CupsService : public PrintService {
         ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     state.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
     state.reasons = Reasons(response.ipp);
-    ipp_attribute_t* message = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
+    ipp_attribute_t* message =
+        ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
     const char* text = message != nullptr ? ippGetString(message, 0, nullptr) : nullptr;
     if (text != nullptr) state.message = text;
     return state;
@@ -150,11 +144,11 @@ class CupsService : public PrintService {
                               1) != HTTP_STATUS_CONTINUE) {
       return false;
     }
-    const bool written = cupsWriteRequestData(http_, utf8_text.data(), utf8_text.size()) ==
-                         HTTP_STATUS_CONTINUE;
+    const bool written =
+        cupsWriteRequestData(http_, utf8_text.data(), utf8_text.size()) == HTTP_STATUS_CONTINUE;
     // Finished even after a failed write, which ends the request the service is reading.
-    const bool finished = cupsFinishDestDocument(http_, dest_, info_) <=
-                          IPP_STATUS_OK_EVENTS_COMPLETE;
+    const bool finished =
+        cupsFinishDestDocument(http_, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     return written && finished;
   }
 

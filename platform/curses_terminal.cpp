@@ -153,8 +153,8 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   // shell go stale as soon as the window is resized.
   use_env(FALSE);
   use_tioctl(TRUE);
-  screen_ = newterm(term_name_.empty() ? nullptr : term_name_.c_str(), options.output,
-                    options.input);
+  screen_ =
+      newterm(term_name_.empty() ? nullptr : term_name_.c_str(), options.output, options.input);
   if (screen_ == nullptr) {
     throw std::runtime_error(UnfitTerminalReason(term_name_, TerminalAbilities{}));
   }
@@ -470,8 +470,8 @@ void CursesTerminal::WaitForInput() {
   if (signals_) signals_->DrainWake();
   // A terminal that has gone away never sends another key: end as on a hangup.
   int waiting = 0;
-  const bool at_end = (fds[0].revents & POLLIN) != 0 && ioctl(in_fd_, FIONREAD, &waiting) == 0 &&
-                      waiting == 0;
+  const bool at_end =
+      (fds[0].revents & POLLIN) != 0 && ioctl(in_fd_, FIONREAD, &waiting) == 0 && waiting == 0;
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || at_end) {
     CheckEndSignal();
     throw ProgramEnd{128 + SIGHUP};

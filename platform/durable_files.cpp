@@ -59,8 +59,8 @@ void ReadToEnd(int fd, Take&& take) {
 void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = sys::Pwrite(fd, bytes.data() + done, bytes.size() - done,
-                               start + static_cast<off_t>(done));
+    const ssize_t put =
+        sys::Pwrite(fd, bytes.data() + done, bytes.size() - done, start + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) {
         AfterInterruption();
@@ -273,8 +273,7 @@ std::optional<FileLock> FileLock::TryTake(const std::string& path, long& holder)
   holder = 0;
   const std::string pid = std::to_string(getpid()) + "\n";
   if (ftruncate(fd.Get(), 0) != 0) ThrowForErrno(errno);
-  WriteAllAt(fd.Get(), std::span(reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()),
-             0);
+  WriteAllAt(fd.Get(), std::span(reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()), 0);
   return FileLock(std::move(fd));
 }
 

@@ -10,16 +10,16 @@
 namespace tabulon {
 
 // The error numbers the user is shown, in the PC numbering the league's programs share.
-inline constexpr int kIllegalArgument = 5;    // an argument out of its range
+inline constexpr int kIllegalArgument = 5;  // an argument out of its range
 inline constexpr int kOutOfMemory = 7;
-inline constexpr int kDeviceTimeout = 24;     // the printer does not answer
-inline constexpr int kDeviceFault = 25;       // the printer fails
+inline constexpr int kDeviceTimeout = 24;  // the printer does not answer
+inline constexpr int kDeviceFault = 25;    // the printer fails
 inline constexpr int kOutOfPaper = 27;
-inline constexpr int kBadFileNumber = 52;     // a file used that is not open
+inline constexpr int kBadFileNumber = 52;  // a file used that is not open
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
-inline constexpr int kInputPastEnd = 62;      // reading past the end of a text file
+inline constexpr int kInputPastEnd = 62;  // reading past the end of a text file
 inline constexpr int kBadRecordNumber = 63;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kTooManyFiles = 67;
@@ -30,9 +30,9 @@ inline constexpr int kPathNotFound = 76;
 
 // Every number the program raises; the error texts are checked against it when they are built.
 inline constexpr int kRaisedErrorNumbers[] = {
-    kIllegalArgument, kOutOfMemory,     kDeviceTimeout, kDeviceFault,     kOutOfPaper,
-    kBadFileNumber,   kFileNotFound,    kDeviceIoError, kDiskFull,        kInputPastEnd,
-    kBadRecordNumber, kBadFileName,     kTooManyFiles,  kDeviceUnavailable, kPermissionDenied,
+    kIllegalArgument,     kOutOfMemory,  kDeviceTimeout, kDeviceFault,       kOutOfPaper,
+    kBadFileNumber,       kFileNotFound, kDeviceIoError, kDiskFull,          kInputPastEnd,
+    kBadRecordNumber,     kBadFileName,  kTooManyFiles,  kDeviceUnavailable, kPermissionDenied,
     kPathFileAccessError, kPathNotFound,
 };
 

@@ -14,7 +14,6 @@
 namespace tabulon {
 namespace {
 
-
 bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 // The error number for a failed open of `name`. The system says ENOENT both for a missing file

@@ -63,8 +63,7 @@ int ErrorNumberForReasons(const std::vector<std::string>& reasons) {
 
 JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& earlier_reasons) {
   switch (look.job) {
-    case JobState::kCompleted:
-      return {JobVerdict::kPrinted, 0};
+    case JobState::kCompleted: return {JobVerdict::kPrinted, 0};
     case JobState::kCanceled:
     case JobState::kAborted:
     case JobState::kStopped: {
@@ -83,8 +82,7 @@ JobVerdict JudgeJob(const JobSnapshot& look, const std::vector<std::string>& ear
       if (number != 0) return {JobVerdict::kFailed, number};
       break;
     }
-    case JobState::kHeld:
-      break;
+    case JobState::kHeld: break;
   }
   if (look.printer_stopped) {
     // The destination stopped after taking the job: the printer failed on it.

@@ -15,7 +15,6 @@
 namespace tabulon {
 namespace {
 
-
 enum class Candidate { kMissing, kNotRunnable, kRunnable };
 
 Candidate Examine(const std::string& path) {
@@ -50,12 +49,9 @@ std::vector<std::string> SearchDirectories() {
 
 std::string RunnableOrThrow(const std::string& path) {
   switch (Examine(path)) {
-    case Candidate::kMissing:
-      throw TrappedFailure(kFileNotFound);
-    case Candidate::kNotRunnable:
-      throw TrappedFailure(kPermissionDenied);
-    case Candidate::kRunnable:
-      break;
+    case Candidate::kMissing: throw TrappedFailure(kFileNotFound);
+    case Candidate::kNotRunnable: throw TrappedFailure(kPermissionDenied);
+    case Candidate::kRunnable: break;
   }
   return path;
 }

@@ -17,7 +17,8 @@ namespace tabulon {
 class RecordFile {
  public:
   enum class Access { kReadWrite, kReadOnly };
-  RecordFile(const std::string& name, std::size_t record_length, Access access = Access::kReadWrite);
+  RecordFile(const std::string& name, std::size_t record_length,
+             Access access = Access::kReadWrite);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;

@@ -9,12 +9,14 @@
 namespace tabulon {
 namespace {
 
+// clang-format off
 constexpr std::array<Rgb, 16> kVga = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 
 // The six levels of each axis of the 256-colour cube (entries 16-231).
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
@@ -65,14 +67,13 @@ struct LineDrawing {
 // a checker board, 0 solid block; y z { } f g are less-equal, greater-equal, pi, pound, degree
 // and plus-minus. Double lines become single ones: the set has no others.
 constexpr std::array<LineDrawing, 50> kLineDrawing = {{
-    {176, 'a'}, {177, 'a'}, {178, 'a'}, {179, 'x'}, {180, 'u'}, {181, 'u'}, {182, 'u'},
-    {183, 'k'}, {184, 'k'}, {185, 'u'}, {186, 'x'}, {187, 'k'}, {188, 'j'}, {189, 'j'},
-    {190, 'j'}, {191, 'k'}, {192, 'm'}, {193, 'v'}, {194, 'w'}, {195, 't'}, {196, 'q'},
-    {197, 'n'}, {198, 't'}, {199, 't'}, {200, 'm'}, {201, 'l'}, {202, 'v'}, {203, 'w'},
-    {204, 't'}, {205, 'q'}, {206, 'n'}, {207, 'v'}, {208, 'v'}, {209, 'w'}, {210, 'w'},
-    {211, 'm'}, {212, 'm'}, {213, 'l'}, {214, 'l'}, {215, 'n'}, {216, 'n'}, {217, 'j'},
-    {218, 'l'}, {219, '0'}, {156, '}'}, {227, '{'}, {241, 'g'}, {242, 'z'}, {243, 'y'},
-    {248, 'f'},
+    {176, 'a'}, {177, 'a'}, {178, 'a'}, {179, 'x'}, {180, 'u'}, {181, 'u'}, {182, 'u'}, {183, 'k'},
+    {184, 'k'}, {185, 'u'}, {186, 'x'}, {187, 'k'}, {188, 'j'}, {189, 'j'}, {190, 'j'}, {191, 'k'},
+    {192, 'm'}, {193, 'v'}, {194, 'w'}, {195, 't'}, {196, 'q'}, {197, 'n'}, {198, 't'}, {199, 't'},
+    {200, 'm'}, {201, 'l'}, {202, 'v'}, {203, 'w'}, {204, 't'}, {205, 'q'}, {206, 'n'}, {207, 'v'},
+    {208, 'v'}, {209, 'w'}, {210, 'w'}, {211, 'm'}, {212, 'm'}, {213, 'l'}, {214, 'l'}, {215, 'n'},
+    {216, 'n'}, {217, 'j'}, {218, 'l'}, {219, '0'}, {156, '}'}, {227, '{'}, {241, 'g'}, {242, 'z'},
+    {243, 'y'}, {248, 'f'},
 }};
 
 }  // namespace
@@ -91,8 +92,8 @@ std::string UnfitTerminalReason(std::string_view term, const TerminalAbilities& 
   } else {
     return why;
   }
-  return "cannot show the " + std::to_string(kScreenColumns) + "x" +
-         std::to_string(kScreenRows) + " screen: " + why +
+  return "cannot show the " + std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) +
+         " screen: " + why +
          ". Start Tabulon in a terminal such as xterm, GNOME Terminal, tmux or the Linux "
          "console, with TERM naming it.";
 }
@@ -161,9 +162,7 @@ CellStyle StyleOf(ColorMode mode, int fg, int bg) {
       }
       break;
     case ColorMode::kSixteen:
-    case ColorMode::kNearest256:
-      style.pair = WidePair(fg, bg);
-      break;
+    case ColorMode::kNearest256: style.pair = WidePair(fg, bg); break;
   }
   return style;
 }

@@ -33,10 +33,10 @@ std::string UnfitTerminalReason(std::string_view term, const TerminalAbilities& 
 
 // How much colour the terminal offers, from least to most.
 enum class ColorMode {
-  kMonochrome,   // attributes only: reverse video for lit backgrounds, bold for bright text
-  kEight,        // eight colours; bold gives the bright foregrounds
-  kSixteen,      // the terminal's own sixteen colours
-  kNearest256,   // the entries of the 256-colour cube nearest the PC's palette
+  kMonochrome,  // attributes only: reverse video for lit backgrounds, bold for bright text
+  kEight,       // eight colours; bold gives the bright foregrounds
+  kSixteen,     // the terminal's own sixteen colours
+  kNearest256,  // the entries of the 256-colour cube nearest the PC's palette
 };
 
 // The palette itself is never changed, even where the terminal could: the user's theme is

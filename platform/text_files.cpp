@@ -103,8 +103,9 @@ void TextReader::ReadLine(std::string& line) {
   std::size_t scan = pos_;
   for (;;) {
     // A plain loop: find_first_of tries each byte against the set, a call per byte.
-    const auto line_end = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(scan),
-                                       buffer_.end(), [](char c) { return c == '\r' || c == '\n'; });
+    const auto line_end =
+        std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(scan), buffer_.end(),
+                     [](char c) { return c == '\r' || c == '\n'; });
     const std::size_t end = line_end == buffer_.end()
                                 ? std::string::npos
                                 : static_cast<std::size_t>(line_end - buffer_.begin());
@@ -146,8 +147,8 @@ void TextReader::Close() {
 
 TextWriter::TextWriter(const std::string& name) : name_(name), temporary_(TemporaryNameFor(name)) {
   CheckReplaceable(name_);
-  fd_ = OpenOrThrow(temporary_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                    kTextFileMode);
+  fd_ =
+      OpenOrThrow(temporary_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kTextFileMode);
 }
 
 TextWriter::~TextWriter() {

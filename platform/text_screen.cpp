@@ -11,7 +11,8 @@ namespace {
 // A position or page outside the screen is the PC's "illegal function call", error 5.
 
 void CheckPage(int page) {
-  if (page < 0 || page >= kScreenPages) throw TrappedFailure(kIllegalArgument, "no such screen page");
+  if (page < 0 || page >= kScreenPages)
+    throw TrappedFailure(kIllegalArgument, "no such screen page");
 }
 
 }  // namespace
@@ -140,7 +141,11 @@ std::string DumpDigits(const TextScreen& screen, int page, bool foreground) {
 
 }  // namespace
 
-std::string DumpForeground(const TextScreen& screen, int page) { return DumpDigits(screen, page, true); }
-std::string DumpBackground(const TextScreen& screen, int page) { return DumpDigits(screen, page, false); }
+std::string DumpForeground(const TextScreen& screen, int page) {
+  return DumpDigits(screen, page, true);
+}
+std::string DumpBackground(const TextScreen& screen, int page) {
+  return DumpDigits(screen, page, false);
+}
 
 }  // namespace tabulon

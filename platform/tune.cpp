@@ -27,7 +27,8 @@ class TuneReader {
 
   // An optional decimal number; `fallback` when there is none.
   int Number(int fallback) {
-    if (pos_ >= mml_.size() || !std::isdigit(static_cast<unsigned char>(mml_[pos_]))) return fallback;
+    if (pos_ >= mml_.size() || !std::isdigit(static_cast<unsigned char>(mml_[pos_])))
+      return fallback;
     int value = 0;
     while (pos_ < mml_.size() && std::isdigit(static_cast<unsigned char>(mml_[pos_]))) {
       value = value * 10 + (mml_[pos_++] - '0');

@@ -40,9 +40,9 @@ struct ProgramContext {
 // How a run ended, for main to carry out once the terminal has been given back.
 struct RunOutcome {
   int status = 0;
-  std::string message;         // printed on standard error once the terminal is given back (a
-                               // window stop, or where a file the run ended without was looked for)
-  std::string replace_with;    // the companion game's path, to run in Tabulon's place
+  std::string message;       // printed on standard error once the terminal is given back (a
+                             // window stop, or where a file the run ended without was looked for)
+  std::string replace_with;  // the companion game's path, to run in Tabulon's place
 };
 
 }  // namespace tabulon

@@ -42,8 +42,7 @@ LineList RecoveryLines(const Recovery& recovery) {
       return {"The last " + WhatDidNotFinish(entry) + " did not finish:", WeekAndFile(entry),
               "Its backup in " + std::string(kJournalDirectory) + " is damaged,",
               "so the league was left as it is."};
-    case Recovery::Outcome::kUnreadable:
-      break;
+    case Recovery::Outcome::kUnreadable: break;
   }
   return {"A backup in " + std::string(kJournalDirectory) + " is damaged:", entry.id,
           "It was not used, and the league", "was left as it is."};

@@ -25,7 +25,6 @@
 namespace tabulon {
 namespace {
 
-
 // Where the team files were looked for, for the line left on standard error: the owners file
 // when it names no team, else owner 1's team file.
 std::string TeamFilesNote(const Owners& owners) {
@@ -146,9 +145,7 @@ RunOutcome RunTabulon(ProgramContext& context) {
 }
 
 RunOutcome RunUndo(ProgramContext& context) {
-  return RunGuarded(context, [](ProgramContext& undo) -> std::string {
-    UndoLastUpdate(undo);
-  });
+  return RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
 }
 
 }  // namespace tabulon

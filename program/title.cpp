@@ -76,6 +76,7 @@ void DrawPicture(Console& console, const TitlePicture& picture) {
 }
 
 void DrawNameBox(Console& console) {
+  // clang-format off
   static const char* const kBox[] = {
       "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
       "\xBA  AUTOMATIC UPDATE   \xBA",
@@ -84,6 +85,7 @@ void DrawNameBox(Console& console) {
       "\xBA Tabulon developers  \xBA",
       "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
   };
+  // clang-format on
   console.SetColor(PcColor::kWhite, PcColor::kBlack);
   for (int i = 0; i < 6; ++i) {
     // Column 18 of the mode's 40-column grid is column 35 of the 80-column screen.
@@ -115,8 +117,15 @@ void ShowTitleNotice(ProgramContext& context) {
   console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
   console.ClearWorkPage();
   const char* const kText[] = {
-      "Tabulon release 1.0", "", "Automatic Statistical Update Utility",
-      "For Benchboss Fantasy Football", "", "Made by the Tabulon developers", "", ""};
+      "Tabulon release 1.0",
+      "",
+      "Automatic Statistical Update Utility",
+      "For Benchboss Fantasy Football",
+      "",
+      "Made by the Tabulon developers",
+      "",
+      "",
+  };
   LineList lines;
   for (const char* text : kText) {
     std::string line = text;

@@ -83,10 +83,9 @@ void UndoLastUpdate(ProgramContext& context) {
                     "so it cannot be undone.", "The league was left as it is."},
                    1);
   }
-  EndWithMessage(context,
-                 {"Week " + ShownWeek(update) + " has been undone.",
-                  "The league is as it was before it."},
-                 0);
+  EndWithMessage(
+      context,
+      {"Week " + ShownWeek(update) + " has been undone.", "The league is as it was before it."}, 0);
 }
 
 }  // namespace tabulon

@@ -10,7 +10,6 @@
 namespace tabulon {
 namespace {
 
-
 // What the field holds while it is open. `text` is width cells long (fill characters for empty
 // cells) unless the caller passed a longer text; `pos` runs from 0 to width, width being the
 // place just right of the last cell where typing the last cell leaves the cursor.
@@ -93,8 +92,8 @@ void HandleKey(Console& console, FieldState& field, const std::string& original,
     case key::kHome: field.pos = 0; break;
     case key::kEnd: {
       const std::size_t fill = field.text.find(kFillChar);
-      field.pos = fill == std::string::npos ? field.width
-                                            : std::min(static_cast<int>(fill), field.width);
+      field.pos =
+          fill == std::string::npos ? field.width : std::min(static_cast<int>(fill), field.width);
       break;
     }
     case key::kCtrlRight: WordRight(field); break;

@@ -30,10 +30,10 @@ void NextWord(std::string& rest, const std::string& delimiters, std::string& wor
 void SplitWords(const std::string& line, const std::string& delimiters, WordList& words);
 
 // Helpers the screens and the scanner use all over.
-std::string UpperCase(std::string_view text);   // only a-z change
-std::string TrimRight(std::string_view text);   // trailing blanks removed
-std::string TrimLeft(std::string_view text);    // leading blanks removed
-std::string Trim(std::string_view text);        // both
+std::string UpperCase(std::string_view text);  // only a-z change
+std::string TrimRight(std::string_view text);  // trailing blanks removed
+std::string TrimLeft(std::string_view text);   // leading blanks removed
+std::string Trim(std::string_view text);       // both
 // In place, as the download file's lines are compared: trailing, then leading blanks removed, and
 // a-z upper-cased. The same as UpperCase(TrimLeft(TrimRight(text))), without the copies.
 void TrimAndUpperCase(std::string& text);

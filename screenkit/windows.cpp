@@ -130,8 +130,7 @@ void DrawWindow(Console& console, WindowSpec& spec, const LineList& lines, const
   const EdgeChars& edge = kEdges[static_cast<std::size_t>(spec.Edge)];
   DrawEdgeRow(console, spec, spec.Row, edge.top_left, edge.horizontal, edge.top_right, frame.w);
   for (int i = 1; i <= frame.n; ++i) {
-    DrawTextRow(console, spec, edge, spec.Row + i, lines[static_cast<std::size_t>(i - 1)],
-                frame.w);
+    DrawTextRow(console, spec, edge, spec.Row + i, lines[static_cast<std::size_t>(i - 1)], frame.w);
   }
   DrawEdgeRow(console, spec, frame.bottom, edge.bottom_left, edge.horizontal, edge.bottom_right,
               frame.w);
@@ -250,6 +249,7 @@ void Apply(const PresetLook& look, WindowSpec& spec) {
 
 void WindowDefaults(WindowStyles& styles) {
   using enum PcColor;
+  // clang-format off
   Apply({.kind = 0, .edge = 3,
          .edge_fg = kYellow, .edge_bg = kRed, .text_fg = kWhite, .text_bg = kRed,
          .high_fg = kBlack, .high_bg = kBlack,
@@ -270,6 +270,7 @@ void WindowDefaults(WindowStyles& styles) {
          .high_fg = kBlack, .high_bg = kBlack,
          .title_fg = kWhite, .title_bg = kCyan, .footer_fg = kWhite, .footer_bg = kCyan},
         styles.NoticeStyle);
+  // clang-format on
 }
 
 void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,

@@ -13,10 +13,10 @@ namespace tabulon {
 // A window's description: 16 signed 16-bit fields in this order. The engine reads Kind to
 // FooterBg and writes Shadow and Result.
 struct WindowSpec {
-  std::int16_t Kind = 0;    // 0 display only, 1 wait for a key, 2 menu; others behave as 0
-  std::int16_t Edge = 0;    // edge line type 0-4
-  std::int16_t Row = 0;     // row of the top edge
-  std::int16_t Col = 0;     // column of the left edge
+  std::int16_t Kind = 0;  // 0 display only, 1 wait for a key, 2 menu; others behave as 0
+  std::int16_t Edge = 0;  // edge line type 0-4
+  std::int16_t Row = 0;   // row of the top edge
+  std::int16_t Col = 0;   // column of the left edge
   std::int16_t EdgeFg = 0;
   std::int16_t EdgeBg = 0;
   std::int16_t TextFg = 0;

@@ -170,9 +170,8 @@ void UpdateEntry(UpdateContext& ctx, RunState& state, StarterEntry& entry,
 // a section whose totals line is missing cannot swallow the next team's block.
 bool EndsSectionUnread(const std::string& line, int current_team) {
   if (IsSectionHeader(line)) return true;
-  const std::uint32_t current = current_team >= 1 && current_team <= kTeamCount
-                                    ? TeamBit(current_team)
-                                    : std::uint32_t{0};
+  const std::uint32_t current =
+      current_team >= 1 && current_team <= kTeamCount ? TeamBit(current_team) : std::uint32_t{0};
   return (TeamsNamedIn(line) & ~current) != 0;
 }
 
@@ -257,7 +256,7 @@ void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download,
   ScanSection(ctx, state, download, players, kPassing);
 }
 void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 const StarterLookup& players) {
+                   const StarterLookup& players) {
   ScanSection(ctx, state, download, players, kReceiving);
 }
 void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download,
@@ -265,11 +264,11 @@ void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download,
   ScanSection(ctx, state, download, players, kRushing);
 }
 void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 const StarterLookup& players) {
+                       const StarterLookup& players) {
   ScanSection(ctx, state, download, players, kInterceptions);
 }
 void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 const StarterLookup& players) {
+               const StarterLookup& players) {
   ScanSection(ctx, state, download, players, kSacks);
 }
 

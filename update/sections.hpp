@@ -30,12 +30,12 @@ bool IsSectionHeader(const std::string& line);
 void ScanPassing(UpdateContext& ctx, RunState& state, DownloadStream& download,
                  const StarterLookup& players);
 void ScanReceiving(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 const StarterLookup& players);
+                   const StarterLookup& players);
 void ScanRushing(UpdateContext& ctx, RunState& state, DownloadStream& download,
                  const StarterLookup& players);
 void ScanInterceptions(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 const StarterLookup& players);
+                       const StarterLookup& players);
 void ScanSacks(UpdateContext& ctx, RunState& state, DownloadStream& download,
-                 const StarterLookup& players);
+               const StarterLookup& players);
 
 }  // namespace tabulon

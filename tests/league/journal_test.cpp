@@ -125,8 +125,8 @@ class JournalTest : public ::testing::Test {
 };
 
 TEST_F(JournalTest, BeginSavesEveryLeagueFileWithAStartedManifest) {
-  journal.Begin(EntryKind::kUpdate, 5, download, "", {"config.dta", "TEAM.DTA", "TEAM.DTA",
-                                                     "MISSING.DTA"});
+  journal.Begin(EntryKind::kUpdate, 5, download, "",
+                {"config.dta", "TEAM.DTA", "TEAM.DTA", "MISSING.DTA"});
   const std::string folder = EntryFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.substr(folder.find('/') + 1, 6), "week5-");
@@ -202,7 +202,8 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
       {"a copy of the wrong length",
        [](const std::string& f) { WriteFile(f + "/TEAM.DTA", "the team"); },
        Recovery::Outcome::kBackupDamaged},
-      {"a copy changed", [](const std::string& f) { WriteFile(f + "/TEAM.DTA", "the team BEFORE"); },
+      {"a copy changed",
+       [](const std::string& f) { WriteFile(f + "/TEAM.DTA", "the team BEFORE"); },
        Recovery::Outcome::kBackupDamaged},
       {"a directory in a copy's place",
        [](const std::string& f) {
@@ -213,7 +214,8 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
       {"the manifest cut short",
        [](const std::string& f) { WriteFile(f + "/manifest", "tabulon league journal 1\nkind"); },
        Recovery::Outcome::kUnreadable},
-      {"the manifest missing", [](const std::string& f) { std::filesystem::remove(f + "/manifest"); },
+      {"the manifest missing",
+       [](const std::string& f) { std::filesystem::remove(f + "/manifest"); },
        Recovery::Outcome::kUnreadable},
   };
   ForEachCase(cases, [&](const auto& c) {

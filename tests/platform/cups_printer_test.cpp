@@ -160,7 +160,8 @@ TEST_F(RealPrintService, FailingPrintersGiveTheirErrorNumbers) {
 // everywhere": the report reaches the printer itself byte for byte, UTF-8 with CR LF.
 TEST_F(RealPrintService, AnIppEverywherePrinterGetsTheReportByteForByte) {
   const std::filesystem::path skip = dir_ / "everywhere-skip";
-  if (std::filesystem::exists(skip)) GTEST_SKIP() << "no IPP Everywhere printer: " << ReadText(skip);
+  if (std::filesystem::exists(skip))
+    GTEST_SKIP() << "no IPP Everywhere printer: " << ReadText(skip);
   EXPECT_EQ(PrintOn("tabulon-everywhere", kReport), 0);
   std::string printed;
   for (int i = 0; i < 200 && printed != kReportUtf8; ++i) {

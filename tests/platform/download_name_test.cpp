@@ -27,7 +27,7 @@ TEST(DownloadName, ATildeAndSlashStandForTheHomeDirectory) {
       {"~/week1.cap", "/home/kim/", "/home/kim/week1.cap"},
       {"~/week1.cap", "/", "/week1.cap"},
       {"~/", "/home/kim", "/home/kim/"},
-      {"~/week1.cap", "", "~/week1.cap"},       // no home known: as typed
+      {"~/week1.cap", "", "~/week1.cap"},                // no home known: as typed
       {"~kim/week1.cap", "/home/me", "~kim/week1.cap"},  // another user's home is not looked up
       {"~week1.cap", "/home/kim", "~week1.cap"},
       {"captures/~/week1.cap", "/home/kim", "captures/~/week1.cap"},
@@ -72,7 +72,7 @@ TEST_F(DownloadNameTest, ANameNotFoundAsTypedIsLookedForWhateverItsLetterCase) {
       {"../league/week5.cap", "../league/WEEK5.CAP"},
       {"~/captures/week1.cap", home + "/captures/WEEK1.CAP"},
       {"~/CAPTURES/week1.cap", home + "/CAPTURES/week1.cap"},  // directories as typed
-      {"week8.cap", "week8.cap"},                               // nothing matches: as typed
+      {"week8.cap", "week8.cap"},                              // nothing matches: as typed
       {"nowhere/week5.cap", "nowhere/week5.cap"},
       {"week5.ca", "week5.ca"},
       {"", ""},

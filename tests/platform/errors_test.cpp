@@ -15,11 +15,10 @@ TEST(ErrorNumberForErrno, MapsEachSystemFailureToThePcNumber) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, 53},       {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},  {EROFS, 70},
-      {ENOSPC, 61},       {EDQUOT, 61},  {EFBIG, 61},  {EMFILE, 67}, {ENFILE, 67},
-      {EIO, 57},          {ENXIO, 68},   {ENODEV, 68}, {EISDIR, 75}, {ENOMEM, 7},
-      {ENAMETOOLONG, 64}, {EBUSY, 75},   {ETXTBSY, 75}, {ELOOP, 75}, {EINVAL, 75},
-      {ESPIPE, 75},
+      {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},        {EROFS, 70}, {ENOSPC, 61},
+      {EDQUOT, 61}, {EFBIG, 61},   {EMFILE, 67}, {ENFILE, 67},       {EIO, 57},   {ENXIO, 68},
+      {ENODEV, 68}, {EISDIR, 75},  {ENOMEM, 7},  {ENAMETOOLONG, 64}, {EBUSY, 75}, {ETXTBSY, 75},
+      {ELOOP, 75},  {EINVAL, 75},  {ESPIPE, 75},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorNumberForErrno(c.errnum), c.number) << strerrorname_np(c.errnum);

@@ -20,11 +20,10 @@ TEST(KeyDecoding, CharactersBecomeTheirCodePage437Codes) {
     int key;
   };
   const Case cases[] = {
-      {U'a', 97},       {U'A', 65},    {U'\r', 13},     {U'\n', 13},   {U'\x1b', 27},
-      {U'\x11', 17},    {U'\x13', 19}, {U'\x19', 25},   {U'\x03', 3},  {U'\x08', 8},
-      {U'\x7f', 8},
-      {U'\u00e9', 130}, {U'\u00c7', 128}, {U'\u2591', 176}, {U'\u00a0', 255},
-      {U'\u20ac', 0},   {U'\u4e2d', 0},   {U'\0', 0},   {U'\x85', 0},
+      {U'a', 97},     {U'A', 65},       {U'\r', 13},      {U'\n', 13},      {U'\x1b', 27},
+      {U'\x11', 17},  {U'\x13', 19},    {U'\x19', 25},    {U'\x03', 3},     {U'\x08', 8},
+      {U'\x7f', 8},   {U'\u00e9', 130}, {U'\u00c7', 128}, {U'\u2591', 176}, {U'\u00a0', 255},
+      {U'\u20ac', 0}, {U'\u4e2d', 0},   {U'\0', 0},       {U'\x85', 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PcKeyOfCharacter(c.ch), c.key) << "U+" << std::hex << static_cast<int>(c.ch);
@@ -76,7 +75,7 @@ TEST(KeyDecoding, TheLinuxConsolesCtrlStateMakesCtrlArrows) {
       {key::kRight, kConsoleCtrlBit, key::kCtrlRight},
       {key::kRight, kConsoleCtrlBit | 1, key::kCtrlRight},  // Shift as well
       {key::kLeft, 0, key::kLeft},
-      {key::kLeft, 1, key::kLeft},                           // Shift only
+      {key::kLeft, 1, key::kLeft},  // Shift only
       {key::kDelete, kConsoleCtrlBit, key::kDelete},
       {'a', kConsoleCtrlBit, 'a'},
   };
@@ -173,7 +172,9 @@ TEST(KeyDecoding, KeysTypedTogetherArriveOneByOneInOrder) {
   auto terminal = OpenCursesTerminal(pty.Options("tmux-256color"));
   EXPECT_EQ(terminal->PollKey(), key::kNone);
   // Alt+x arrives as Esc then x; the Euro sign (not in code page 437) is dropped.
-  pty.Type("a\033[1;5D\xe2\x82\xac" "\033[3~\033x\r");
+  pty.Type(
+      "a\033[1;5D\xe2\x82\xac"
+      "\033[3~\033x\r");
   const int expected[] = {'a', key::kCtrlLeft, key::kDelete, key::kEsc, 'x', key::kEnter};
   for (int key : expected) EXPECT_EQ(terminal->WaitKey(), key);
   EXPECT_EQ(terminal->PollKey(), key::kNone);

@@ -163,7 +163,9 @@ TEST(PrinterDestination, AStoppedQueueGivesTheReasonItStopped) {
       {"stopped off line", {true, true, {"offline-error", "paused"}, ""}, 24},
       {"stopped jammed", {true, true, {"media-jam-error", "paused"}, ""}, 25},
       {"stopped after a failure it did not name", {true, true, {"paused"}, ""}, 25},
-      {"stopped by hand while out of paper", {true, true, {"media-needed", "paused"}, "Paused"}, 27},
+      {"stopped by hand while out of paper",
+       {true, true, {"media-needed", "paused"}, "Paused"},
+       27},
   };
   for (const auto& c : cases) EXPECT_EQ(RefusalNumber(c.destination), c.expected) << c.what;
 }

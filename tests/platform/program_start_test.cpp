@@ -27,7 +27,6 @@ using testing::WriteFile;
 
 namespace fs = std::filesystem;
 
-
 void MakeProgram(const std::string& path, const std::string& script, bool runnable = true) {
   WriteFile(path, script);
   fs::permissions(path,

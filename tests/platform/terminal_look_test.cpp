@@ -21,11 +21,16 @@ TEST(TerminalLook, ATerminalThatCannotPlaceTheCursorIsRefusedLikeAMissingTerm) {
     std::string expected;
   } cases[] = {
       {"", {}, "cannot show the 80x25 screen: TERM is not set" + advice},
-      {"nosuch", {}, "cannot show the 80x25 screen: TERM=nosuch names no terminal description "
-                     "known here" + advice},
-      {"dumb", {true, false, false},
+      {"nosuch",
+       {},
+       "cannot show the 80x25 screen: TERM=nosuch names no terminal description "
+       "known here" +
+           advice},
+      {"dumb",
+       {true, false, false},
        "cannot show the 80x25 screen: TERM=dumb cannot place the cursor" + advice},
-      {"printer", {true, true, true},
+      {"printer",
+       {true, true, true},
        "cannot show the 80x25 screen: TERM=printer prints on paper" + advice},
       {"xterm-256color", {true, true, false}, ""},
   };
@@ -44,7 +49,7 @@ TEST(TerminalLook, TheColourModeFollowsWhatTheTerminalOffers) {
   const Case cases[] = {
       {false, 0, 0, ColorMode::kMonochrome},
       {true, 8, 63, ColorMode::kMonochrome},  // too few pairs for every combination
-      {true, 8, 64, ColorMode::kEight},        // the Linux console
+      {true, 8, 64, ColorMode::kEight},       // the Linux console
       {true, 16, 64, ColorMode::kEight},
       {true, 16, 256, ColorMode::kSixteen},
       {true, 88, 7744, ColorMode::kSixteen},
@@ -87,9 +92,8 @@ TEST(TerminalLook, CursesNumbersRedAndBlueTheOtherWayRound) {
     int eight;
   };
   const Case cases[] = {
-      {0, 0, 0},  {1, 4, 4},   {2, 2, 2},   {3, 6, 6},   {4, 1, 1},   {5, 5, 5},
-      {6, 3, 3},  {7, 7, 7},   {8, 8, 0},   {9, 12, 4},  {12, 9, 1},  {14, 11, 3},
-      {15, 15, 7},
+      {0, 0, 0}, {1, 4, 4}, {2, 2, 2},  {3, 6, 6},  {4, 1, 1},   {5, 5, 5},   {6, 3, 3},
+      {7, 7, 7}, {8, 8, 0}, {9, 12, 4}, {12, 9, 1}, {14, 11, 3}, {15, 15, 7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TerminalColor(ColorMode::kSixteen, c.pc), c.sixteen) << "PC colour " << c.pc;
@@ -147,11 +151,11 @@ TEST(TerminalLook, WithoutUnicodeEveryGlyphHasAPrintableStandIn) {
     char ascii;
   };
   const Case cases[] = {
-      {'A', 0, 'A'},    {176, 'a', '#'}, {16, 0, '>'},    {17, 0, '<'},    {4, 0, '*'},
-      {130, 0, 'e'},    {128, 0, 'C'},   {201, 'l', '+'}, {187, 'k', '+'}, {200, 'm', '+'},
-      {188, 'j', '+'},  {186, 'x', '|'}, {205, 'q', '='}, {196, 'q', '-'}, {179, 'x', '|'},
-      {203, 'w', '+'},  {213, 'l', '+'}, {190, 'j', '+'}, {219, '0', '#'}, {0, 0, ' '},
-      {255, 0, ' '},    {127, 0, '^'},
+      {'A', 0, 'A'},   {176, 'a', '#'}, {16, 0, '>'},    {17, 0, '<'},    {4, 0, '*'},
+      {130, 0, 'e'},   {128, 0, 'C'},   {201, 'l', '+'}, {187, 'k', '+'}, {200, 'm', '+'},
+      {188, 'j', '+'}, {186, 'x', '|'}, {205, 'q', '='}, {196, 'q', '-'}, {179, 'x', '|'},
+      {203, 'w', '+'}, {213, 'l', '+'}, {190, 'j', '+'}, {219, '0', '#'}, {0, 0, ' '},
+      {255, 0, ' '},   {127, 0, '^'},
   };
   for (const Case& c : cases) {
     const PlainGlyph glyph = PlainGlyphOf(c.code);
@@ -188,17 +192,17 @@ TEST(TerminalLook, TheEnlargeRequestIsBrokenAtBlanksToFitTheWindow) {
   };
   const Case cases[] = {
       {24, 79, {"Please enlarge this window to at least 80 columns by 25 rows (now 79 by 24)."}},
-      {20, 70,
-       {"Please enlarge this window to at least 80 columns by 25 rows (now 70",
-        "by 20)."}},
-      {10, 30,
+      {20, 70, {"Please enlarge this window to at least 80 columns by 25 rows (now 70", "by 20)."}},
+      {10,
+       30,
        {"Please enlarge this window to", "at least 80 columns by 25 rows", "(now 30 by 10)."}},
       // Too few rows: the first lines, which hold the size asked for.
       {2, 30, {"Please enlarge this window to", "at least 80 columns by 25 rows"}},
       // Narrower than a word: the word is cut, never written past the edge.
-      {25, 5,
-       {"Pleas", "enlar", "this", "windo", "to at", "least", "80", "colum", "by 25", "rows",
-        "(now", "5 by", "25)."}},
+      {25,
+       5,
+       {"Pleas", "enlar", "this", "windo", "to at", "least", "80", "colum", "by 25", "rows", "(now",
+        "5 by", "25)."}},
       {0, 80, {}},
   };
   for (const Case& c : cases) {

@@ -27,13 +27,13 @@ TEST(Tune, ReadsSharpsFlatsLengthsDotsAndPauses) {
     double total_ms;
   };
   const Case cases[] = {
-      {"T120L4MLO3A", 440.0, 500},   // a quarter at 120 a minute
-      {"T120O3A#8", 466.16, 250},    // sharp, eighth
-      {"T120O3B-2", 466.16, 1000},   // flat, half
-      {"T120O3A4.", 440.0, 750},     // dotted
-      {"T120O2>A", 440.0, 500},      // > raises the octave
-      {"T120P4", 0.0, 500},          // a pause
-      {"T120N46", 440.0, 500},       // note number 46
+      {"T120L4MLO3A", 440.0, 500},  // a quarter at 120 a minute
+      {"T120O3A#8", 466.16, 250},   // sharp, eighth
+      {"T120O3B-2", 466.16, 1000},  // flat, half
+      {"T120O3A4.", 440.0, 750},    // dotted
+      {"T120O2>A", 440.0, 500},     // > raises the octave
+      {"T120P4", 0.0, 500},         // a pause
+      {"T120N46", 440.0, 500},      // note number 46
   };
   for (const auto& c : cases) {
     const auto notes = ParseTune(c.mml);

@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,10 +78,10 @@ Outcome SampleWeek(std::optional<Fault> fault) {
   for (int key : Typed("WEEK5.CAP")) terminal.AddKey(key);
   terminal.AddKeys({key::kEnter, key::kEnter});
   terminal.AddEvent([fault] { ArmFaults(fault); });
-  terminal.AddKeys({key::kEnter,                        // week 5: YES
-                    key::kEnter, key::kEnter,           // NO PAUSES: YES
-                    key::kDown, key::kEnter, kAnyKey,   // PRINT TO DISK, its message
-                    key::kRight, key::kEnter});         // no game
+  terminal.AddKeys({key::kEnter,                       // week 5: YES
+                    key::kEnter, key::kEnter,          // NO PAUSES: YES
+                    key::kDown, key::kEnter, kAnyKey,  // PRINT TO DISK, its message
+                    key::kRight, key::kEnter});        // no game
   Console console(terminal);
   ProgramContext context(console);
   context.progress_position = [] { return 1; };
@@ -98,15 +98,11 @@ int ErrorNumberOf(const Fault& fault) {
   if (fault.short_write) return 61;
   switch (fault.errnum) {
     case ENOSPC:
-    case EFBIG:
-      return 61;
-    case EIO:
-      return 57;
+    case EFBIG: return 61;
+    case EIO: return 57;
     case EACCES:
-    case EROFS:
-      return 70;
-    case EMFILE:
-      return 67;
+    case EROFS: return 70;
+    case EMFILE: return 67;
   }
   return 0;
 }
@@ -124,7 +120,8 @@ std::vector<Fault> FaultsAt(FileCall call, int n) {
 
 std::string Describe(const Fault& fault) {
   return "the " + NameOf(fault.call) + " call " + std::to_string(fault.nth) + " " +
-         (fault.short_write ? "writes half" : "fails with " + std::string(strerrorname_np(fault.errnum)));
+         (fault.short_write ? "writes half"
+                            : "fails with " + std::string(strerrorname_np(fault.errnum)));
 }
 
 LeagueBytes SampleLeague() {

@@ -36,9 +36,10 @@ const std::vector<int> kNo = {key::kRight, key::kEnter};  // from YES to NO, con
 // --- the fixture league --------------------------------------------------------------------------
 
 std::vector<TestRecord> GreenMachine() {
-  return Roster({Player("Joe Passer", 1, kFalcons).Set("SeasonPassAtt", 100).Set("SeasonPassYards", 800),
-                 Player("Al Catcher", 5, kFalcons).Set("SeasonRec", 10),
-                 Player("Ray Runner", 2, kCowboys).Set("SeasonRushAtt", 60)});
+  return Roster(
+      {Player("Joe Passer", 1, kFalcons).Set("SeasonPassAtt", 100).Set("SeasonPassYards", 800),
+       Player("Al Catcher", 5, kFalcons).Set("SeasonRec", 10),
+       Player("Ray Runner", 2, kCowboys).Set("SeasonRushAtt", 60)});
 }
 std::vector<TestRecord> BayCity() {
   return Roster({Player("Sam Sacker", 9, kCowboys).Set("SeasonSacks", 2),
@@ -102,8 +103,8 @@ struct RunKeys {
   std::vector<int> title = {kAnyKey};
   std::vector<int> recovered;  // a key for each message about an update put back
   std::vector<int> file = Typed("week.cap");
-  std::vector<int> week = {key::kEnter, key::kEnter};  // the week offered, then YES
-  std::vector<int> again;                              // the answer when asked to apply again
+  std::vector<int> week = {key::kEnter, key::kEnter};   // the week offered, then YES
+  std::vector<int> again;                               // the answer when asked to apply again
   std::vector<int> pause = {key::kEnter, key::kEnter};  // NO PAUSES, then YES
   std::vector<int> report = {key::kDown, key::kEnter, kAnyKey};  // PRINT TO DISK, the message
   std::vector<int> game = kNo;
@@ -173,7 +174,7 @@ enum class Cause { kFailure, kCtrlC, kSigterm };
 
 struct Stage {
   const char* what;
-  std::vector<int> pause;  // the pause mode chosen, confirmed
+  std::vector<int> pause;   // the pause mode chosen, confirmed
   std::vector<int> before;  // keys the scan waits for before the interruption
   bool reaches_report;
 };
@@ -181,8 +182,10 @@ struct Stage {
 const Stage kStages[] = {
     {"after the week is stored", {}, {}, false},
     {"after the first written player", {key::kDown, key::kEnter, key::kEnter}, {kAnyKey}, false},
-    {"after the last team", {key::kDown, key::kDown, key::kEnter, key::kEnter},
-     {kAnyKey, kAnyKey}, false},
+    {"after the last team",
+     {key::kDown, key::kDown, key::kEnter, key::kEnter},
+     {kAnyKey, kAnyKey},
+     false},
     {"at the report", {key::kEnter, key::kEnter}, {}, true},
 };
 
@@ -193,35 +196,25 @@ void Interrupt(HeadlessTerminal& terminal, Cause cause) {
       terminal.AddEvent([] { throw TrappedFailure(61); });
       terminal.AddKey(kAnyKey);  // closes the error window
       break;
-    case Cause::kCtrlC:
-      terminal.AddKey(key::kCtrlC);
-      break;
-    case Cause::kSigterm:
-      terminal.AddSignal(SIGTERM);
-      break;
+    case Cause::kCtrlC: terminal.AddKey(key::kCtrlC); break;
+    case Cause::kSigterm: terminal.AddSignal(SIGTERM); break;
   }
 }
 
 int StatusOf(Cause cause) {
   switch (cause) {
-    case Cause::kFailure:
-      return 1;
-    case Cause::kCtrlC:
-      return 130;
-    case Cause::kSigterm:
-      return 128 + SIGTERM;
+    case Cause::kFailure: return 1;
+    case Cause::kCtrlC: return 130;
+    case Cause::kSigterm: return 128 + SIGTERM;
   }
   return -1;
 }
 
 const char* NameOf(Cause cause) {
   switch (cause) {
-    case Cause::kFailure:
-      return "a disk full";
-    case Cause::kCtrlC:
-      return "Ctrl+C";
-    case Cause::kSigterm:
-      return "SIGTERM";
+    case Cause::kFailure: return "a disk full";
+    case Cause::kCtrlC: return "Ctrl+C";
+    case Cause::kSigterm: return "SIGTERM";
   }
   return "";
 }
@@ -358,11 +351,16 @@ TEST(NothingLost, ApplyingAWeekAgainGivesTheBytesOfOneApplication) {
     std::string expected_file;
     float expected_week;
   } cases[] = {
-      {"the same file, the same week", "week.cap", {'5', key::kEnter, key::kEnter},
-       "week.cap", 5},
-      {"a corrected file for the same week", "corrected.cap",
-       {'5', key::kEnter, key::kEnter}, "corrected.cap", 5},
-      {"the same file, the next week offered", "week.cap", {key::kEnter, key::kEnter}, "week.cap",
+      {"the same file, the same week", "week.cap", {'5', key::kEnter, key::kEnter}, "week.cap", 5},
+      {"a corrected file for the same week",
+       "corrected.cap",
+       {'5', key::kEnter, key::kEnter},
+       "corrected.cap",
+       5},
+      {"the same file, the next week offered",
+       "week.cap",
+       {key::kEnter, key::kEnter},
+       "week.cap",
        6},
   };
   ForEachCase(cases, [&](const auto& c) {

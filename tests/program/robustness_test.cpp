@@ -31,7 +31,9 @@ std::vector<int> Keys(std::initializer_list<std::vector<int>> parts) {
 
 // The title, the file name, the week offered and YES, NO PAUSES and YES.
 std::vector<int> UpdateKeys() {
-  return Keys({{kAnyKey}, Typed("week.cap"), {key::kEnter, key::kEnter, key::kEnter},
+  return Keys({{kAnyKey},
+               Typed("week.cap"),
+               {key::kEnter, key::kEnter, key::kEnter},
                {key::kEnter, key::kEnter}});
 }
 
@@ -46,7 +48,8 @@ void WriteLeague() {
 
 std::vector<std::vector<std::uint8_t>> LeagueNow() {
   std::vector<std::vector<std::uint8_t>> files;
-  for (const char* name : {"owners.dta", "config.dta", "ALPHA.DTA"}) files.push_back(ReadFile(name));
+  for (const char* name : {"owners.dta", "config.dta", "ALPHA.DTA"})
+    files.push_back(ReadFile(name));
   return files;
 }
 
@@ -122,8 +125,8 @@ TEST(Robustness, ALeagueFileThatLeadsElsewhereIsRefusedBeforeAnythingIsWritten) 
   std::filesystem::remove("BETA.DTA");
   std::filesystem::create_symlink(elsewhere / "victim", "BETA.DTA");
   const auto before = LeagueNow();
-  const Ran ran = RunWith(Keys({{kAnyKey}, Typed("week.cap"), {key::kEnter, key::kEnter},
-                                {key::kEnter, kAnyKey}}));
+  const Ran ran = RunWith(
+      Keys({{kAnyKey}, Typed("week.cap"), {key::kEnter, key::kEnter}, {key::kEnter, kAnyKey}}));
   EXPECT_EQ(ran.outcome.status, 1);
   EXPECT_EQ(ran.outcome.message,
             "tabulon: error 70 (DISK WRITE PROTECTED): " + (dir.Path() / "BETA.DTA").string());

@@ -114,7 +114,8 @@ TEST_F(RunTest, WithoutTeamFilesItSaysSoAndEnds) {
   EXPECT_TRUE(outcome.replace_with.empty());
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   // The message stays on the blue screen the title left: this end does not clear it.
-  EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('1'), '1'));
+  EXPECT_TRUE(
+      ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('1'), '1'));
   EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
 
 
@@ -316,7 +317,8 @@ TEST_F(RunTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(Shown().find("Can't find the team data files!"), std::string::npos) << Shown();
   EXPECT_EQ(Shown().find("█"), std::string::npos) << Shown();  // the picture is gone
-  EXPECT_TRUE(ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('0'), '0'));
+  EXPECT_TRUE(
+      ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('0'), '0'));
 }
 
 TEST_F(RunTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
@@ -326,9 +328,9 @@ TEST_F(RunTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
   image.resize(7 + 16384, 0x55);
   WriteFile("TITLE.SCN", image);
   EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the title's key wait
-  const std::string rows[] = {
-      "╔═════════════════════╗", "║  AUTOMATIC UPDATE   ║", "║      UTILITY        ║",
-      "║    Tabulon 1.0      ║", "║ Tabulon developers  ║", "╚═════════════════════╝"};
+  const std::string rows[] = {"╔═════════════════════╗", "║  AUTOMATIC UPDATE   ║",
+                              "║      UTILITY        ║", "║    Tabulon 1.0      ║",
+                              "║ Tabulon developers  ║", "╚═════════════════════╝"};
   const std::string screen = DumpText(console.Screen(), 0);
   // Rows 18 to 23, columns 35 to 57, in white on black, with the picture on both sides.
   for (int row = 18; row <= 23; ++row) {

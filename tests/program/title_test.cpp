@@ -28,10 +28,10 @@ int Pixel(const TitlePicture& picture, int x, int y) { return picture[y * kPictu
 
 TEST(TitlePicture, EvenRowsComeFromTheFirstBankAndOddRowsFromTheSecond) {
   std::vector<std::uint8_t> buffer(16384, 0);
-  buffer[0] = 0b11'10'01'00;         // row 0, pixels 0-3: colours 3, 2, 1, 0
-  buffer[8192] = 0b01'00'00'00;      // row 1, pixel 0: colour 1
-  buffer[80 + 79] = 0b00'00'00'10;   // row 2, pixel 319: colour 2
-  buffer[8192 + 99 * 80] = 0xFF;     // row 199, pixels 0-3: colour 3
+  buffer[0] = 0b11'10'01'00;        // row 0, pixels 0-3: colours 3, 2, 1, 0
+  buffer[8192] = 0b01'00'00'00;     // row 1, pixel 0: colour 1
+  buffer[80 + 79] = 0b00'00'00'10;  // row 2, pixel 319: colour 2
+  buffer[8192 + 99 * 80] = 0xFF;    // row 199, pixels 0-3: colour 3
   const auto picture = DecodeTitlePicture(Image(0xB800, 0, buffer, 16384));
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(Pixel(*picture, 0, 0), 3);

@@ -14,9 +14,9 @@
 namespace tabulon {
 namespace {
 
-using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
+using testing::ForEachCase;
 using testing::OverBackdrop;
 using testing::ScreenText;
 using testing::ScriptedConsole;
@@ -46,6 +46,7 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
   const std::string one_two_three = "ONE TWO THREE";
   const std::string words_shown = "ONE TWO THREE░░░";
   const std::vector<int> five_rights(5, kRight);
+  // clang-format off
   const FieldCase cases[] = {
       {"shown as passed", "2", 2, {}, "2░", 0, 0, kEnter, "2", "2 "},
       {"overtype the one character", "2", 2, {'3'}, "3░", 1, 0, kEnter, "3", "3 "},
@@ -121,6 +122,7 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
       {"Ctrl+Y then leave gives the empty text", "abc", 3, {kCtrlY}, "░░░", 0, 0, kEnter, "",
        "   "},
   };
+  // clang-format on
   ForEachCase(cases, [&](const auto& c) {
     {
       ScriptedConsole run(c.keys);

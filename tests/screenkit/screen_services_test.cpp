@@ -10,9 +10,9 @@
 namespace tabulon {
 namespace {
 
-using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
+using testing::ForEachCase;
 using testing::OverBackdrop;
 using testing::ScreenBackground;
 using testing::ScreenForeground;

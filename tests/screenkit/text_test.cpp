@@ -136,22 +136,14 @@ TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
     bool begins_with_number;
   };
   const Case cases[] = {
-      {"123", 123.0f, true},
-      {"  -45 yards", -45.0f, true},
-      {"+7", 7.0f, true},
-      {"12.5", 12.5f, true},
-      {".5", 0.5f, true},
-      {"-.25", -0.25f, true},
-      {"1.2.3", 1.2f, true},
-      {"5.", 5.0f, true},
-      {"3-4", 3.0f, true},
-      {"", 0.0f, false},
-      {"abc", 0.0f, false},
-      {".", 0.0f, false},
-      {"-", 0.0f, false},
-      {"- 5", 0.0f, false},
-      {"0.1", 0.1f, true},
-      {"16777217", 16777216.0f, true},  // single precision
+      {"123", 123.0f, true}, {"  -45 yards", -45.0f, true},
+      {"+7", 7.0f, true},    {"12.5", 12.5f, true},
+      {".5", 0.5f, true},    {"-.25", -0.25f, true},
+      {"1.2.3", 1.2f, true}, {"5.", 5.0f, true},
+      {"3-4", 3.0f, true},   {"", 0.0f, false},
+      {"abc", 0.0f, false},  {".", 0.0f, false},
+      {"-", 0.0f, false},    {"- 5", 0.0f, false},
+      {"0.1", 0.1f, true},   {"16777217", 16777216.0f, true},  // single precision
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.text + "'");
@@ -195,8 +187,8 @@ TEST(FormatNumbers, SinglesShowAtMostSevenSignificantDigits) {
       {1.5e-7f, " 1.5E-07"},
       {1e-8f, " 1E-08"},
       {0.001f, " .001"},
-      {1234567.5f, " 1234568"},   // rounded to seven digits
-      {99999999.0f, " 1E+08"},    // rounded up into the next power
+      {1234567.5f, " 1234568"},  // rounded to seven digits
+      {99999999.0f, " 1E+08"},   // rounded up into the next power
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -15,9 +15,9 @@
 namespace tabulon {
 namespace {
 
-using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
+using testing::ForEachCase;
 using testing::OverBackdrop;
 using testing::ScreenText;
 using testing::ScriptedConsole;

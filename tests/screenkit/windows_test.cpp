@@ -16,9 +16,9 @@
 namespace tabulon {
 namespace {
 
-using testing::ForEachCase;
 using testing::BackdropBackground;
 using testing::BackdropForeground;
+using testing::ForEachCase;
 using testing::OverBackdrop;
 using testing::ScreenBackground;
 using testing::ScreenForeground;
@@ -131,6 +131,7 @@ TEST_F(WindowsTest, EachEdgeTypeHasItsOwnCornersAndLines) {
     int edge;
     const char* screen;
   };
+  // clang-format off
   const Case cases[] = {
       {0, "      \n  AB  \n      \n"},
       {1, "┌────┐\n│ AB │\n└────┘\n"},
@@ -138,6 +139,7 @@ TEST_F(WindowsTest, EachEdgeTypeHasItsOwnCornersAndLines) {
       {3, "╒════╕\n│ AB │\n╘════╛\n"},
       {4, "╦════╦\n║ AB ║\n╚════╝\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE("edge " + std::to_string(c.edge));
     CloseWindow(console_);
@@ -345,6 +347,7 @@ TEST_F(WindowsTest, WrongDescriptionsStopWithTheFirstFailingCheck) {
     const char* message;
   };
   const LineList one{"X"};
+  // clang-format off
   const Case cases[] = {
       {"page 7 on display", 7, 0, 1, 1, 1, one, "Error: Windows - not enough video pages"},
       {"pages before lines", 7, 0, 1, 1, 1, {}, "Error: Windows - not enough video pages"},
@@ -364,6 +367,7 @@ TEST_F(WindowsTest, WrongDescriptionsStopWithTheFirstFailingCheck) {
       {"edge 5", 0, 0, 1, 1, 5, one, "Error: Windows - Edge line type incorrect"},
       {"edge -1", 0, 0, 1, 1, -1, one, "Error: Windows - Edge line type incorrect"},
   };
+  // clang-format on
   ForEachCase(cases, [&](const auto& c) {
     ScriptedConsole run;
     run.console.SetPages(c.page, c.page);

@@ -22,8 +22,8 @@ inline void PrintTo(FileCall call, std::ostream* out) { *out << NameOf(call); }
 
 struct Fault {
   FileCall call = FileCall::kOpen;
-  int nth = 1;              // counted from 1, among the calls of this kind since arming
-  int errnum = 0;           // the errno the call fails with
+  int nth = 1;               // counted from 1, among the calls of this kind since arming
+  int errnum = 0;            // the errno the call fails with
   bool short_write = false;  // for a write: take half of the bytes instead of failing
 };
 

@@ -17,7 +17,8 @@ namespace tabulon {
 // once instead of hanging.
 class KeyScriptExhausted : public std::logic_error {
  public:
-  KeyScriptExhausted() : std::logic_error("the key script ran out while the program waited for a key") {}
+  KeyScriptExhausted()
+      : std::logic_error("the key script ran out while the program waited for a key") {}
 };
 
 class HeadlessTerminal : public Terminal {

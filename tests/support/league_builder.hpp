@@ -214,14 +214,13 @@ TestRecord WithFigures(TestRecord record, const char* const (&stats)[N],
 
 // A record as each section leaves it: season totals and this week's figures in the order of the
 // section's columns.
-using PassingFigures = std::array<double, 5>;  // attempts, completions, yards, TD, INT
-using ThreeFigures = std::array<double, 3>;    // receptions or attempts, yards, TD
+using PassingFigures = std::array<double, 5>;       // attempts, completions, yards, TD, INT
+using ThreeFigures = std::array<double, 3>;         // receptions or attempts, yards, TD
 using InterceptionFigures = std::array<double, 2>;  // interceptions, TD
 
 inline TestRecord WithPassing(TestRecord record, const PassingFigures& season,
                               const PassingFigures& week) {
-  static constexpr const char* kStats[] = {"PassAtt", "PassComp", "PassYards", "PassTD",
-                                           "PassInt"};
+  static constexpr const char* kStats[] = {"PassAtt", "PassComp", "PassYards", "PassTD", "PassInt"};
   return WithFigures(std::move(record), kStats, season, week);
 }
 inline TestRecord WithReceiving(TestRecord record, const ThreeFigures& season,

@@ -27,9 +27,9 @@ class ScratchDir {
   // Made in `base`, or else in $TMPDIR or /tmp.
   explicit ScratchDir(const std::string& base = "") {
     const char* temporary = std::getenv("TMPDIR");
-    const std::string parent = !base.empty() ? base
+    const std::string parent = !base.empty()                                ? base
                                : temporary != nullptr && *temporary != '\0' ? temporary
-                                                                             : "/tmp";
+                                                                            : "/tmp";
     std::string pattern = parent + "/tabulon-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

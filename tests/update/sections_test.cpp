@@ -317,8 +317,8 @@ TEST(SectionReaders, TwoLeagueTeamsWithTheSamePlayerAreBothUpdated) {
   WriteTeamFile("BETA.DTA", Roster({Receiver(15)}));
   Scan(h, {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine, kTotals});
   EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({ReceiverAfterCatcherLine()})));
-  EXPECT_TRUE(TeamFileHolds(
-      "BETA.DTA", Roster({WithReceiving(Receiver(15), kCatcherSeason, kNoFigures)})));
+  EXPECT_TRUE(
+      TeamFileHolds("BETA.DTA", Roster({WithReceiving(Receiver(15), kCatcherSeason, kNoFigures)})));
 }
 
 TEST(SectionReaders, ShowEachStarterInAlternatingColors) {
@@ -421,9 +421,10 @@ TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
 TEST(ScanLoop, ATeamPauseShowsItsMessageOverThePlayers) {
   UpdateHarness h;
   OneTeamLeague({Receiver()});
-  EXPECT_THROW(Scan(h, {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine, kTotals, "DALLAS COWBOYS"},
-                    kPauseEachTeam),
-               KeyScriptExhausted);
+  EXPECT_THROW(
+      Scan(h, {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine, kTotals, "DALLAS COWBOYS"},
+           kPauseEachTeam),
+      KeyScriptExhausted);
   const TextScreen& screen = h.console.Screen();
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(
                    Al Catcher  WIDE RECEIVER  ATLANTA FALCONS
@@ -514,9 +515,8 @@ TEST(ScanLoop, StopsAfter32000LinesOfItsOwn) {
 TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
   UpdateHarness h;
   OneTeamLeague({Receiver(), Runner(kFalcons)});
-  WriteFile("week.cap", "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" + kCatcherLine +
-                            "\n" + kTotals + "\r" + kRushingHeader + "\r\n\x1A" + kRunnerLine +
-                            "\r\n");
+  WriteFile("week.cap", "NFL\nATLANTA FALCONS\r" + kReceivingHeader + "\r\n" + kCatcherLine + "\n" +
+                            kTotals + "\r" + kRushingHeader + "\r\n\x1A" + kRunnerLine + "\r\n");
   IndexLeague(h);
   DownloadStream download("week.cap");
   FindFirstTeam(h.ctx, h.state, download);

@@ -104,8 +104,8 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {
   WriteOwners({"Alpha", "Beta"});
   WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
   WriteTeamFile("BETA.DTA", Roster({Player("Al Catcher", 5, 15)}));
-  std::filesystem::permissions("BETA.DTA", std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::others_read);
+  std::filesystem::permissions(
+      "BETA.DTA", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
   OpenToEveryone(h.dir.Path());
   h.LoadOwners();
   EXPECT_TRUE(AsUnprivilegedUser(
@@ -152,19 +152,22 @@ TEST(StarterLookup, FindsTheEntriesOfATeamWhoseNamesBeginWithThePrefixInIndexOrd
     e.NflTeam = static_cast<std::int16_t>(team);
     return e;
   };
-  const StarterIndex index = {entry("SMITH,JOE", 15), entry("BROWN,AL", 15),
-                              entry("SMITH,JIM", 16), entry("SMITH,JAY", 15),
-                              entry("SMITHERS,BO", 15), entry("", 15), entry("SMITH,JOE", 0)};
+  const StarterIndex index = {entry("SMITH,JOE", 15),   entry("BROWN,AL", 15),
+                              entry("SMITH,JIM", 16),   entry("SMITH,JAY", 15),
+                              entry("SMITHERS,BO", 15), entry("", 15),
+                              entry("SMITH,JOE", 0)};
   const StarterLookup lookup(index);
   const struct {
     int team;
     std::string prefix;
     std::vector<std::size_t> expected;
   } cases[] = {
-      {15, "SMITH,J", {0, 3}},   {15, "SMITH", {0, 3, 4}}, {15, "SMITH,JOE", {0}},
-      {16, "SMITH,J", {2}},      {15, "BROWN,AL", {1}},    {15, "BROWN,ALAN", {}},
-      {15, "JONES", {}},         {17, "SMITH", {}},        {0, "SMITH,JOE", {6}},
-      {15, "SMITH,JOE   ", {0}}, {15, "A", {}},            {15, "Z", {}},
+      {15, "SMITH,J", {0, 3}}, {15, "SMITH", {0, 3, 4}},
+      {15, "SMITH,JOE", {0}},  {16, "SMITH,J", {2}},
+      {15, "BROWN,AL", {1}},   {15, "BROWN,ALAN", {}},
+      {15, "JONES", {}},       {17, "SMITH", {}},
+      {0, "SMITH,JOE", {6}},   {15, "SMITH,JOE   ", {0}},
+      {15, "A", {}},           {15, "Z", {}},
   };
   std::vector<std::size_t> found;
   for (const auto& c : cases) {

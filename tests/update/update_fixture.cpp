@@ -15,8 +15,7 @@ UpdateHarness::UpdateHarness()
     : ctx{console, styles, owners, answer,
           [this] { return std::make_unique<FakePrinter>(printed); },
           // The marker walks through its five cells in turn, so screens are the same every run.
-          [this] { return progress_calls++ % 5 + 1; },
-          journal,
+          [this] { return progress_calls++ % 5 + 1; }, journal,
           [this](int number) { failures_shown.push_back(number); },
           [this](const std::string& line) { note = line; }} {
   WindowDefaults(styles);
