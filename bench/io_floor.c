@@ -2,7 +2,7 @@
  *   io_floor DIR [DOWNLOAD]   (run in DIR, written by make_worst_league; DOWNLOAD is worst.cap)
  * It matches a line to its player by the letters of the generated family name (Q and three
  * letters, counted in base 26), which is all the matching the generated league needs. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the C library's own switch
 #include "bench/io_floor.h"
 
 #include <fcntl.h>
@@ -39,7 +39,7 @@ static int player_of(const char* line, size_t length) {
 long io_floor_update(const char* download) {
   const int fd = open(download, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
-  char* buffer = malloc(kChunk * 2);
+  char* buffer = malloc((size_t)kChunk * 2);
   size_t held = 0;
   long written = 0;
   for (;;) {
@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: io_floor DIR [DOWNLOAD]\n");
     return 2;
   }
-  struct timespec start, end;
+  struct timespec start;
+  struct timespec end;
   clock_gettime(CLOCK_MONOTONIC, &start);
   const long written = io_floor_update(argc > 2 ? argv[2] : "worst.cap");
   clock_gettime(CLOCK_MONOTONIC, &end);

@@ -59,37 +59,47 @@ class SeasonWriter {
     return word;
   }
 
+  static const char* Position(int kind) {
+    if (kind == 0) return "QB";
+    if (kind <= 2) return "RB";
+    return kind <= 4 ? "WR" : "LB";
+  }
+
+  // A defender's sacks: mostly none, now and then a half or a whole one.
+  const char* Sacks(int kind) {
+    if (kind != 5) return "0";
+    if (Next(4) == 0) return "0.5";
+    return Next(6) == 0 ? "1" : "0";
+  }
+
+  // 1 one time in `one_in` for a defender, 0 for everyone else.
+  int Rarely(int kind, int one_in) { return kind == 5 && Next(one_in) == 0 ? 1 : 0; }
+
   void WriteRow(std::ostream& out, int player, int week) {
     const std::string first = Word(player * 7 + 3, 2);
     const std::string last = Word(player, 3);
     const char* team = kTeams[player % 32];
     const int kind = player % 6;  // 0 passer, 1-2 runners, 3-4 receivers, 5 defenders
+    const int passer = kind == 0 ? 1 : 0;
     const int attempts = kind == 0 ? 20 + Next(25) : 0;
     const int carries = kind == 0 ? Next(5) : kind <= 2 ? 5 + Next(18) : Next(2);
     const int targets = kind >= 3 && kind <= 4 ? 2 + Next(10) : kind <= 2 ? Next(4) : 0;
     const int receptions = targets > 0 ? Next(targets + 1) : 0;
     const int tackles = kind == 5 ? Next(9) : 0;
+    // One expression, so the random figures are drawn in the order of the columns.
     out << "00-" << 1000000 + player << "," << first[0] << "." << last << "," << first << " "
-        << last << ","
-        << (kind == 0   ? "QB"
-            : kind <= 2 ? "RB"
-            : kind <= 4 ? "WR"
-                        : "LB")
-        << "," << (kind == 5 ? "DEF" : "OFF") << ",https://example.invalid/headshots/" << player
-        << ".png,2026," << week << ",REG," << team << "," << kTeams[(player + week) % 32] << ","
-        << attempts * 6 / 10 << "," << attempts << "," << attempts * 7 << ","
-        << Next(3) * (kind == 0) << "," << Next(2) * (kind == 0) << "," << Next(4) * (kind == 0)
-        << ",0," << attempts * 8 << "," << attempts / 3 << ",0." << Next(99) << "," << carries
-        << "," << carries * 4 - Next(5) << "," << (carries > 10 ? Next(2) : 0) << ",0,"
-        << carries / 4 << ",-0." << Next(99) << "," << receptions << "," << targets << ","
-        << receptions * 11 << "," << (receptions > 3 ? Next(2) : 0) << "," << targets * 9 << ","
-        << receptions / 2 << ",0." << Next(99) << ",0." << Next(30) << "," << tackles << ","
-        << (kind == 5 ? (Next(4) == 0   ? "0.5"
-                         : Next(6) == 0 ? "1"
-                                        : "0")
-                      : "0")
-        << "," << (kind == 5 ? Next(10) == 0 : 0) << "," << (kind == 5 ? Next(40) == 0 : 0) << ","
-        << Next(25) << "." << Next(10) << ",NA\n";
+        << last << "," << Position(kind) << "," << (kind == 5 ? "DEF" : "OFF")
+        << ",https://example.invalid/headshots/" << player << ".png,2026," << week << ",REG,"
+        << team << "," << kTeams[(player + week) % 32] << "," << attempts * 6 / 10 << ","
+        << attempts << "," << attempts * 7 << "," << Next(3) * passer << "," << Next(2) * passer
+        << "," << Next(4) * passer << ",0," << attempts * 8 << "," << attempts / 3 << ",0."
+        << Next(99) << "," << carries << "," << carries * 4 - Next(5) << ","
+        << (carries > 10 ? Next(2) : 0) << ",0," << carries / 4 << ",-0." << Next(99) << ","
+        << receptions << "," << targets << "," << receptions * 11 << ","
+        << (receptions > 3 ? Next(2) : 0) << "," << targets * 9 << "," << receptions / 2 << ",0."
+        << Next(99) << ",0." << Next(30) << "," << tackles << "," << Sacks(kind) << ","
+        << Rarely(kind, 10) << "," << Rarely(kind, 40) << "," << Next(25) << "." << Next(10)
+        << ",NA\n";
   }
 
   std::uint32_t state_;

@@ -6,7 +6,7 @@
 namespace tabulon::capture {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kNotText[] = "a NUL byte: this is not a text file";
 
@@ -58,22 +58,77 @@ void CsvReader::StartReading() {
   pos_ = sizeof kByteOrderMark;
 }
 
-void CsvReader::EndField(std::vector<std::string>& fields, std::size_t& count) {
-  if (count == kMaxCsvFields) {
+void CsvReader::EndField(Record& record) const {
+  if (record.count == kMaxCsvFields) {
     throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
   }
-  if (fields.size() == count) fields.emplace_back();
-  fields[count].clear();
-  ++count;
+  if (record.fields.size() == record.count) record.fields.emplace_back();
+  record.fields[record.count].clear();
+  ++record.count;
 }
 
-void CsvReader::AppendByte(std::vector<std::string>& fields, std::size_t& count, char c) {
-  std::string& field = fields[count - 1];
+void CsvReader::AppendByte(Record& record, char c) const {
+  std::string& field = record.fields[record.count - 1];
   if (field.size() == kMaxCsvFieldBytes) {
     throw CsvError(record_line_,
                    "a field longer than " + std::to_string(kMaxCsvFieldBytes) + " bytes");
   }
   field.push_back(c);
+}
+
+bool CsvReader::TakeUnquoted(Record& record, int c, bool line_end) const {
+  if (c < 0 || line_end) return true;
+  if (c == ',') {
+    EndField(record);
+    record.state = State::kFieldStart;
+  } else if (c == '"' && record.state == State::kFieldStart) {
+    record.quoted = true;
+    record.state = State::kQuoted;
+  } else {
+    AppendByte(record, static_cast<char>(c));
+    record.state = State::kUnquoted;
+  }
+  return false;
+}
+
+void CsvReader::TakeQuoted(Record& record, int c) {
+  if (c < 0) throw CsvError(record_line_, "a quoted field is not closed");
+  if (c == '"') {
+    record.state = State::kQuoteInQuoted;
+    return;
+  }
+  if (c == '\n') ++line_;
+  AppendByte(record, static_cast<char>(c));
+}
+
+bool CsvReader::TakeAfterQuote(Record& record, int c, bool line_end) const {
+  if (c < 0 || line_end) return true;
+  if (c == ',') {
+    EndField(record);
+    record.state = State::kFieldStart;
+  } else if (c == '"') {
+    AppendByte(record, '"');
+    record.state = State::kQuoted;
+  } else {
+    throw CsvError(line_, "text after the closing quote of a field");
+  }
+  return false;
+}
+
+bool CsvReader::TakeByte(Record& record, int c) {
+  if (c == 0) throw CsvError(line_, kNotText);
+  const bool line_end = c == '\n' || c == '\r';
+  if (line_end && record.state != State::kQuoted) {
+    ++line_;
+    skip_line_feed_ = c == '\r';
+  }
+  switch (record.state) {
+    case State::kFieldStart:
+    case State::kUnquoted: return TakeUnquoted(record, c, line_end);
+    case State::kQuoted: TakeQuoted(record, c); return false;
+    case State::kQuoteInQuoted: return TakeAfterQuote(record, c, line_end);
+  }
+  return false;
 }
 
 bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
@@ -88,61 +143,11 @@ bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
       return false;
     }
     record_line_ = line_;
-    std::size_t count = 0;
-    bool quoted = false;  // tells a line holding "" from a blank line
-    State state = State::kFieldStart;
-    EndField(fields, count);  // opens the first field
-    for (;; c = NextByte()) {
-      bool record_ends = false;
-      if (c == 0) throw CsvError(line_, kNotText);
-      const bool line_end = c == '\n' || c == '\r';
-      if (line_end && state != State::kQuoted) {
-        ++line_;
-        skip_line_feed_ = c == '\r';
-      }
-      switch (state) {
-        case State::kFieldStart:
-        case State::kUnquoted:
-          if (c < 0 || line_end) {
-            record_ends = true;
-          } else if (c == ',') {
-            EndField(fields, count);
-            state = State::kFieldStart;
-          } else if (c == '"' && state == State::kFieldStart) {
-            quoted = true;
-            state = State::kQuoted;
-          } else {
-            AppendByte(fields, count, static_cast<char>(c));
-            state = State::kUnquoted;
-          }
-          break;
-        case State::kQuoted:
-          if (c < 0) throw CsvError(record_line_, "a quoted field is not closed");
-          if (c == '"') {
-            state = State::kQuoteInQuoted;
-          } else {
-            if (c == '\n') ++line_;
-            AppendByte(fields, count, static_cast<char>(c));
-          }
-          break;
-        case State::kQuoteInQuoted:
-          if (c < 0 || line_end) {
-            record_ends = true;
-          } else if (c == ',') {
-            EndField(fields, count);
-            state = State::kFieldStart;
-          } else if (c == '"') {
-            AppendByte(fields, count, '"');
-            state = State::kQuoted;
-          } else {
-            throw CsvError(line_, "text after the closing quote of a field");
-          }
-          break;
-      }
-      if (record_ends) break;
-    }
-    fields.resize(count);
-    if (count == 1 && fields[0].empty() && !quoted) continue;  // a blank line
+    Record record{fields};
+    EndField(record);  // opens the first field
+    while (!TakeByte(record, c)) c = NextByte();
+    fields.resize(record.count);
+    if (record.count == 1 && fields[0].empty() && !record.quoted) continue;  // a blank line
     return true;
   }
 }

@@ -16,7 +16,7 @@ namespace tabulon::capture {
 
 // Bounds that no sensible statistics file comes near; they keep a binary or broken file from
 // growing one field or record without end.
-inline constexpr std::size_t kMaxCsvFieldBytes = 64 * 1024;
+inline constexpr std::size_t kMaxCsvFieldBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxCsvFields = 4096;
 
 // A file that is not a readable table; what() names the line.
@@ -45,12 +45,27 @@ class CsvReader {
  private:
   enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
+  // The record being read: its fields so far (the vector is reused from record to record, so
+  // `count` says how many of them are this record's) and where in a field the reader is.
+  struct Record {
+    std::vector<std::string>& fields;
+    std::size_t count = 0;
+    bool quoted = false;  // tells a line holding "" from a blank line
+    State state = State::kFieldStart;
+  };
+
   // The next byte of the input, or -1 at its end.
   int NextByte();
   bool Fill();
   void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
-  void AppendByte(std::vector<std::string>& fields, std::size_t& count, char c);
-  void EndField(std::vector<std::string>& fields, std::size_t& count);
+
+  // Each takes one byte (or -1) into the record; those that can end it say whether it did.
+  bool TakeByte(Record& record, int c);
+  bool TakeUnquoted(Record& record, int c, bool line_end) const;
+  void TakeQuoted(Record& record, int c);
+  bool TakeAfterQuote(Record& record, int c, bool line_end) const;
+  void AppendByte(Record& record, char c) const;
+  void EndField(Record& record) const;
 
   std::istream& in_;
   std::vector<char> buffer_;

@@ -104,7 +104,7 @@ std::string Shows(Shown shown, double value) {
   return "0";
 }
 
-std::string RightAligned(std::string text, int width) {
+std::string RightAligned(const std::string& text, int width) {
   const auto size = static_cast<int>(text.size());
   return size >= width ? text : std::string(static_cast<std::size_t>(width - size), ' ') + text;
 }

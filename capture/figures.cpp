@@ -1,6 +1,8 @@
 // Which statistics each section of the download file carries.
 #include "capture/figures.hpp"
 
+#include <algorithm>
+
 namespace tabulon::capture {
 namespace {
 
@@ -24,10 +26,8 @@ std::span<const Stat> SectionStats(Section section) {
 }
 
 bool HasFigures(const Figures& figures, Section section) {
-  for (const Stat stat : SectionStats(section)) {
-    if (figures[stat] != 0.0) return true;
-  }
-  return false;
+  const auto stats = SectionStats(section);
+  return std::any_of(stats.begin(), stats.end(), [&](Stat stat) { return figures[stat] != 0.0; });
 }
 
 }  // namespace tabulon::capture

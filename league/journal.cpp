@@ -110,34 +110,33 @@ std::optional<SavedFile> ParseSavedFile(std::string_view value) {
   return SavedFile{std::string(digest.value), FileDigest{*length, std::string(digest.key)}};
 }
 
+// Stores a value read from the manifest in its field; false when the text held none.
+template <typename T>
+bool Store(const std::optional<T>& value, T& field) {
+  if (value) field = *value;
+  return value.has_value();
+}
+
+// Adds a "file" line's saved file to `entry`; false when it is malformed or names a file again.
+bool TakeSavedFile(std::string_view text, JournalEntry& entry) {
+  const std::optional<SavedFile> file = ParseSavedFile(text);
+  const auto same_name = [&](const SavedFile& saved) { return saved.name == file->name; };
+  const bool fresh = file && std::none_of(entry.files.begin(), entry.files.end(), same_name);
+  if (fresh) entry.files.push_back(*file);
+  return fresh;
+}
+
 // Fills one field of `entry` from a manifest line; false for a line that is not one.
 bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::string>& seen) {
   const std::string key(line.key);
-  if (key != "file" && !seen.insert(key).second) return false;
-  if (key == "kind") {
-    const auto kind = ValueOf(kKindNames, line.value);
-    if (kind) entry.kind = *kind;
-    return kind.has_value();
-  }
-  if (key == "state") {
-    const auto state = ValueOf(kStateNames, line.value);
-    if (state) entry.state = *state;
-    return state.has_value();
-  }
-  if (key == "sequence") {
-    const auto sequence = ParseNumber<long>(line.value);
-    if (sequence) entry.sequence = *sequence;
-    return sequence.has_value();
-  }
-  if (key == "week") {
-    const auto week = ParseNumber<float>(line.value);
-    if (week) entry.week = *week;
-    return week.has_value();
-  }
+  if (key == "file") return TakeSavedFile(line.value, entry);
+  if (!seen.insert(key).second) return false;
+  if (key == "kind") return Store(ValueOf(kKindNames, line.value), entry.kind);
+  if (key == "state") return Store(ValueOf(kStateNames, line.value), entry.state);
+  if (key == "sequence") return Store(ParseNumber<long>(line.value), entry.sequence);
+  if (key == "week") return Store(ParseNumber<float>(line.value), entry.week);
   if (key == "download-size") {
-    const auto size = ParseNumber<std::uint64_t>(line.value);
-    if (size) entry.download.digest.size = *size;
-    return size.has_value();
+    return Store(ParseNumber<std::uint64_t>(line.value), entry.download.digest.size);
   }
   if (key == "download-sha256") {
     entry.download.digest.sha256 = line.value;
@@ -146,13 +145,6 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   if (key == "time") entry.time = line.value;
   if (key == "download") entry.download.name = line.value;
   if (key == "target") entry.target = line.value;
-  if (key == "file") {
-    const std::optional<SavedFile> file = ParseSavedFile(line.value);
-    const auto same_name = [&](const SavedFile& saved) { return saved.name == file->name; };
-    const bool fresh = file && std::none_of(entry.files.begin(), entry.files.end(), same_name);
-    if (fresh) entry.files.push_back(*file);
-    return fresh;
-  }
   return key == "time" || key == "download" || key == "target";
 }
 
@@ -191,6 +183,14 @@ bool IsEntryName(const std::string& name) {
 }
 
 bool BySequence(const JournalEntry& a, const JournalEntry& b) { return a.sequence < b.sequence; }
+
+// The entry named `id` among `entries`, or null.
+const JournalEntry* Find(const std::vector<JournalEntry>& entries, const std::string& id) {
+  for (const JournalEntry& entry : entries) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -315,13 +315,13 @@ std::vector<JournalEntry> LeagueJournal::StandingUpdates() const {
 }
 
 bool LeagueJournal::HasUnfinished() const {
-  for (const std::string& name : DirectoryNames(directory_)) {
+  const std::vector<std::string> names = DirectoryNames(directory_);
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
     const std::string path = EntryPath(name);
-    if (!IsEntryName(name) || !IsDirectory(path)) continue;
+    if (!IsEntryName(name) || !IsDirectory(path)) return false;
     const std::optional<JournalEntry> entry = ReadEntry(path, name);
-    if (!entry || entry->state == EntryState::kStarted) return true;
-  }
-  return false;
+    return !entry || entry->state == EntryState::kStarted;
+  });
 }
 
 void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& download,
@@ -344,6 +344,7 @@ void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& downlo
   try {
     // The copies and the manifest are made durable together, in one batch of syncs.
     std::vector<NewFile> copies;
+    const std::string copies_folder = folder + "/";
     for (const std::string& name : league_files) {
       const bool again = std::any_of(entry.files.begin(), entry.files.end(),
                                      [&](const SavedFile& file) { return file.name == name; });
@@ -351,7 +352,7 @@ void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& downlo
       std::optional<std::vector<std::uint8_t>> bytes = ReadIfThere(name);
       if (!bytes) continue;
       entry.files.push_back(SavedFile{name, DigestOf(*bytes)});
-      copies.push_back(NewFile{folder + "/" + name, std::move(*bytes)});
+      copies.push_back(NewFile{copies_folder + name, std::move(*bytes)});
     }
     const std::string manifest = ManifestText(entry);
     copies.push_back(NewFile{folder + "/" + kManifestName,
@@ -423,14 +424,6 @@ std::string LeagueJournal::NewEntryId(EntryKind kind, float week, const std::str
     id = base + "-" + std::to_string(n);
   }
   return id;
-}
-
-const JournalEntry* LeagueJournal::Find(const std::vector<JournalEntry>& entries,
-                                        const std::string& id) const {
-  for (const JournalEntry& entry : entries) {
-    if (entry.id == id) return &entry;
-  }
-  return nullptr;
 }
 
 JournalEntry LeagueJournal::Base(const JournalEntry& entry) const {

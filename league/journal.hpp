@@ -126,7 +126,6 @@ class LeagueJournal {
  private:
   std::string EntryPath(const std::string& id) const { return directory_ + "/" + id; }
   std::string NewEntryId(EntryKind kind, float week, const std::string& time) const;
-  const JournalEntry* Find(const std::vector<JournalEntry>& entries, const std::string& id) const;
   JournalEntry Base(const JournalEntry& entry) const;
   std::vector<std::vector<std::uint8_t>> VerifiedCopies(const JournalEntry& entry) const;
   void PutBack(const JournalEntry& entry);

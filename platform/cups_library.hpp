@@ -34,6 +34,8 @@ inline constexpr char kCupsLibrary[] = "libcups.so.2";
 
 // The libcups functions, resolved in a loaded library.
 struct CupsFunctions {
+// A name cannot be parenthesized where it is declared.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define TABULON_CUPS_POINTER(name) decltype(&::name) name = nullptr;
   TABULON_CUPS_FUNCTIONS(TABULON_CUPS_POINTER)
 #undef TABULON_CUPS_POINTER

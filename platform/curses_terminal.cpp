@@ -54,6 +54,8 @@ constexpr cc_t kCtrlCCharacter = 3;
 // A terminfo string capability of the current terminal, or "" when it has none.
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
+  // (char*)-1 is terminfo's own answer for a name that is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }

@@ -29,12 +29,13 @@ std::string HomeDirectory() {
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return {};
   return found->pw_dir != nullptr ? found->pw_dir : "";
 }
 
 std::string DownloadFileName(std::string_view typed) {
-  const std::string name = WithHomeDirectory(typed, typed.starts_with("~/") ? HomeDirectory() : "");
+  std::string name = WithHomeDirectory(typed, typed.starts_with("~/") ? HomeDirectory() : "");
   struct stat info {};
   // A name holding NUL could not be opened as typed anyway; nothing is looked for.
   if (name.empty() || name.find('\0') != std::string::npos || lstat(name.c_str(), &info) == 0) {

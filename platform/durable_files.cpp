@@ -22,7 +22,7 @@ namespace {
 
 // On the stack while a file is read whole or hashed: 16 KiB reads a large download file in a
 // few dozen calls, and leaves 48 KiB of stack untouched that 64 KiB would keep resident.
-constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{16} * 1024;
 constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
 constexpr mode_t kNewDirectoryMode = 0777;
 
@@ -238,7 +238,8 @@ void RenamePath(const std::string& from, const std::string& to) {
 }
 
 void RemoveDirectoryQuietly(const std::string& path) {
-  for (const std::string& name : DirectoryNames(path)) unlink((path + "/" + name).c_str());
+  const std::string folder = path + "/";
+  for (const std::string& name : DirectoryNames(path)) unlink((folder + name).c_str());
   rmdir(path.c_str());
 }
 

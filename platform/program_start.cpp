@@ -65,8 +65,8 @@ std::string FindProgram(const std::string& name, bool search_path) {
   // Like the shell: the first runnable match wins; a match we may not run is reported only
   // when no runnable one follows.
   bool seen = false;
-  for (const std::string& directory : SearchDirectories()) {
-    const std::string path = directory + "/" + name;
+  for (std::string path : SearchDirectories()) {
+    path.append("/").append(name);
     const Candidate found = Examine(path);
     if (found == Candidate::kRunnable) return path;
     seen = seen || found == Candidate::kNotRunnable;

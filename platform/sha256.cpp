@@ -65,7 +65,10 @@ void CompressPortable(std::array<std::uint32_t, 8>& state, const std::uint8_t* b
 #if defined(__x86_64__)
 
 bool HasShaInstructions() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
   const bool sha = (ebx & (1u << 29)) != 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
@@ -79,8 +82,8 @@ bool HasShaInstructions() {
 __attribute__((target("sha,sse4.1,ssse3"))) void CompressWithShaInstructions(
     std::array<std::uint32_t, 8>& state, const std::uint8_t* blocks, std::size_t count) {
   const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
-  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
-  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data()));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data() + 4));
   const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
   const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
   __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
@@ -115,8 +118,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressWithShaInstructions(
   const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
   dcba = _mm_blend_epi16(feba, dchg, 0xF0);
   hgfe = _mm_alignr_epi8(dchg, feba, 8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), dcba);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), hgfe);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data() + 4), hgfe);
 }
 
 #else

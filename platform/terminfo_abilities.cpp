@@ -21,6 +21,8 @@ TerminalAbilities ReadTerminalAbilities(const std::string& term) {
   }
   abilities.described = true;
   const char* cup = tigetstr("cup");
+  // (char*)-1 is terminfo's own answer for a name that is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   abilities.addresses_cursor = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != 0;
   abilities.hardcopy = tigetflag("hc") > 0;
   del_curterm(set_curterm(before));

@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-constexpr std::size_t kTextWriteChunk = 64 * 1024;
+constexpr std::size_t kTextWriteChunk = std::size_t{64} * 1024;
 constexpr mode_t kTextFileMode = 0644;
 
 // The temporary name a text file is written under: hidden, beside the file, in its directory.

@@ -62,7 +62,7 @@ void TextScreen::PutInOrder(int page) const {
   int& first = first_row_[page];
   if (first == 0) return;
   Page& cells = pages_[page];
-  std::rotate(cells.begin(), cells.begin() + first * kScreenColumns, cells.end());
+  std::rotate(cells.begin(), cells.begin() + std::ptrdiff_t{first} * kScreenColumns, cells.end());
   first = 0;
 }
 
@@ -85,8 +85,8 @@ void TextScreen::Print(std::string_view text) {
   // column 80, as the PC did.
   while (!text.empty()) {
     if (cursor_.col > kScreenColumns) NewLine();
-    const std::size_t room = static_cast<std::size_t>(kScreenColumns - cursor_.col + 1);
-    const std::string_view piece = text.substr(0, room);
+    const int room = kScreenColumns - cursor_.col + 1;
+    const std::string_view piece = text.substr(0, static_cast<std::size_t>(room));
     Cell* cell = &At(work_, cursor_.row, cursor_.col);
     for (const char c : piece) *cell++ = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
     cursor_.col += static_cast<int>(piece.size());

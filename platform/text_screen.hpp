@@ -44,7 +44,7 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-using Page = std::array<Cell, kScreenRows * kScreenColumns>;
+using Page = std::array<Cell, std::size_t{kScreenRows} * kScreenColumns>;
 
 enum class CursorShape { kUnderline, kBlock };
 

@@ -25,12 +25,15 @@ class TuneReader {
     return pos_ < mml_.size() && std::toupper(static_cast<unsigned char>(mml_[pos_])) == c;
   }
 
+  bool AtDigit() const {
+    return pos_ < mml_.size() && std::isdigit(static_cast<unsigned char>(mml_[pos_])) != 0;
+  }
+
   // An optional decimal number; `fallback` when there is none.
   int Number(int fallback) {
-    if (pos_ >= mml_.size() || !std::isdigit(static_cast<unsigned char>(mml_[pos_])))
-      return fallback;
+    if (!AtDigit()) return fallback;
     int value = 0;
-    while (pos_ < mml_.size() && std::isdigit(static_cast<unsigned char>(mml_[pos_]))) {
+    while (AtDigit()) {
       value = value * 10 + (mml_[pos_++] - '0');
       if (value > 32767) value = 32767;
     }
@@ -62,19 +65,33 @@ class TuneReader {
     notes_.push_back(Note{hz, total * articulation_, total * (1 - articulation_)});
   }
 
+  // A note named by its letter, with its sharp or flat, its length and its dots.
+  void PlayLetter(char letter) {
+    int semitone = kSemitone[letter - 'A'];
+    if (Peek('#') || Peek('+')) {
+      ++pos_;
+      ++semitone;
+    } else if (Peek('-')) {
+      ++pos_;
+      --semitone;
+    }
+    const int length = Number(length_);
+    Sound(octave_ * 12 + semitone + 1, length > 0 ? length : length_, Dots());
+  }
+
+  // M and its letter: staccato, normal or legato.
+  void SetArticulation() {
+    if (pos_ >= mml_.size()) return;
+    const char mode = Next();
+    if (mode == 'S') articulation_ = 0.75;
+    if (mode == 'N') articulation_ = 0.875;
+    if (mode == 'L') articulation_ = 1.0;
+  }
+
   void Step() {
     const char c = Next();
     if (c >= 'A' && c <= 'G') {
-      int semitone = kSemitone[c - 'A'];
-      if (Peek('#') || Peek('+')) {
-        ++pos_;
-        ++semitone;
-      } else if (Peek('-')) {
-        ++pos_;
-        --semitone;
-      }
-      const int length = Number(length_);
-      Sound(octave_ * 12 + semitone + 1, length > 0 ? length : length_, Dots());
+      PlayLetter(c);
     } else if (c == 'N') {
       const int number = Number(0);
       Sound(number, length_, Dots());
@@ -95,11 +112,8 @@ class TuneReader {
       if (octave_ > 0) --octave_;
     } else if (c == '>') {
       if (octave_ < 6) ++octave_;
-    } else if (c == 'M' && pos_ < mml_.size()) {
-      const char mode = Next();
-      if (mode == 'S') articulation_ = 0.75;
-      if (mode == 'N') articulation_ = 0.875;
-      if (mode == 'L') articulation_ = 1.0;
+    } else if (c == 'M') {
+      SetArticulation();
     }
   }
 

@@ -152,8 +152,10 @@ std::optional<TitlePicture> DecodeTitlePicture(std::span<const std::uint8_t> fil
 
   TitlePicture picture{};
   for (int y = 0; y < kPictureHeight; ++y) {
-    const std::size_t row_start = (y % 2 ? kOddRowsOffset : 0) + (y / 2) * kBytesPerPixelRow;
-    std::uint8_t* pixel = &picture[static_cast<std::size_t>(y * kPictureWidth)];
+    const auto row = static_cast<std::size_t>(y);
+    const std::size_t row_start =
+        (row % 2 == 1 ? kOddRowsOffset : 0) + (row / 2) * kBytesPerPixelRow;
+    std::uint8_t* pixel = picture.data() + row * kPictureWidth;
     // A byte at a time, four pixels each, the leftmost in the high bits.
     for (int x = 0; x < kPictureWidth / 4; ++x) {
       const std::uint8_t byte = buffer[row_start + static_cast<std::size_t>(x)];

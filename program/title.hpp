@@ -14,7 +14,7 @@ inline constexpr int kPictureWidth = 320;
 inline constexpr int kPictureHeight = 200;
 
 // A 320x200 picture of the PC's four-colour graphics mode: one colour 0-3 a pixel, row by row.
-using TitlePicture = std::array<std::uint8_t, kPictureWidth * kPictureHeight>;
+using TitlePicture = std::array<std::uint8_t, std::size_t{kPictureWidth} * kPictureHeight>;
 
 // Decodes a memory-image file of that mode's screen buffer. The header names any segment and
 // length, so only an image that lies inside the mode's 16 KiB buffer at B800h is taken; anything

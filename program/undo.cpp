@@ -73,7 +73,7 @@ void UndoLastUpdate(ProgramContext& context) {
   TakeLeague(context);
   const std::vector<JournalEntry> standing = context.journal.StandingUpdates();
   if (standing.empty()) EndWithMessage(context, {"There is no update to undo."}, 1);
-  const JournalEntry update = standing.back();
+  const JournalEntry& update = standing.back();
   if (!AskToUndo(context, update)) ExitProgram(0);
   try {
     PutBackBefore(context, update);

@@ -66,7 +66,8 @@ void Type(Console& console, FieldState& field, char c) {
   // Ctrl+Q then y deletes from the cursor to the end: the y just typed goes with the rest.
   if (c == 'y' && field.ctrl_q && field.pos > 0) {
     const auto from = static_cast<std::size_t>(field.pos - 1);
-    field.text.replace(from, std::string::npos, field.text.size() - from, kFillChar);
+    const std::size_t rest = field.text.size() - from;
+    field.text.replace(from, rest, rest, kFillChar);
     --field.pos;
   }
   field.ctrl_q = false;

@@ -19,12 +19,12 @@ constexpr char kDoubleHorizontal = static_cast<char>(205);
 constexpr const char* kErrorTuneNotes = "T150L64MSO4BFC<GD<AL16E";
 
 // One row of a box: `left`, `inner` times `fill`, `right`, starting at (row, col).
-void BoxRow(Console& console, int row, int col, char left, char fill, int inner, char right) {
+void BoxRow(Console& console, int row, int col, char first, char fill, int inner, char last) {
   console.Locate(row, col);
   console.SetCursorVisible(false);
-  std::string cells(1, left);
+  std::string cells(1, first);
   cells.append(static_cast<std::size_t>(inner > 0 ? inner : 0), fill);
-  cells += right;
+  cells += last;
   console.Print(cells);
 }
 

@@ -286,7 +286,7 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
   console.SetPages(page, page + 1);
   if (lines.empty()) Stop(console, "text array dimensioned incorrectly");
   if (spec.Kind == 2) {
-    for (auto& line : lines) line = "  " + line + "  ";
+    for (auto& line : lines) line.insert(0, "  ").append("  ");
   }
   const Frame frame = Measure(spec, lines);
   if (spec.Row < 1 || spec.Col < 1 || frame.bottom > kScreenRows || frame.right > columns) {

@@ -81,11 +81,11 @@ bool FitsWhole(float rounded) {
 // number): such a record is then not written at all, rather than written wrapped or clamped.
 bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& record,
                  std::string& shown) {
-  const float stored =
-      column.season ? static_cast<float>(record.*column.season) : record.*column.season_single;
+  const float stored = column.season != nullptr ? static_cast<float>(record.*column.season)
+                                                : record.*column.season_single;
   const float week = bench ? 0.0f : value - stored;
   shown += column.label;
-  if (column.week) {
+  if (column.week != nullptr) {
     const float rounded = std::nearbyint(week);  // half to even in the default rounding mode
     if (!FitsWhole(rounded)) return false;
     record.*column.week = static_cast<std::int16_t>(rounded);
@@ -95,7 +95,7 @@ bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& re
     record.*column.week_single = week;
     shown += FormatSingle(week);
   }
-  if (column.season) {
+  if (column.season != nullptr) {
     const float rounded = std::nearbyint(value);
     if (!FitsWhole(rounded)) return false;
     record.*column.season = static_cast<std::int16_t>(rounded);

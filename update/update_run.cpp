@@ -54,7 +54,7 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
     PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
     PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
     name = EditField(ctx.console, name, 12, 15, kFileFieldWidth);
-    const std::string file = DownloadFileName(name);
+    std::string file = DownloadFileName(name);
     if (FileExists(file)) return file;
     ctx.answer = 1;
     if (!AskYesNo(ctx, 16, 27, "Can't Find This File", "Try Another File Name?")) {

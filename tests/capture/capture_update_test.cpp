@@ -119,7 +119,7 @@ struct CaptureResult {
   std::string err;
 };
 
-CaptureResult Capture(CaptureOptions options) {
+CaptureResult Capture(const CaptureOptions& options) {
   std::ostringstream out;
   std::ostringstream err;
   CaptureResult result;

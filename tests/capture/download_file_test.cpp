@@ -95,9 +95,10 @@ TEST(DownloadFile, EveryTeamOfTheTableHasOneBlockWithFiveSections) {
     for (int team = 1; team <= kTeamCount; ++team) {
       if (line == TeamName(team)) teams.push_back(line);
     }
-    headers += line.starts_with("PASSING  ") || line.starts_with("RECEIVING  ") ||
-               line.starts_with("INTERCEPTIONS  ") || line.starts_with("SACKS  ") ||
-               line.starts_with("RUSHING  ");
+    for (const char* header :
+         {"PASSING  ", "RECEIVING  ", "INTERCEPTIONS  ", "SACKS  ", "RUSHING  "}) {
+      if (line.starts_with(header)) ++headers;
+    }
   }
   std::vector<std::string> expected = {TeamName(kAtlantaFalcons)};
   for (int team = 1; team <= kTeamCount; ++team) {

@@ -118,8 +118,9 @@ TEST(StatisticsFile, APlayerKeepsHisIdAcrossATradeAndIsOnHisLatestTeam) {
   EXPECT_EQ(rex->teams, (std::vector<std::string>{"ATL", "BAL"}));
 
   // Namesakes with ids of their own stay apart.
-  int hales = 0;
-  for (const CsvPlayer& player : totals.players) hales += player.name == "Marcus Hale";
+  const auto hales =
+      std::count_if(totals.players.begin(), totals.players.end(),
+                    [](const CsvPlayer& player) { return player.name == "Marcus Hale"; });
   EXPECT_EQ(hales, 2);
 }
 

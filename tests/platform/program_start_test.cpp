@@ -76,7 +76,8 @@ TEST_F(ProgramStartTest, SearchesThePathForTheFirstRunnableMatch) {
     EXPECT_EQ(FailureNumber([] { FindProgram("bnb", true); }), 70);
   }
   MakeProgram("bnb", "#!/bin/sh\n");
-  for (const std::string& value : {one + "::" + two, ":" + one, one + ":"}) {
+  const std::string paths[] = {one + "::" + two, ":" + one, one + ":"};
+  for (const std::string& value : paths) {
     EnvironmentVariable path("PATH", value);  // an empty entry is the current directory
     EXPECT_EQ(FindProgram("bnb", true), "./bnb") << value;
   }

@@ -60,7 +60,7 @@ TEST_F(TextFilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
     Lines lines;
   };
   const std::string chunk_less_one(kTextReadChunk - 1, 'a');
-  const std::string long_line(100 * 1024, 'L');
+  const std::string long_line(std::size_t{100} * 1024, 'L');
   const Case cases[] = {
       {"", {}},
       {"one\r\ntwo\r\n", {"one", "two"}},

@@ -149,7 +149,7 @@ RunOutcome WholeUpdate(const RunKeys& keys) {
   run.Keys(keys);
   run.Finish(keys);
   try {
-    const RunOutcome outcome = run.Update();
+    RunOutcome outcome = run.Update();
     EXPECT_EQ(run.terminal.KeysLeft(), 0u) << run.Shown();
     return outcome;
   } catch (const KeyScriptExhausted&) {
@@ -456,7 +456,7 @@ RunOutcome UndoAnswering(const std::vector<int>& answer) {
   ProgramRun run;
   run.Keys(answer);
   run.Keys(std::vector<int>{kAnyKey});  // the message that follows
-  const RunOutcome outcome = run.Undo();
+  RunOutcome outcome = run.Undo();
   EXPECT_EQ(run.terminal.KeysLeft(), 0u) << run.Shown();
   return outcome;
 }

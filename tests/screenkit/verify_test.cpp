@@ -157,7 +157,7 @@ TEST_F(VerifyTest, LeftAndRightSwitchAndEnterConfirms) {
     ScriptedConsole run(c.keys);
     int answer = c.start;
     std::string line1 = "Sure?";
-    std::string line2 = "";
+    std::string line2;
     Verify(run.console, styles_, 8, 20, line1, line2, answer);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(run.terminal.KeyWaits(), static_cast<int>(c.keys.size()));

@@ -255,7 +255,7 @@ inline void WriteOwners(const std::vector<std::string>& teams) {
       bytes.push_back(static_cast<std::uint8_t>(i < name.size() ? name[i] : ' '));
     }
     for (std::size_t i = 30; i < kOwnerRecordLength; ++i) {
-      bytes.push_back(static_cast<std::uint8_t>(n * 7 + i));
+      bytes.push_back(static_cast<std::uint8_t>(static_cast<std::size_t>(n) * 7 + i));
     }
   }
   WriteFile("owners.dta", bytes);

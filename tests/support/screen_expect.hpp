@@ -35,7 +35,9 @@ inline std::vector<std::string> SplitRows(std::string_view text) {
 // Number of characters (not bytes) of a UTF-8 string.
 inline std::size_t Utf8Length(std::string_view text) {
   std::size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;  // not a continuation byte
+  }
   return n;
 }
 

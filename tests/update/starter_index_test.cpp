@@ -146,7 +146,7 @@ TEST(BuildStarterIndex, FindsTeamFilesWhateverTheirLetterCase) {
 }
 
 TEST(StarterLookup, FindsTheEntriesOfATeamWhoseNamesBeginWithThePrefixInIndexOrder) {
-  const auto entry = [](std::string name, int team) {
+  const auto entry = [](const std::string& name, int team) {
     StarterEntry e;
     e.PlayerName = name + std::string(kPlayerNameWidth - name.size(), ' ');
     e.NflTeam = static_cast<std::int16_t>(team);
