@@ -25,25 +25,7 @@ cmp -s <(head -c 17 "$league/WEEK5.CAP") <(printf 'ATLANTA FALCONS\r\n') ||
   e2e_fail "WEEK5.CAP does not begin with the Falcons and CR LF"
 
 e2e_start "$league" "$tabulon"
-e2e_wait_for "AUTOMATIC UPDATE"
-e2e_keys x
-e2e_wait_for "USA TODAY SPORTS CENTER download file"
-e2e_type "WEEK5.CAP"
-e2e_keys Enter
-e2e_wait_for "Input the week of play"
-e2e_keys Enter
-e2e_wait_for "Week 5"
-e2e_keys Enter
-e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
-e2e_keys Enter
-e2e_wait_for "NO PAUSES?"
-e2e_keys Enter
-e2e_wait_for "PRINT TO DISK" 20
-e2e_keys Down Enter
-e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
-e2e_keys x
-e2e_wait_for "Run Benchboss?"
-e2e_keys Right Enter
+e2e_update_week5
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "tabulon exit status $status, expected 0"
 

@@ -72,6 +72,30 @@ e2e_wait_exit() {
   cat "$E2E_SCRATCH/status"
 }
 
+# e2e_update_week5: the week-5 update of a league whose stored week is 4, as a person answers it:
+# from the title, WEEK5.CAP, the week offered, no pauses, the report to disk, NO to the game.
+e2e_update_week5() {
+  e2e_wait_for "AUTOMATIC UPDATE"
+  e2e_keys x
+  e2e_wait_for "USA TODAY SPORTS CENTER download file"
+  e2e_type "WEEK5.CAP"
+  e2e_keys Enter
+  e2e_wait_for "Input the week of play"
+  e2e_keys Enter
+  e2e_wait_for "Week 5"
+  e2e_keys Enter
+  e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
+  e2e_keys Enter
+  e2e_wait_for "NO PAUSES?"
+  e2e_keys Enter
+  e2e_wait_for "PRINT TO DISK" 20
+  e2e_keys Down Enter
+  e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
+  e2e_keys x
+  e2e_wait_for "Run Benchboss?"
+  e2e_keys Right Enter
+}
+
 # e2e_row N: row N (1-25) of the screen.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 

@@ -17,25 +17,7 @@ cp "$sample"/* "$league/"
 # The program starts after the recording does, so its first bytes are in it.
 e2e_start "$league" sh -c 'sleep 0.5; exec "$0"' "$tabulon"
 e2e_record "$output"
-e2e_wait_for "AUTOMATIC UPDATE"
-e2e_keys x
-e2e_wait_for "USA TODAY SPORTS CENTER download file"
-e2e_type "WEEK5.CAP"
-e2e_keys Enter
-e2e_wait_for "Input the week of play"
-e2e_keys Enter
-e2e_wait_for "Week 5"
-e2e_keys Enter
-e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
-e2e_keys Enter
-e2e_wait_for "NO PAUSES?"
-e2e_keys Enter
-e2e_wait_for "PRINT TO DISK" 20
-e2e_keys Down Enter
-e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
-e2e_keys x
-e2e_wait_for "Run Benchboss?"
-e2e_keys Right Enter
+e2e_update_week5
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
 sleep 0.2
