@@ -26,18 +26,6 @@ constexpr std::size_t kReadChunk = std::size_t{16} * 1024;
 constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
 constexpr mode_t kNewDirectoryMode = 0777;
 
-// Opens a regular file for reading without waiting on it, then lets reads wait as usual.
-UniqueFd OpenRegularForReading(const std::string& path) {
-  int fd = OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    CloseQuietly(fd);
-    throw TrappedFailure(kPathFileAccessError).About(path);
-  }
-  ClearNonBlocking(fd);
-  return UniqueFd(fd);
-}
-
 // Reads `fd` to its end, handing each piece to `take`, until `take` says it has had enough.
 template <typename Take>
 void ReadToEnd(int fd, Take&& take) {
@@ -114,7 +102,7 @@ long ProcessIdIn(int fd) {
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit) {
-  const UniqueFd fd = OpenRegularForReading(path);
+  const UniqueFd fd(OpenRegularFile(path, O_RDONLY));
   std::vector<std::uint8_t> bytes;
   OnFile(path, [&] {
     ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
@@ -127,7 +115,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
 }
 
 FileDigest DigestOfFile(const std::string& path) {
-  const UniqueFd fd = OpenRegularForReading(path);
+  const UniqueFd fd(OpenRegularFile(path, O_RDONLY));
   Sha256 hash;
   std::uint64_t size = 0;
   OnFile(path, [&] {

@@ -48,6 +48,17 @@ int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   return fd;
 }
 
+int OpenRegularFile(const std::string& name, int access) {
+  int fd = OpenOrThrow(name, access | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseQuietly(fd);
+    throw TrappedFailure(kPathFileAccessError).About(name);
+  }
+  OnFile(name, [&] { ClearNonBlocking(fd); });
+  return fd;
+}
+
 void CloseOrThrow(int fd) {
   if (sys::Close(fd) != 0 && errno != EINTR) ThrowForErrno(errno);
 }

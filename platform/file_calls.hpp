@@ -34,6 +34,11 @@ void AfterInterruption();
 // a NUL byte is a bad name; a missing directory on the way is told apart from a missing file.
 int OpenOrThrow(const std::string& name, int flags, mode_t mode = 0);
 
+// Opens the regular file `name` with `access` (O_RDONLY or O_RDWR). Opened without waiting, so
+// that a FIFO in its place cannot hold the program, and anything but a regular file is refused
+// (error 75) before a byte is read; reads and writes then wait as usual.
+int OpenRegularFile(const std::string& name, int access);
+
 // Closes `fd` and reports a failed close (a network file system may report a full disk here).
 void CloseOrThrow(int fd);
 

@@ -2,7 +2,6 @@
 #include "platform/record_file.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,16 +16,7 @@ namespace tabulon {
 RecordFile::RecordFile(const std::string& name, std::size_t record_length, Access access)
     : name_(name), length_(record_length) {
   if (record_length == 0) throw TrappedFailure(kIllegalArgument);
-  // Opened without waiting, so a FIFO in a league file's place cannot hold the program; anything
-  // but a regular file is refused before a byte is read.
-  const int mode = access == Access::kReadOnly ? O_RDONLY : O_RDWR;
-  fd_ = OpenOrThrow(name, mode | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    CloseQuietly(fd_);
-    throw TrappedFailure(kPathFileAccessError).About(name);
-  }
-  OnFile(name_, [&] { ClearNonBlocking(fd_); });
+  fd_ = OpenRegularFile(name, access == Access::kReadOnly ? O_RDONLY : O_RDWR);
 }
 
 RecordFile::~RecordFile() { CloseQuietly(fd_); }

@@ -43,15 +43,7 @@ void CheckReplaceable(const std::string& name) {
 }  // namespace
 
 TextReader::TextReader(const std::string& name) : name_(name) {
-  // Opened without waiting, so that a FIFO given as the name cannot hold the program; anything
-  // but a regular file is refused before a byte is read.
-  fd_ = OpenOrThrow(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    CloseQuietly(fd_);
-    throw TrappedFailure(kPathFileAccessError).About(name);
-  }
-  OnFile(name_, [&] { ClearNonBlocking(fd_); });
+  fd_ = OpenRegularFile(name, O_RDONLY);
 }
 
 TextReader::~TextReader() { CloseQuietly(fd_); }
