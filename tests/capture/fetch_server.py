@@ -29,6 +29,9 @@ import time
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "fetch-test"
+    # A short answer (a 304) otherwise waits for the client's delayed acknowledgement of the
+    # TLS session tickets, some 40 ms that are the server's and not the client's.
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):  # the default logs every request on stderr
         pass
@@ -40,11 +43,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.headers.get("If-Modified-Since", "-")))
 
     def content(self, name):
+        """The file's bytes, date and ETag; read again only when it changed."""
         path = os.path.join(self.server.root, os.path.basename(name))
         if not name or not os.path.isfile(path):
-            return None, None
-        with open(path, "rb") as f:
-            return f.read(), os.stat(path).st_mtime
+            return None, None, None
+        info = os.stat(path)
+        key = (path, info.st_mtime_ns, info.st_size)
+        with self.server.log_lock:
+            if key not in self.server.files:
+                with open(path, "rb") as f:
+                    body = f.read()
+                etag = '"%s"' % hashlib.sha256(body).hexdigest()[:16]
+                self.server.files[key] = (body, info.st_mtime, etag)
+            return self.server.files[key]
 
     def answer(self, status, headers=(), body=b""):
         self.note(status)
@@ -59,7 +70,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         prefix, _, name = self.path.rpartition("/")
         prefix = prefix.strip("/")
-        body, mtime = self.content(name)
+        body, mtime, etag = self.content(name)
         port = self.server.server_address[1]
         if prefix in ("redirect", "to-http"):
             scheme = "https" if prefix == "redirect" else "http"
@@ -73,10 +84,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif prefix == "slow":
             self.trickle(body)
         else:
-            self.serve(body, mtime)
+            self.serve(body, mtime, etag)
 
-    def serve(self, body, mtime):
-        etag = '"%s"' % hashlib.sha256(body).hexdigest()[:16]
+    def serve(self, body, mtime, etag):
         validators = [("ETag", etag),
                       ("Last-Modified", email.utils.formatdate(mtime, usegmt=True))]
         if self.headers.get("If-None-Match") == etag:
@@ -119,6 +129,7 @@ def main():
     server.root = args.root
     server.log_path = args.log
     server.log_lock = threading.Lock()
+    server.files = {}
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
