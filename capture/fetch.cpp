@@ -30,8 +30,8 @@ constexpr char kSeasonFileAddress[] =
 constexpr char kUserAgent[] = "tabulon-capture/" TABULON_VERSION;
 constexpr int kNameTries = 100;
 
-constexpr std::size_t kBarWidth = 24;
-constexpr std::size_t kLongestShownName = 30;
+constexpr std::size_t kBarWidth = 20;
+constexpr std::size_t kLongestShownName = 24;  // the whole line within 80 columns
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
 // The body as it arrives, in a file of its own in the cache directory; removed unless it takes
@@ -261,9 +261,7 @@ std::string ProgressText(std::string_view name, std::uint64_t received, std::uin
   }
   const std::uint64_t shown = std::min(received, expected);
   const auto filled = static_cast<std::size_t>(shown * kBarWidth / expected);
-  text.precision(1);
-  text << std::fixed << static_cast<double>(shown) / 1e6 << " of "
-       << static_cast<double>(expected) / 1e6 << " MB [" << std::string(filled, '#')
+  text << SizeText(shown) << " of " << SizeText(expected) << " [" << std::string(filled, '#')
        << std::string(kBarWidth - filled, '.') << "] " << shown * 100 / expected << "%";
   return text.str();
 }

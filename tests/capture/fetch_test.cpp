@@ -291,9 +291,11 @@ TEST(FetchProgress, SizesAndTheBarReadAsAPersonWould) {
     std::string text;
   };
   const Case cases[] = {
-      {0, 9'123'456, "week.csv  0.0 of 9.1 MB [........................] 0%"},
-      {4'561'728, 9'123'456, "week.csv  4.6 of 9.1 MB [############............] 50%"},
-      {9'123'456, 9'123'456, "week.csv  9.1 of 9.1 MB [########################] 100%"},
+      {0, 9'123'456, "week.csv  0 bytes of 9.1 MB [....................] 0%"},
+      {4'561'728, 9'123'456, "week.csv  4.6 MB of 9.1 MB [##########..........] 50%"},
+      {9'123'456, 9'123'456, "week.csv  9.1 MB of 9.1 MB [####################] 100%"},
+      {2'500, 4'770, "week.csv  2.5 kB of 4.8 kB [##########..........] 52%"},
+      {5'000, 4'770, "week.csv  4.8 kB of 4.8 kB [####################] 100%"},
       {999, 0, "week.csv  999 bytes"},
       {12'345, 0, "week.csv  12.3 kB"},
       {9'123'456, 0, "week.csv  9.1 MB"},
@@ -302,6 +304,8 @@ TEST(FetchProgress, SizesAndTheBarReadAsAPersonWould) {
     EXPECT_EQ(ProgressText("week.csv", c.received, c.expected), c.text)
         << c.received << " of " << c.expected;
   }
+  // Redrawn over itself with a carriage return, the line must never wrap on 80 columns.
+  EXPECT_LT(ProgressText(std::string(200, 'x'), 999'900'000, 999'900'000).size(), 80U);
 }
 
 }  // namespace
