@@ -175,6 +175,29 @@ void RequireRegularOrAbsent(const std::string& path) {
   }
 }
 
+// The request, conditional on the validators of the copy held when there is one.
+HttpsRequest AskFor(const FetchRequest& request, const std::optional<Validators>& held) {
+  HttpsRequest ask{request.url, "", "", request.size_limit, kUserAgent};
+  if (held) {
+    ask.if_none_match = held->etag;
+    ask.if_modified_since = held->last_modified;
+  }
+  return ask;
+}
+
+// Puts the file that arrived in the copy's place, with its validators; returns its size.
+std::uint64_t KeepNewCopy(const std::string& url, const HttpsResponse& response,
+                          const CacheEntry& entry, PartialFile& partial) {
+  // The validators go first: until the rename they describe a file that is not the copy, and
+  // a run that stops in between leaves validators that no longer match and are not used.
+  Validators fetched{url, "", "", partial.Finish()};
+  if (StorableValidator(response.etag)) fetched.etag = response.etag;
+  if (StorableValidator(response.last_modified)) fetched.last_modified = response.last_modified;
+  WriteWholeFile(entry.validators, FormatValidators(fetched));
+  partial.Replace(entry.file);
+  return fetched.file.size;
+}
+
 }  // namespace
 
 std::string SeasonFileUrl(int season) {
@@ -200,14 +223,9 @@ std::string FetchToCache(const FetchRequest& request, const HttpsTransport& tran
   const CacheEntry entry = CacheEntryFor(request.cache_directory, request.url);
   RequireRegularOrAbsent(entry.file);
   const std::optional<Validators> held = ValidatorsOfHeldCopy(entry, request.url);
-  HttpsRequest ask{request.url, "", "", request.size_limit, kUserAgent};
-  if (held) {
-    ask.if_none_match = held->etag;
-    ask.if_modified_since = held->last_modified;
-  }
-
   PartialFile partial(entry.partial);
-  const HttpsResponse response = Transfer(request, transport, ask, entry, partial, err);
+  const HttpsResponse response =
+      Transfer(request, transport, AskFor(request, held), entry, partial, err);
   if (response.status == 304 && held) {
     err << kProgram << "the copy of " << request.url << " in " << entry.file << " is current ("
         << SizeText(held->file.size) << ")\n";
@@ -217,16 +235,9 @@ std::string FetchToCache(const FetchRequest& request, const HttpsTransport& tran
     throw CaptureError(
         FailureText(request.url, "the server answered " + std::to_string(response.status), entry));
   }
-
-  // The validators go first: until the rename they describe a file that is not the copy, and
-  // a run that stops in between leaves validators that no longer match and are not used.
-  Validators fetched{request.url, "", "", partial.Finish()};
-  if (StorableValidator(response.etag)) fetched.etag = response.etag;
-  if (StorableValidator(response.last_modified)) fetched.last_modified = response.last_modified;
-  WriteWholeFile(entry.validators, FormatValidators(fetched));
-  partial.Replace(entry.file);
+  const std::uint64_t size = KeepNewCopy(request.url, response, entry, partial);
   err << kProgram << "fetched " << (held ? "a newer copy of " : "") << request.url << " ("
-      << SizeText(fetched.file.size) << ") into " << entry.file << "\n";
+      << SizeText(size) << ") into " << entry.file << "\n";
   return entry.file;
 }
 

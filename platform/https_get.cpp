@@ -121,14 +121,23 @@ const char* NonEmptyEnvironment(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Every option is one the transfer's safety or its callbacks rely on: a libcurl that refuses one
+// (built without it, too old) is not used at all.
+template <typename Value>
+void SetOption(CURL* curl, CURLoption option, Value value) {
+  if (curl_easy_setopt(curl, option, value) != CURLE_OK) {
+    throw HttpsFailure("this libcurl lacks what a safe transfer needs", 0);
+  }
+}
+
 // The certificate authorities trusted: the system's, unless the user names others the way the
 // curl command reads them.
 void ChooseTrustedAuthorities(CURL* curl) {
   const char* file = NonEmptyEnvironment("CURL_CA_BUNDLE");
   if (file == nullptr) file = NonEmptyEnvironment("SSL_CERT_FILE");
-  if (file != nullptr) curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+  if (file != nullptr) SetOption(curl, CURLOPT_CAINFO, file);
   if (const char* directory = NonEmptyEnvironment("SSL_CERT_DIR")) {
-    curl_easy_setopt(curl, CURLOPT_CAPATH, directory);
+    SetOption(curl, CURLOPT_CAPATH, directory);
   }
 }
 
@@ -149,30 +158,30 @@ HeaderList ConditionalHeaders(const HttpsRequest& request) {
 
 void SetOptions(CURL* curl, const HttpsRequest& request, curl_slist* headers, Transfer& transfer,
                 char* error_text) {
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kHttpsOnly);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kHttpsOnly);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirections);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  SetOption(curl, CURLOPT_URL, request.url.c_str());
+  SetOption(curl, CURLOPT_PROTOCOLS_STR, kHttpsOnly);
+  SetOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, kHttpsOnly);
+  SetOption(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  SetOption(curl, CURLOPT_MAXREDIRS, kMaxRedirections);
+  SetOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  SetOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   ChooseTrustedAuthorities(curl);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.size_limit));
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever compression libcurl decodes
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, request.user_agent.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  SetOption(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  SetOption(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+  SetOption(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+  SetOption(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.size_limit));
+  SetOption(curl, CURLOPT_FAILONERROR, 1L);
+  SetOption(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever compression libcurl decodes
+  SetOption(curl, CURLOPT_USERAGENT, request.user_agent.c_str());
+  SetOption(curl, CURLOPT_HTTPHEADER, headers);
   // Signals stay ours: libcurl must not use them for its own timeouts.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, TakeBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TakeProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  SetOption(curl, CURLOPT_NOSIGNAL, 1L);
+  SetOption(curl, CURLOPT_ERRORBUFFER, error_text);
+  SetOption(curl, CURLOPT_WRITEFUNCTION, TakeBody);
+  SetOption(curl, CURLOPT_WRITEDATA, &transfer);
+  SetOption(curl, CURLOPT_NOPROGRESS, 0L);
+  SetOption(curl, CURLOPT_XFERINFOFUNCTION, TakeProgress);
+  SetOption(curl, CURLOPT_XFERINFODATA, &transfer);
 }
 
 std::string StatusText(long status) {
