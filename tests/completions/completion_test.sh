@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
-# Bash completion of the real programs: bash_completion_test.sh COMPLETION-FILE TABULON CAPTURE
+# Shell completion of the real programs: completion_test.sh bash|zsh COMPLETIONS-DIR TABULON CAPTURE
 # Every option a program's --help names is completed, and an option's value, or an operand,
 # completes to what it names: files, directories, statistics files, or nothing.
 set -euo pipefail
 
-completion=$(realpath "$1") tabulon=$(realpath "$2") capture=$(realpath "$3")
+shell=$1
+completions=$(realpath "$2") tabulon=$(realpath "$3") capture=$(realpath "$4")
+here=$(realpath "$(dirname "$0")")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-completion.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
-set +eu  # bash-completion is written for interactive shells
-source /usr/share/bash-completion/bash_completion
-source "$completion"
-set -eu
+if [ "$shell" = bash ]; then
+  set +eu  # bash-completion is written for interactive shells
+  source /usr/share/bash-completion/bash_completion
+  source "$completions/tabulon.bash"
+  set -eu
+fi
 
 # The candidates for the last word of LINE, sorted, on one line. An empty last word is written
 # as a trailing space, as when Tab is pressed after one.
 complete_line() {
   local line=$1
+  if [ "$shell" = zsh ]; then
+    zsh -f "$here/zsh_complete.zsh" "$completions" "$line" | paste -sd ' ' -
+    return
+  fi
   local -a words
   read -ra words <<<"$line"
   [[ $line == *" " ]] && words+=("")
@@ -31,7 +39,7 @@ complete_line() {
 }
 
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $shell: $*" >&2
   failures=$((failures + 1))
 }
 
@@ -74,4 +82,4 @@ TABULON |WEEK2.CSV notes.txt season week.csv
 EOF
 
 [ "$failures" = 0 ] || exit 1
-echo "PASS: bash completion"
+echo "PASS: $shell completion"
