@@ -63,7 +63,8 @@ _tabulon()
     [[ ${1##*/} == tabulon-capture && ($cur == "" || $cur == -) ]] && stdin=-
 
     if [[ $cur == -* && -z $options_ended ]]; then
-        COMPREPLY=($(compgen -W '"${options[@]}" $stdin' -- "$cur"))
+        # shellcheck disable=SC2016  # single quotes: compgen expands the list itself, once
+        mapfile -t COMPREPLY < <(compgen -W '${options[*]} $stdin' -- "$cur")
         return
     fi
     case ${1##*/} in
