@@ -80,7 +80,7 @@ Outcome Capture(const CaptureOptions& options, std::ostream& err) {
   const ReportHeading heading{options.filter.week, totals.season};
   Outcome outcome;
   if (const std::optional<std::string> league = LeagueDirectory(options)) {
-    const std::vector<RosterPlayer> roster = ReadRoster(*league);
+    const std::vector<RosterPlayer> roster = ReadLeague(*league).roster;
     const LeagueMatch match = MatchLeague(roster, totals, franchises);
     outcome.download = FormatDownload(match.lines);
     outcome.report = LeagueReport(heading, match, roster);

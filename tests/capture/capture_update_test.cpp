@@ -329,6 +329,30 @@ TEST(Capture, WithoutALeagueEveryPlayerIsWrittenUnderHisLatestTeam) {
   EXPECT_NE(plain.out.find("\r\nQUAYLE,ODELL       3    12"), std::string::npos) << plain.out;
 }
 
+// The league is only read: a league its user may not write (another user's folder, read-only
+// media) is captured all the same.
+TEST(Capture, ReadsALeagueItsUserMayNotWrite) {
+  namespace fs = std::filesystem;
+  UpdateHarness h;
+  WriteLeague();
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::others_read;
+  for (const auto& entry : fs::directory_iterator(h.dir.Path())) {
+    fs::permissions(entry.path(), read_only);
+  }
+  fs::permissions(h.dir.Path(), read_only | fs::perms::owner_exec | fs::perms::others_exec);
+  ScratchDir out;
+  OpenToEveryone(out.Path());
+  CaptureOptions options = CaptureOf(kData + "/stats_player_week_2026.csv", 3, out / "WEEK3.CAP");
+  options.league_dir = h.dir.Path().string();
+  EXPECT_TRUE(AsUnprivilegedUser([&] {
+    const CaptureResult result = Capture(options);
+    return result.status == capture::kStartersMissing &&
+           result.err.starts_with("Week 3 of season 2026: 10 of 13 starters found.") &&
+           ReadFileText(out / "WEEK3.CAP").starts_with("ATLANTA FALCONS\r\n");
+  }));
+  fs::permissions(h.dir.Path(), fs::perms::owner_all);
+}
+
 TEST(Capture, ALeagueNamedThatHoldsNoneIsBadInput) {
   ScratchWorkDir dir;
   CaptureOptions options = CaptureOf(kData + "/player_stats_2026.csv", 3, "WEEK3.CAP");
