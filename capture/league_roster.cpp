@@ -79,6 +79,25 @@ League LeagueHere() {
 
 }  // namespace
 
+Figures StoredSeason(const PlayerRecord& r) {
+  Figures stored{};
+  stored[kPassAtt] = r.SeasonPassAtt;
+  stored[kPassComp] = r.SeasonPassComp;
+  stored[kPassYards] = r.SeasonPassYards;
+  stored[kPassTD] = r.SeasonPassTD;
+  stored[kPassInt] = r.SeasonPassInt;
+  stored[kRushAtt] = r.SeasonRushAtt;
+  stored[kRushYards] = r.SeasonRushYards;
+  stored[kRushTD] = r.SeasonRushTD;
+  stored[kRec] = r.SeasonRec;
+  stored[kRecYards] = r.SeasonRecYards;
+  stored[kRecTD] = r.SeasonRecTD;
+  stored[kDefInt] = r.SeasonDefInt;
+  stored[kDefTD] = r.SeasonDefTD;
+  stored[kSacks] = r.SeasonSacks;
+  return stored;
+}
+
 bool HoldsLeague(const std::string& dir) {
   InDirectory here(dir);
   return FileExists(LeagueFileName(kOwnersFile));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/figures.hpp"
 #include "league/records.hpp"
 #include "update/update_run.hpp"
 
@@ -26,6 +27,9 @@ struct League {
 // the same afterwards. Throws CaptureError when the league cannot be read, naming the Tabulon
 // error.
 League ReadLeague(const std::string& dir);
+
+// The season totals a record holds, as the download file's statistics.
+Figures StoredSeason(const PlayerRecord& record);
 
 // True when `dir` holds a league, that is an owners.dta in any letter case.
 bool HoldsLeague(const std::string& dir);
