@@ -5,11 +5,19 @@
 // starters the update then reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "capture/capture_run.hpp"
+#include "capture/league_match.hpp"
+#include "capture/league_roster.hpp"
+#include "capture/season_totals.hpp"
+#include "league/league_files.hpp"
+#include "league/tables.hpp"
 #include "platform/keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/update_run.hpp"
@@ -379,6 +387,89 @@ TEST(Capture, ALeagueNamedThatHoldsNoneIsBadInput) {
   EXPECT_EQ(result.err, "tabulon-capture: " + dir.Path().string() +
                             " holds no league: there is no owners.dta\n");
   EXPECT_FALSE(std::filesystem::exists("WEEK3.CAP"));
+}
+
+// --- the sample league and its statistics file ---------------------------------------------------
+
+capture::SeasonTotals SampleTotals(int week) {
+  std::ifstream in(std::string(TABULON_SAMPLE_DIR) + "/stats_player_week_2026.csv",
+                   std::ios::binary);
+  capture::SeasonFilter filter;
+  filter.week = week;
+  return capture::ReadSeasonTotals(in, filter);
+}
+
+// The figure a record holds for a sum, as the update stores it.
+double Stored(capture::Stat stat, double sum) {
+  return stat == capture::kSacks ? sum : std::nearbyint(sum);
+}
+
+// The sample's statistics file goes on where its league stopped: weeks 1 to 4 sum to the season
+// totals its team files hold, so that capturing week 5 stores each player's own week-5 figures.
+TEST(SampleStatistics, ContinueTheSampleLeague) {
+  UpdateHarness h;
+  for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
+    std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
+  }
+  const capture::League league = capture::ReadLeague(".");
+  const capture::SeasonTotals week4 = SampleTotals(4);
+  const capture::LeagueMatch before =
+      capture::MatchLeague(league.roster, week4, capture::Franchises(), {}, {});
+  EXPECT_EQ(before.starters_found, 82);  // not the nickname, nor the player without statistics
+  for (const capture::WrittenLine& written : before.written) {
+    for (const std::size_t member : written.members) {
+      const capture::Figures stored = capture::StoredSeason(league.roster[member].record);
+      for (std::size_t stat = 0; stat < capture::kStatCount; ++stat) {
+        EXPECT_EQ(Stored(static_cast<capture::Stat>(stat), written.line.figures[stat]),
+                  stored[stat])
+            << league.roster[member].record.Name << " statistic " << stat;
+      }
+    }
+  }
+
+  // Week 5, the nickname confirmed, then Tabulon's own update.
+  CaptureOptions options =
+      CaptureOf(std::string(TABULON_SAMPLE_DIR) + "/stats_player_week_2026.csv", 5, "WEEK5.CAP");
+  options.confirmations = {"MCFARQUHAR,DELBERT=00-9000044"};
+  const CaptureResult week5 = Capture(options);
+  EXPECT_EQ(week5.status, capture::kNeedsAttention) << week5.err;  // one starter has no rows
+  EXPECT_TRUE(week5.err.starts_with("Week 5 of season 2026: 83 of 84 starters found.\n"))
+      << week5.err;
+  Update(h, "WEEK5.CAP");
+  EXPECT_EQ(ProblemPlayers(), std::vector<std::string>{"GREYTHORN,NOLAN"});
+
+  const capture::SeasonTotals totals5 = SampleTotals(5);
+  const capture::League after = capture::ReadLeague(".");
+  const std::vector<capture::Link> links = capture::ReadRegister(".");
+  int checked = 0;
+  for (const capture::RosterPlayer& player : after.roster) {
+    const capture::Figures season = capture::StoredSeason(player.record);
+    const capture::Link* link = nullptr;
+    for (const capture::Link& candidate : links) {
+      if (candidate.name == player.record.Name) link = &candidate;
+    }
+    if (link == nullptr) continue;
+    const auto id = [&](const capture::SeasonTotals& totals) -> capture::Figures {
+      for (const capture::CsvPlayer& csv : totals.players) {
+        if (csv.id == link->player_id) return csv.sums;
+      }
+      return {};
+    };
+    const capture::Figures through5 = id(totals5);
+    const capture::Figures through4 = id(week4);
+    // A bench player's week counts for nothing: the update stores his weekly figures as 0.
+    const double starter = player.entry.Slot < kBenchSlot ? 1 : 0;
+    EXPECT_EQ(season[capture::kRec], through5[capture::kRec]) << player.record.Name;
+    EXPECT_EQ(player.record.WeekRec, starter * (through5[capture::kRec] - through4[capture::kRec]))
+        << player.record.Name;
+    EXPECT_EQ(season[capture::kRushYards], through5[capture::kRushYards]) << player.record.Name;
+    EXPECT_EQ(player.record.WeekRushYards,
+              starter * (through5[capture::kRushYards] - through4[capture::kRushYards]))
+        << player.record.Name;
+    EXPECT_EQ(season[capture::kSacks], through5[capture::kSacks]) << player.record.Name;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 89);
 }
 
 }  // namespace
