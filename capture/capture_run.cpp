@@ -200,10 +200,12 @@ void Capture::Checks() {
   std::vector<std::optional<std::string>> warnings = {WeekNotOver(totals_, options_.filter),
                                                       SectionsNotRead(totals_)};
   if (league_) {
-    warnings.push_back(WeekNotAhead(options_.filter.week, league_->league.stored_week));
-    decreases_ = TotalsGoingDown(*match_, league_->league.roster);
-    attention_ =
-        match_->starters_found < match_->starters || match_->to_confirm > 0 || !decreases_.empty();
+    const std::optional<std::string> not_ahead =
+        WeekNotAhead(options_.filter.week, league_->league.stored_week);
+    warnings.push_back(not_ahead);
+    // Only then: in a week ahead of the league's a season total goes down with yards lost.
+    if (not_ahead) decreases_ = TotalsGoingDown(*match_, league_->league.roster);
+    attention_ = match_->starters_found < match_->starters || match_->to_confirm > 0;
   }
   for (const std::optional<std::string>& warning : warnings) {
     if (!warning) continue;

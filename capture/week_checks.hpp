@@ -34,7 +34,8 @@ std::optional<std::string> WeekNotAhead(int week, float stored_week);
 std::optional<std::string> SectionsNotRead(const SeasonTotals& totals);
 
 // A rostered player whose season totals the download would lower: the update would give him a
-// negative figure for the week.
+// negative figure for the week. Worth telling when the week asked is not ahead of the league's,
+// where it is the trace of a mistake; in a week ahead a total goes down with yards lost.
 struct Decrease {
   std::size_t player = 0;  // place in the roster
   struct Fall {
