@@ -238,11 +238,25 @@ class Matcher {
   std::vector<std::size_t> Fitting(std::size_t member, Rule rule, bool on_team) const;
   std::vector<std::size_t> Closest(std::size_t member) const;
   std::vector<std::size_t> LinksOfNameElsewhere(std::size_t member) const;
+  // The rostered players who claim one player of the file, and the strongest claim's rank.
+  struct Claims {
+    std::size_t candidate;
+    const std::vector<std::size_t>& members;
+    int top = 0;
+    std::size_t top_member = 0;  // a member whose claim has that rank
+    bool one_top_group = false;  // the claims of that rank are one group's
+  };
   void SettleSharedPlayers();
+  void SettleClaims(std::size_t candidate, const std::vector<std::size_t>& members);
+  Decision SettledClaim(std::size_t member, const Claims& claims);
   void Settle(const Group& group);
   void WriteLine(const Group& group, std::size_t candidate);
   void Collect();
   std::optional<Link> NewLink(std::size_t member) const;
+  std::vector<bool> LinedAfterRun() const;
+  void Note(RegisterNote::Kind kind, const Link& link, int from_team = 0);
+  void Refresh(std::size_t member, Link& link);
+  std::optional<Link> Kept(std::size_t k, const std::vector<bool>& lined);
   void KeepRegister();
 
   const std::vector<RosterPlayer>& roster_;
@@ -437,46 +451,49 @@ void Matcher::SettleSharedPlayers() {
   for (std::size_t i = 0; i < roster_.size(); ++i) {
     if (decisions_[i].kind == Decision::kWrite) claims[decisions_[i].candidate].push_back(i);
   }
-  for (const auto& [candidate, members] : claims) {
-    int top = 0;
-    for (const std::size_t member : members) top = std::max(top, Rank(decisions_[member]));
-    std::vector<std::size_t> top_groups;
-    std::size_t top_member = members.front();
-    for (const std::size_t member : members) {
-      if (Rank(decisions_[member]) != top) continue;
-      top_member = member;
-      if (std::find(top_groups.begin(), top_groups.end(), group_of_[member]) == top_groups.end()) {
-        top_groups.push_back(group_of_[member]);
-      }
-    }
+  for (const auto& claim : claims) {
+    const std::vector<std::size_t>& members = claim.second;
     const bool one_group = std::all_of(members.begin(), members.end(), [&](std::size_t member) {
       return group_of_[member] == group_of_[members.front()];
     });
-    if (one_group) continue;
-    std::vector<Decision> settled;
-    for (const std::size_t member : members) {
-      const Decision& decision = decisions_[member];
-      const auto other = [&] {
-        for (const std::size_t them : members) {
-          if (group_of_[them] != group_of_[member] && Rank(decisions_[them]) >= Rank(decision)) {
-            return them;
-          }
-        }
-        return top_member;
-      };
-      if (Rank(decision) < top) {
-        if (decision.linked && top == 2) link_overruled_[member] = true;
-        settled.push_back(ToConfirm(Why::kLinkedToOther, {candidate}, top_member));
-      } else if (top_groups.size() == 1) {
-        settled.push_back(decision);
-      } else if (top > 0) {
-        settled.push_back(NotWritten(Why::kSameLink, other()));
-      } else {
-        settled.push_back(ToConfirm(Why::kFitsAnother, {candidate}, other()));
-      }
-    }
-    for (std::size_t n = 0; n < members.size(); ++n) decisions_[members[n]] = settled[n];
+    if (!one_group) SettleClaims(claim.first, members);
   }
+}
+
+// Claims of several groups on one player of the file.
+void Matcher::SettleClaims(std::size_t candidate, const std::vector<std::size_t>& members) {
+  Claims claims{candidate, members};
+  for (const std::size_t member : members)
+    claims.top = std::max(claims.top, Rank(decisions_[member]));
+  std::vector<std::size_t> top_groups;
+  for (const std::size_t member : members) {
+    if (Rank(decisions_[member]) != claims.top) continue;
+    claims.top_member = member;
+    if (std::find(top_groups.begin(), top_groups.end(), group_of_[member]) == top_groups.end()) {
+      top_groups.push_back(group_of_[member]);
+    }
+  }
+  claims.one_top_group = top_groups.size() == 1;
+  std::vector<Decision> settled;
+  settled.reserve(members.size());
+  for (const std::size_t member : members) settled.push_back(SettledClaim(member, claims));
+  for (std::size_t n = 0; n < members.size(); ++n) decisions_[members[n]] = settled[n];
+}
+
+Decision Matcher::SettledClaim(std::size_t member, const Claims& claims) {
+  const Decision& decision = decisions_[member];
+  if (Rank(decision) < claims.top) {
+    if (decision.linked && claims.top == 2) link_overruled_[member] = true;
+    return ToConfirm(Why::kLinkedToOther, {claims.candidate}, claims.top_member);
+  }
+  if (claims.one_top_group) return decision;
+  // Another group's claimant of the same rank, to name.
+  std::size_t rival = claims.top_member;
+  for (const std::size_t them : claims.members) {
+    if (group_of_[them] != group_of_[member] && Rank(decisions_[them]) == claims.top) rival = them;
+  }
+  if (claims.top > 0) return NotWritten(Why::kSameLink, rival);
+  return ToConfirm(Why::kFitsAnother, {claims.candidate}, rival);
 }
 
 void Matcher::WriteLine(const Group& group, std::size_t candidate) {
@@ -563,6 +580,62 @@ LeagueMatch Matcher::Run() {
 
 // --- the register after the run -----------------------------------------------------------------
 
+// Who has a line of his own once the run is over: his own line, unless a --confirm overruled
+// it; the line of his name he took over; a link made in this run.
+std::vector<bool> Matcher::LinedAfterRun() const {
+  std::vector<bool> lined(roster_.size());
+  for (std::size_t i = 0; i < roster_.size(); ++i) {
+    const bool carried = written_[i] && decisions_[i].carried != kNone;
+    lined[i] = (own_link_[i] != kNone && !link_overruled_[i]) || carried || NewLink(i).has_value();
+  }
+  return lined;
+}
+
+void Matcher::Note(RegisterNote::Kind kind, const Link& link, int from_team) {
+  match_.register_notes.push_back({kind, link, from_team});
+}
+
+// A player's own line after the run: replaced by his --confirm, or with the display name of
+// the player it was used for.
+void Matcher::Refresh(std::size_t member, Link& link) {
+  if (const std::optional<Link> confirmed = NewLink(member)) {
+    if (confirmed->player_id != link.player_id || link.how != LinkKind::kConfirmed) {
+      link = *confirmed;
+      Note(RegisterNote::kConfirmed, link);
+    }
+  } else if (written_[member] && link.how != LinkKind::kManual) {
+    link.display_name = totals_.players[decisions_[member].candidate].name;
+  }
+}
+
+// Line k as it stands after the run, or nothing when it is dropped.
+std::optional<Link> Matcher::Kept(std::size_t k, const std::vector<bool>& lined) {
+  Link link = links_[k];
+  bool keep = false;
+  bool gave_way = false;
+  for (std::size_t i = 0; i < roster_.size(); ++i) {
+    if (own_link_[i] == k) {
+      gave_way = gave_way || link_overruled_[i];
+      if (link_overruled_[i]) continue;
+      keep = true;
+      Refresh(i, link);
+    } else if (!keep && written_[i] && decisions_[i].carried == k) {
+      const int from = link.team;
+      link.team = roster_[i].entry.NflTeam;
+      keep = true;
+      Note(RegisterNote::kTeamFollowed, link, from);
+    }
+  }
+  // A line of a name still rostered without a line of his own waits for the commissioner:
+  // until he says who the player is, no name rule may find someone else for him.
+  for (std::size_t i = 0; i < roster_.size() && !keep; ++i) {
+    keep = !lined[i] && own_link_[i] == kNone && names_[i] == link.name;
+  }
+  if (keep) return link;
+  Note(gave_way ? RegisterNote::kGaveWay : RegisterNote::kDropped, link);
+  return std::nullopt;
+}
+
 // The link a member got in this run, if any: a player found by a name rule or confirmed.
 std::optional<Link> Matcher::NewLink(std::size_t member) const {
   const Decision& decision = decisions_[member];
@@ -577,58 +650,15 @@ std::optional<Link> Matcher::NewLink(std::size_t member) const {
               0};
 }
 
-// The links as they stand after the run: the line of every rostered player kept (replaced by
-// his --confirm, its display name brought up to date when used), a line of his name for
-// another NFL team following him to his record's new team where the file has the same player
-// there, a line of a name still rostered without a line of his own kept for the commissioner
-// to settle, every other line dropped; then a line for each player linked in this run.
+// The links as they stand after the run: every line kept or dropped as Kept says, then a line
+// for each player linked in this run who had none, one per name and NFL team.
 void Matcher::KeepRegister() {
   match_.links = links_;
   if (!totals_.ids) return;
-  const auto note = [&](RegisterNote::Kind kind, const Link& link, int from_team = 0) {
-    match_.register_notes.push_back({kind, link, from_team});
-  };
-  // Who has a line of his own once the run is over.
-  std::vector<bool> has_line(roster_.size());
-  for (std::size_t i = 0; i < roster_.size(); ++i) {
-    const bool carried = written_[i] && decisions_[i].carried != kNone;
-    has_line[i] =
-        (own_link_[i] != kNone && !link_overruled_[i]) || carried || NewLink(i).has_value();
-  }
+  const std::vector<bool> lined = LinedAfterRun();
   std::vector<Link> kept;
   for (std::size_t k = 0; k < links_.size(); ++k) {
-    Link link = links_[k];
-    bool keep = false;
-    bool gave_way = false;
-    for (std::size_t i = 0; i < roster_.size(); ++i) {
-      gave_way = gave_way || (own_link_[i] == k && link_overruled_[i]);
-      if (own_link_[i] == k && !link_overruled_[i]) {
-        keep = true;
-        if (const std::optional<Link> confirmed = NewLink(i)) {
-          if (confirmed->player_id != link.player_id || link.how != LinkKind::kConfirmed) {
-            link = *confirmed;
-            note(RegisterNote::kConfirmed, link);
-          }
-        } else if (written_[i] && link.how != LinkKind::kManual) {
-          link.display_name = totals_.players[decisions_[i].candidate].name;
-        }
-      } else if (written_[i] && decisions_[i].carried == k && !keep) {
-        const int from = link.team;
-        link.team = roster_[i].entry.NflTeam;
-        keep = true;
-        note(RegisterNote::kTeamFollowed, link, from);
-      }
-    }
-    // A line of a name still rostered without a line of his own waits for the commissioner:
-    // until he says who the player is, no name rule may find someone else for him.
-    for (std::size_t i = 0; i < roster_.size() && !keep; ++i) {
-      keep = !has_line[i] && names_[i] == link.name && own_link_[i] == kNone;
-    }
-    if (!keep) {
-      note(gave_way ? RegisterNote::kGaveWay : RegisterNote::kDropped, link);
-      continue;
-    }
-    kept.push_back(link);
+    if (std::optional<Link> link = Kept(k, lined)) kept.push_back(std::move(*link));
   }
   for (std::size_t i = 0; i < roster_.size(); ++i) {
     const std::optional<Link> link = NewLink(i);
@@ -637,12 +667,48 @@ void Matcher::KeepRegister() {
       return other.name == link->name && other.team == link->team;
     });
     if (listed) continue;
-    note(link->how == LinkKind::kConfirmed ? RegisterNote::kConfirmed : RegisterNote::kAdded,
+    Note(link->how == LinkKind::kConfirmed ? RegisterNote::kConfirmed : RegisterNote::kAdded,
          *link);
     kept.push_back(*link);
   }
   match_.register_changed = FormatRegister(kept) != FormatRegister(links_);
   match_.links = std::move(kept);
+}
+
+std::string Quoted(const Confirmation& confirmation) {
+  return "--confirm " + ShellQuoted(confirmation.option);
+}
+
+// The rostered players an option names: those the update indexes under its key, of its NFL
+// team when it names one, which must then be one NFL team's.
+Confirmed PlayersConfirmed(const Confirmation& confirmation,
+                           const std::vector<RosterPlayer>& roster) {
+  Confirmed confirmed{{}, confirmation.player_id, confirmation.option};
+  std::vector<int> teams;
+  for (std::size_t i = 0; i < roster.size(); ++i) {
+    const int team = roster[i].entry.NflTeam;
+    if (KeyOf(roster[i]) != confirmation.key) continue;
+    if (confirmation.team != 0 && team != confirmation.team) continue;
+    confirmed.players.push_back(i);
+    if (std::find(teams.begin(), teams.end(), team) == teams.end()) teams.push_back(team);
+  }
+  const std::string key = Cp437ToUtf8(confirmation.key);
+  if (confirmed.players.empty()) {
+    std::string message = Quoted(confirmation);
+    message += ": no rostered player is indexed as " + key;
+    if (confirmation.team != 0) message += " of " + TeamName(confirmation.team);
+    throw CaptureError(message);
+  }
+  if (teams.size() > 1) {
+    std::string message = Quoted(confirmation);
+    message += ": players of several NFL teams are indexed as " + key + "; say which:";
+    for (std::size_t n = 0; n < teams.size(); ++n) {
+      message += n == 0 ? " --confirm " : " or --confirm ";
+      message += ShellQuoted(key + "/" + TeamName(teams[n]) + "=" + confirmation.player_id);
+    }
+    throw CaptureError(message);
+  }
+  return confirmed;
 }
 
 }  // namespace
@@ -652,36 +718,10 @@ std::vector<Confirmed> ResolveConfirmations(const std::vector<Confirmation>& con
   std::vector<Confirmed> resolved;
   std::vector<std::string> id_of(roster.size());
   for (const Confirmation& confirmation : confirmations) {
-    Confirmed confirmed{{}, confirmation.player_id, confirmation.option};
-    std::vector<int> teams;
-    for (std::size_t i = 0; i < roster.size(); ++i) {
-      const StarterEntry& entry = roster[i].entry;
-      if (KeyOf(roster[i]) != confirmation.key) continue;
-      if (confirmation.team != 0 && entry.NflTeam != confirmation.team) continue;
-      confirmed.players.push_back(i);
-      if (std::find(teams.begin(), teams.end(), entry.NflTeam) == teams.end()) {
-        teams.push_back(entry.NflTeam);
-      }
-    }
-    const std::string quoted = "--confirm " + ShellQuoted(confirmation.option);
-    if (confirmed.players.empty()) {
-      throw CaptureError(quoted + ": no rostered player is indexed as " +
-                         Cp437ToUtf8(confirmation.key) +
-                         (confirmation.team != 0 ? " of " + TeamName(confirmation.team) : ""));
-    }
-    if (teams.size() > 1) {
-      std::string forms;
-      for (const int team : teams) {
-        forms += (forms.empty() ? "" : " or ") + std::string("--confirm ") +
-                 ShellQuoted(Cp437ToUtf8(confirmation.key) + "/" + TeamName(team) + "=" +
-                             confirmation.player_id);
-      }
-      throw CaptureError(quoted + ": players of several NFL teams are indexed as " +
-                         Cp437ToUtf8(confirmation.key) + "; say which: " + forms);
-    }
+    Confirmed confirmed = PlayersConfirmed(confirmation, roster);
     for (const std::size_t player : confirmed.players) {
       if (!id_of[player].empty() && id_of[player] != confirmation.player_id) {
-        throw CaptureError(quoted + ": an earlier --confirm links " +
+        throw CaptureError(Quoted(confirmation) + ": an earlier --confirm links " +
                            Cp437ToUtf8(confirmation.key) + " to " + id_of[player]);
       }
       id_of[player] = confirmation.player_id;

@@ -92,13 +92,15 @@ struct Case {
 // The first line under `key`, as "KEY first-figure"; empty when there is none.
 std::string LineOf(const std::string& download, const std::string& key) {
   std::istringstream lines(download);
+  std::string name = key;
+  name.resize(15, ' ');
   for (std::string line; std::getline(lines, line);) {
-    if (line.size() < 16 || line.substr(0, 15).find(key) != 0) continue;
-    if (line.substr(0, 15) != (key + std::string(15, ' ')).substr(0, 15)) continue;
+    if (line.size() < 16 || line.compare(0, 15, name) != 0) continue;
     std::istringstream figures(line.substr(15));
+    std::string shown = key + " ";
     std::string first;
     figures >> first;
-    return key + " " + first;
+    return shown += first;
   }
   return "";
 }

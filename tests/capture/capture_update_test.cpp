@@ -183,7 +183,11 @@ class CaptureThenUpdate : public ::testing::TestWithParam<FixtureFiles> {};
 CaptureOptions CaptureOf(const FixtureFiles& files, int week, const std::string& output) {
   CaptureOptions options = CaptureOf("", week, output);
   options.csv_paths.clear();
-  for (const std::string& name : files.names) options.csv_paths.push_back(kData + "/" + name);
+  for (const std::string& name : files.names) {
+    std::string path = kData;
+    path += "/";
+    options.csv_paths.push_back(path += name);
+  }
   return options;
 }
 
