@@ -309,7 +309,8 @@ std::size_t Matcher::CandidateWithId(const std::string& id) const {
 
 std::size_t Matcher::OwnLinkOf(std::size_t member) const {
   for (std::size_t k = 0; k < links_.size(); ++k) {
-    if (links_[k].name == names_[member] && links_[k].team == roster_[member].entry.NflTeam) {
+    if (SameRecordedName(links_[k].name, names_[member]) &&
+        links_[k].team == roster_[member].entry.NflTeam) {
       return k;
     }
   }
@@ -321,7 +322,8 @@ std::size_t Matcher::OwnLinkOf(std::size_t member) const {
 std::vector<std::size_t> Matcher::LinksOfNameElsewhere(std::size_t member) const {
   std::vector<std::size_t> lines;
   for (std::size_t k = 0; k < links_.size(); ++k) {
-    if (links_[k].name != names_[member] || links_[k].team == roster_[member].entry.NflTeam) {
+    if (!SameRecordedName(links_[k].name, names_[member]) ||
+        links_[k].team == roster_[member].entry.NflTeam) {
       continue;
     }
     if (std::find(own_link_.begin(), own_link_.end(), k) == own_link_.end()) lines.push_back(k);
@@ -629,7 +631,7 @@ std::optional<Link> Matcher::Kept(std::size_t k, const std::vector<bool>& lined)
   // A line of a name still rostered without a line of his own waits for the commissioner:
   // until he says who the player is, no name rule may find someone else for him.
   for (std::size_t i = 0; i < roster_.size() && !keep; ++i) {
-    keep = !lined[i] && own_link_[i] == kNone && names_[i] == link.name;
+    keep = !lined[i] && own_link_[i] == kNone && SameRecordedName(names_[i], link.name);
   }
   if (keep) return link;
   Note(gave_way ? RegisterNote::kGaveWay : RegisterNote::kDropped, link);
@@ -664,7 +666,7 @@ void Matcher::KeepRegister() {
     const std::optional<Link> link = NewLink(i);
     if (!link || (own_link_[i] != kNone && !link_overruled_[i])) continue;
     const bool listed = std::any_of(kept.begin(), kept.end(), [&](const Link& other) {
-      return other.name == link->name && other.team == link->team;
+      return SameRecordedName(other.name, link->name) && other.team == link->team;
     });
     if (listed) continue;
     Note(link->how == LinkKind::kConfirmed ? RegisterNote::kConfirmed : RegisterNote::kAdded,

@@ -1,6 +1,7 @@
 // Reading and writing the player register, and the --confirm options that add to it.
 #include "capture/player_register.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -30,10 +31,10 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : text) c = LowerAscii(c);
   return text;
 }
 
@@ -89,7 +90,7 @@ Link LinkOf(const std::vector<std::string>& fields, const std::array<std::size_t
 void CheckOnePerPlayer(const std::vector<Link>& links) {
   for (std::size_t i = 0; i < links.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
-      if (links[i].name == links[j].name && links[i].team == links[j].team) {
+      if (SameRecordedName(links[i].name, links[j].name) && links[i].team == links[j].team) {
         Bad(links[i].line, "a second line for " + links[i].name + " of " + TeamName(links[i].team) +
                                " (the first is line " + std::to_string(links[j].line) + ")");
       }
@@ -124,6 +125,12 @@ std::string KeyInCp437(std::string_view utf8, const std::string& option) {
 }  // namespace
 
 std::string_view LinkKindName(LinkKind how) { return kKindNames[static_cast<std::size_t>(how)]; }
+
+bool SameRecordedName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
 
 std::vector<Link> ParseRegister(std::istream& in) {
   CsvReader reader(in);

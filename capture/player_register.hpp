@@ -43,6 +43,10 @@ std::string FormatRegister(const std::vector<Link>& links);
 
 std::string_view LinkKindName(LinkKind how);
 
+// True when a line's name is a record's: the same text but for letter case, for a name typed
+// into the file again by hand.
+bool SameRecordedName(std::string_view a, std::string_view b);
+
 // One --confirm option: "KEY=ID", or "KEY/NFL TEAM=ID" where the key alone names players of
 // several NFL teams. KEY is the LAST,FIRST name Tabulon indexes the player under.
 struct Confirmation {

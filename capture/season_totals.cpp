@@ -264,7 +264,7 @@ class SeasonReader::Summer {
   void CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far);
   void TakeName(const Row& row, std::size_t at);
 
-  const SeasonFilter& filter_;
+  SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Weeks> weeks_;  // beside totals_.players

@@ -312,15 +312,15 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .not_written = {"BROWN,HOLLYWOOD"},
        .report = {"      closest for PHOENIX CARDINALS:\n"
                   "        --confirm \"BROWN,HOLLYWOOD=A-2\"  Marquise Brown (ARI, WR, A-2)\n"}},
-      {.what = "a nickname set by hand in the register is found every week",
+      {.what = "a nickname set by hand in the register, in capitals, is found every week",
        .roster = {Player("Hollywood Brown", kWideReceiver, kCardinals)},
        .files = {header + Row("A-2", "Marquise Brown", "WR", "ARI", 1, capture::kRec, 6)},
        .register_before =
-           std::string(kRegisterHeader) + "Hollywood Brown,Phoenix Cardinals,A-2,,manual\n",
+           std::string(kRegisterHeader) + "HOLLYWOOD BROWN,Phoenix Cardinals,A-2,,manual\n",
        .status = capture::kEveryStarterFound,
        .lines = {"BROWN,HOLLYWOOD 6"},
        .register_after = std::string(kRegisterHeader) +  // unchanged, so not written again
-                         "Hollywood Brown,Phoenix Cardinals,A-2,,manual\n"},
+                         "HOLLYWOOD BROWN,Phoenix Cardinals,A-2,,manual\n"},
 
       // --- a spreadsheet's Latin-1 ---
       {.what = "a Windows-1252 file is read as such, with one warning",
