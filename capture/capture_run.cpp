@@ -153,7 +153,6 @@ class Capture {
   const std::vector<std::string>& Warnings() const { return heading_.warnings; }
 
  private:
-  void Match();
   void Checks();
 
   const CaptureOptions& options_;

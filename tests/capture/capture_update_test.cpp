@@ -374,8 +374,11 @@ TEST(Capture, ReadsALeagueItsUserMayNotWrite) {
   options.league_dir = h.dir.Path().string();
   EXPECT_TRUE(AsUnprivilegedUser([&] {
     const CaptureResult result = Capture(options);
+    // The links it found cannot be kept in a directory it may not write, and it says so.
     return result.status == capture::kNeedsAttention &&
            result.err.starts_with("Week 3 of season 2026: 10 of 13 starters found.") &&
+           result.err.find("  not written, the links above are not kept: cannot write ") !=
+               std::string::npos &&
            ReadFileText(out / "WEEK3.CAP").starts_with("ATLANTA FALCONS\r\n");
   }));
   fs::permissions(h.dir.Path(), fs::perms::owner_all);
