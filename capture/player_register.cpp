@@ -150,6 +150,7 @@ std::vector<Link> ParseRegister(std::istream& in) {
   if (!reader.IsUtf8()) {
     for (Link& link : links) {
       link.name = Windows1252ToUtf8(link.name);
+      link.player_id = Windows1252ToUtf8(link.player_id);
       link.display_name = Windows1252ToUtf8(link.display_name);
     }
   }
