@@ -17,30 +17,48 @@ using tabulon::capture::CaptureError;
 using tabulon::capture::CaptureOptions;
 
 constexpr char kUsage[] =
-    "Usage: tabulon-capture --week N [OPTION]... STATS.csv\n"
+    "Usage: tabulon-capture --week N [OPTION]... STATS.csv...\n"
     "  or:  tabulon-capture --fetch --season YEAR --week N [OPTION]...\n"
-    "Writes the download file of week N for Tabulon from a weekly player statistics file,\n"
-    "with a line for every player of the league's rosters that the file holds.\n"
+    "Writes the download file of week N for Tabulon from weekly player statistics files,\n"
+    "with a line for every player of the league's rosters that the files hold.\n"
+    "Several files make one season between them; - reads standard input.\n"
     "\n"
     "  --week N               sum weeks 1 to N (1-22) of the season\n"
-    "  --season YEAR          the season to read, when the file holds several\n"
+    "  --season YEAR          the season to read, when the files hold several\n"
     "  --postseason           count playoff rows as well as regular-season rows\n"
     "  --league DIR           the league's directory (default: the current directory,\n"
     "                         when it holds owners.dta; without a league, every player)\n"
+    "  --confirm \"LAST,FIRST=PLAYER_ID\"\n"
+    "                         the rostered player Tabulon indexes as LAST,FIRST is the\n"
+    "                         files' PLAYER_ID (\"LAST,FIRST/NFL TEAM=PLAYER_ID\" where\n"
+    "                         several NFL teams have a LAST,FIRST); kept in the league's\n"
+    "                         tabulon-players.csv\n"
     "  -o, --output FILE      write the download file to FILE (default: standard output)\n"
     "      --report FILE      write the pre-flight report to FILE as well as to standard error\n"
     "      --team ABBR=TEAM NAME\n"
-    "                         put the file's team ABBR in the block of TEAM NAME\n"
+    "                         put the files' team ABBR in the block of TEAM NAME\n"
     "      --fetch            download the season's statistics file instead (kept in a\n"
     "                         cache, downloaded again only when the server has a newer one)\n"
     "      --url URL          fetch from URL instead of the open data's address\n"
     "  -h, --help             show this help and end\n"
     "  -V, --version          show the version and end\n"
     "\n"
-    "Exit status: 0 every starter found, 1 download written but starters missing,\n"
-    "2 bad input or options (nothing written).\n";
+    "Exit status: 0 written, every starter found and nothing to confirm;\n"
+    "1 written, with something in the report to look at (starters not found, players\n"
+    "to confirm, a week behind the league's or not yet over); 2 bad input or options,\n"
+    "nothing written; 3 no rows for the week or season asked, nothing written.\n";
 
-enum LongOnly { kWeek = 256, kSeason, kPostseason, kLeague, kReport, kTeam, kFetch, kUrl };
+enum LongOnly {
+  kWeek = 256,
+  kSeason,
+  kPostseason,
+  kLeague,
+  kReport,
+  kTeam,
+  kConfirm,
+  kFetch,
+  kUrl
+};
 
 constexpr option kOptions[] = {
     {"week", required_argument, nullptr, kWeek},
@@ -50,6 +68,7 @@ constexpr option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"report", required_argument, nullptr, kReport},
     {"team", required_argument, nullptr, kTeam},
+    {"confirm", required_argument, nullptr, kConfirm},
     {"fetch", no_argument, nullptr, kFetch},
     {"url", required_argument, nullptr, kUrl},
     {"help", no_argument, nullptr, 'h'},
@@ -90,6 +109,7 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
     case 'o': options.output_path = argument; break;
     case kReport: options.report_path = argument; break;
     case kTeam: options.teams.push_back(tabulon::capture::SplitTeamOption(argument)); break;
+    case kConfirm: options.confirmations.emplace_back(argument); break;
     case kFetch: line.fetch = true; break;
     case kUrl:
       tabulon::capture::RequireHttpsUrl(argument);
@@ -118,8 +138,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     if (!line.options.filter.season) throw CaptureError("--fetch needs --season YEAR");
   } else {
     if (!line.url.empty()) throw CaptureError("--url goes with --fetch (see --help)");
-    if (optind != argc - 1) throw CaptureError("give one statistics file (see --help)");
-    line.options.csv_path = argv[optind];
+    if (optind == argc) throw CaptureError("give a statistics file (see --help)");
+    line.options.csv_paths.assign(argv + optind, argv + argc);
   }
   if (!line.week_given) throw CaptureError("--week N is required (see --help)");
   return line;
@@ -143,14 +163,11 @@ int main(int argc, char** argv) {
     return tabulon::capture::kBadInput;
   }
   if (line.done) return 0;
+  if (line.fetch) line.options.fetch_statistics = [&line] { return FetchedFile(line); };
   try {
-    if (line.fetch) line.options.csv_path = FetchedFile(line);
-  } catch (const CaptureError& error) {
-    std::cerr << "tabulon-capture: " << error.what() << "\n";
-    return tabulon::capture::kBadInput;
+    return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
   } catch (const tabulon::HttpsInterrupted& interrupted) {
     std::cerr << "tabulon-capture: the fetch was interrupted; nothing was kept\n";
     return 128 + interrupted.SignalNumber();
   }
-  return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
 }

@@ -106,6 +106,12 @@ grep -qF "GET /$season 304 if-none-match=$etag if-modified-since=" <<<"$(last_re
 [ "$(cache_state)" = "$before" ] || fail "second fetch: the cache changed"
 [ "$(cat WEEK3.CAP)" = "$first_download" ] || fail "second fetch: the download differs"
 
+# --- A league that cannot be read is told before anything is fetched.
+requests_before=$(wc -l <requests.log)
+fetch --url "$url" --league "$scratch/no-league"
+expect "fetch for a missing league" 2 "no-league"
+[ "$(wc -l <requests.log)" = "$requests_before" ] || fail "a fetch was made for a missing league"
+
 # SSL_CERT_FILE names the authorities when CURL_CA_BUNDLE does not.
 run_with_cert_file() { env -u CURL_CA_BUNDLE SSL_CERT_FILE="$scratch/ca.pem" "$@"; }
 status=0
