@@ -1,6 +1,7 @@
 // Tabulon's entry point: arguments, the terminal, one run, and what the run asked for at its end.
 #include <getopt.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,12 +13,15 @@
 #include "platform/errors.hpp"
 #include "platform/program_start.hpp"
 #include "platform/terminal_factory.hpp"
+#include "platform/terminal_safe.hpp"
 #include "platform/terminal_signals.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
 
 namespace {
+
+using tabulon::SayOnStandardError;
 
 constexpr const char* kUsage =
     "Usage: tabulon [--undo | --help | --version]\n"
@@ -33,9 +37,10 @@ constexpr const char* kUsage =
 // The program and its version, as --version, the manual and a crash report name them.
 constexpr const char* kProgramVersion = "tabulon 1.0.0";
 
-// Text for the user on a standard stream. Written with stdio: the C++ streams would cost every
-// start their initialisation and about a megabyte of memory, for a few lines at the end.
-void Say(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
+// Text for the user on standard output. Written with stdio: the C++ streams would cost every
+// start their initialisation and about a megabyte of memory, for a few lines at the end. Lines
+// for standard error go through SayOnStandardError, which makes them safe for the terminal.
+void Say(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
 enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
 
@@ -68,12 +73,12 @@ Mode ModeOf(int argc, char** argv) {
     if (c == 'V' && mode != Mode::kHelp) mode = Mode::kVersion;
     if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
     if (c == '?') {
-      Say(stderr, "tabulon: " + BadOption(argv[word]) + "\n");
+      SayOnStandardError("tabulon: " + BadOption(argv[word]));
       return Mode::kBadArguments;
     }
   }
   if (optind < argc) {
-    Say(stderr, "tabulon: unexpected argument '" + std::string(argv[optind]) + "'\n");
+    SayOnStandardError("tabulon: unexpected argument '" + std::string(argv[optind]) + "'");
     return Mode::kBadArguments;
   }
   return mode;
@@ -87,7 +92,7 @@ int RunInTerminal(Mode mode) {
     try {
       terminal = OpenTerminal();
     } catch (const std::exception& error) {
-      Say(stderr, "tabulon: " + std::string(error.what()) + "\n");
+      SayOnStandardError("tabulon: " + std::string(error.what()));
       return 1;
     }
     Console console(*terminal);
@@ -96,13 +101,13 @@ int RunInTerminal(Mode mode) {
     outcome = mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
-  if (!outcome.message.empty()) Say(stderr, outcome.message + "\n");
+  if (!outcome.message.empty()) SayOnStandardError(outcome.message);
   if (!outcome.replace_with.empty()) {
     try {
       ReplaceProcess(outcome.replace_with);
     } catch (const TrappedFailure& failure) {
-      Say(stderr, "tabulon: cannot start " + outcome.replace_with + " (error " +
-                      std::to_string(failure.Number()) + ")\n");
+      SayOnStandardError("tabulon: cannot start " + outcome.replace_with + " (error " +
+                         std::to_string(failure.Number()) + ")");
       return 1;
     }
   }
@@ -112,31 +117,34 @@ int RunInTerminal(Mode mode) {
 // Undo needs no screen to say that there is nothing to undo.
 bool ReadyToUndo() {
   if (tabulon::HasSomethingToUndo(tabulon::LeagueJournal())) return true;
-  Say(stderr,
+  SayOnStandardError(
       "tabulon: nothing to undo: no update of the league in this directory is recorded in " +
-          std::string(tabulon::kJournalDirectory) + "/\n");
+      std::string(tabulon::kJournalDirectory) + "/");
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The user's character set decides what standard error may show as it is (and, later, how
+  // the screen's glyphs are drawn).
+  std::setlocale(LC_CTYPE, "");
   tabulon::NameInCrashReports(kProgramVersion);
   const Mode mode = ModeOf(argc, argv);
-  if (mode == Mode::kHelp) Say(stdout, kUsage);
-  if (mode == Mode::kVersion) Say(stdout, std::string(kProgramVersion) + "\n");
+  if (mode == Mode::kHelp) Say(kUsage);
+  if (mode == Mode::kVersion) Say(std::string(kProgramVersion) + "\n");
   if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
   if (mode == Mode::kBadArguments) {
-    Say(stderr, kUsage);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   try {
     if (mode == Mode::kUndo && !ReadyToUndo()) return 1;
     return RunInTerminal(mode);
   } catch (const std::exception& error) {
-    Say(stderr, "tabulon: " + std::string(error.what()) + "\n");
+    SayOnStandardError("tabulon: " + std::string(error.what()));
   } catch (...) {
-    Say(stderr, "tabulon: unexpected failure\n");
+    SayOnStandardError("tabulon: unexpected failure");
   }
   return 1;
 }

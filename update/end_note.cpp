@@ -7,14 +7,6 @@
 namespace tabulon {
 namespace {
 
-std::string Printable(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return text;
-}
-
 std::filesystem::path AbsolutePath(const std::string& file) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(file, error);
@@ -27,16 +19,15 @@ std::filesystem::path AbsolutePath(const std::string& file) {
 std::string LookedForNote(std::string_view what, const std::string& file) {
   const std::filesystem::path path = AbsolutePath(file);
   if (!path.has_filename()) {
-    return "tabulon: " + std::string(what) + ": no file name was given (in " +
-           Printable(path.string()) + ")";
+    return "tabulon: " + std::string(what) + ": no file name was given (in " + path.string() + ")";
   }
-  return "tabulon: " + std::string(what) + ": looked for " + Printable(path.filename().string()) +
-         " in " + Printable(path.parent_path().string());
+  return "tabulon: " + std::string(what) + ": looked for " + path.filename().string() + " in " +
+         path.parent_path().string();
 }
 
 std::string NoFirstTeamNote(const std::string& file, int lines) {
   return "tabulon: can't find Atlanta Falcons in the first " + std::to_string(lines) +
-         " lines of " + Printable(AbsolutePath(file).string());
+         " lines of " + AbsolutePath(file).string();
 }
 
 }  // namespace tabulon

@@ -9,8 +9,8 @@
 namespace tabulon {
 
 // "tabulon: WHAT: looked for NAME in DIRECTORY", with `file` split into its last part and the
-// absolute directory it was looked for in. Control characters show as '?', so a name cannot
-// send the terminal controls.
+// absolute directory it was looked for in. Like every line for standard error, it is made
+// terminal-safe where it is written (platform/terminal_safe.hpp).
 std::string LookedForNote(std::string_view what, const std::string& file);
 
 // "tabulon: can't find Atlanta Falcons in the first LINES lines of FILE", FILE made absolute.
