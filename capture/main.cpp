@@ -9,6 +9,7 @@
 #include "capture/capture_error.hpp"
 #include "capture/capture_run.hpp"
 #include "capture/franchises.hpp"
+#include "platform/version.hpp"
 
 namespace {
 
@@ -86,7 +87,7 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
       line.done = true;
       break;
     case 'V':
-      std::cout << "tabulon-capture " << TABULON_VERSION << "\n";
+      std::cout << "tabulon-capture " << tabulon::kVersion << "\n";
       line.done = true;
       break;
     default: throw CaptureError("see tabulon-capture --help");

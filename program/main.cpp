@@ -15,6 +15,7 @@
 #include "platform/terminal_factory.hpp"
 #include "platform/terminal_safe.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/version.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
@@ -34,8 +35,8 @@ constexpr const char* kUsage =
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n";
 
-// The program and its version, as --version, the manual and a crash report name them.
-constexpr const char* kProgramVersion = "tabulon 1.0.0";
+// The program and its version, as --version and a crash report name them.
+std::string ProgramVersion() { return "tabulon " + std::string(tabulon::kVersion); }
 
 // Text for the user on standard output. Written with stdio: the C++ streams would cost every
 // start their initialisation and about a megabyte of memory, for a few lines at the end. Lines
@@ -129,10 +130,10 @@ int main(int argc, char** argv) {
   // The user's character set decides what standard error may show as it is (and, later, how
   // the screen's glyphs are drawn).
   std::setlocale(LC_CTYPE, "");
-  tabulon::NameInCrashReports(kProgramVersion);
+  tabulon::NameInCrashReports(ProgramVersion());
   const Mode mode = ModeOf(argc, argv);
   if (mode == Mode::kHelp) Say(kUsage);
-  if (mode == Mode::kVersion) Say(std::string(kProgramVersion) + "\n");
+  if (mode == Mode::kVersion) Say(ProgramVersion() + "\n");
   if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
   if (mode == Mode::kBadArguments) {
     std::fputs(kUsage, stderr);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The real tabulon's command line: arguments_test.sh TABULON
+# The real tabulon's command line: arguments_test.sh TABULON VERSION
 # Help and version print and end with 0; anything else it does not know is named on standard
 # error with the usage, ends with status 2, and never reaches the terminal.
 set -euo pipefail
 
 tabulon=$1
+version=$2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-args.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -35,8 +36,8 @@ check() {
 usage='Usage: tabulon [--undo | --help | --version]'
 check 0 "$usage" "" --help
 check 0 "$usage" "" -h
-check 0 "tabulon 1.0.0" "" --version
-check 0 "tabulon 1.0.0" "" -V
+check 0 "tabulon $version" "" --version
+check 0 "tabulon $version" "" -V
 check 0 "$usage" "" -V --help
 check 2 "" "tabulon: unknown option '--bogus'" --bogus
 check 2 "" "tabulon: unknown option '-x'" -x
