@@ -24,6 +24,8 @@ struct ProgramContext {
   Owners owners;
   // The one yes/no answer every question of a run shares: 1 YES, 2 NO, 0 not asked yet.
   int answer = 0;
+  // The download file named on the command line, which the file prompt starts with.
+  std::string download_name;
   // The weekly update's state; its GameDiskFlag tells where the companion game starts from.
   RunState update;
   // The league's journal in the current directory; it holds the league's lock once taken.

@@ -25,15 +25,21 @@ namespace {
 using tabulon::SayOnStandardError;
 
 constexpr const char* kUsage =
-    "Usage: tabulon [--undo | --help | --version]\n"
+    "Usage: tabulon [DOWNLOAD-FILE]\n"
+    "       tabulon --undo | --help | --version\n"
     "\n"
-    "Tabulon brings the player statistics of a Benchboss Fantasy Football league up to date\n"
-    "from this week's captured NFL statistics file. Start it in the directory that holds the\n"
-    "league's files (owners.dta, config.dta and the team files). See tabulon(1).\n"
+    "Tabulon brings the player statistics of a Benchboss Fantasy Football league up\n"
+    "to date from this week's download file. Start it in the directory that holds\n"
+    "the league's files (owners.dta, config.dta and the team files). A DOWNLOAD-FILE\n"
+    "given here fills the file prompt. tabulon-capture(1) makes the download file\n"
+    "from a weekly NFL player statistics CSV file. See tabulon(1).\n"
     "\n"
     "  --undo         put the league back as it was before its last update\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n";
+
+// What a bad command line is answered with, after the line that names the fault.
+constexpr const char* kTryHelp = "Try 'tabulon --help'.";
 
 // The program and its version, as --version and a crash report name them.
 std::string ProgramVersion() { return "tabulon " + std::string(tabulon::kVersion); }
@@ -44,6 +50,11 @@ std::string ProgramVersion() { return "tabulon " + std::string(tabulon::kVersion
 void Say(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
 enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
+
+struct CommandLine {
+  Mode mode = Mode::kUpdate;
+  std::string download;  // the download file named for the update's file prompt
+};
 
 // The words for an option getopt_long refused in `word`: a long one as typed, a short one by
 // its letter alone (optopt), not by the cluster it came in.
@@ -57,7 +68,7 @@ std::string BadOption(std::string_view word) {
   return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
 }
 
-Mode ModeOf(int argc, char** argv) {
+CommandLine ReadCommandLine(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
@@ -65,7 +76,8 @@ Mode ModeOf(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // our own words for a bad argument
-  Mode mode = Mode::kUpdate;
+  CommandLine line;
+  Mode& mode = line.mode;
   // "+": options stop at the first other argument, so the word being read is always
   // argv[optind] when the call begins, even inside a cluster of letters such as -hx.
   for (int word = optind, c = 0; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;
@@ -75,17 +87,19 @@ Mode ModeOf(int argc, char** argv) {
     if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
     if (c == '?') {
       SayOnStandardError("tabulon: " + BadOption(argv[word]));
-      return Mode::kBadArguments;
+      return {Mode::kBadArguments, ""};
     }
   }
+  // One download file, for an update only: what a shell's completion typed for the prompt.
+  if (mode == Mode::kUpdate && optind < argc) line.download = argv[optind++];
   if (optind < argc) {
     SayOnStandardError("tabulon: unexpected argument '" + std::string(argv[optind]) + "'");
-    return Mode::kBadArguments;
+    return {Mode::kBadArguments, ""};
   }
-  return mode;
+  return line;
 }
 
-int RunInTerminal(Mode mode) {
+int RunInTerminal(const CommandLine& line) {
   using namespace tabulon;
   RunOutcome outcome;
   {
@@ -99,7 +113,8 @@ int RunInTerminal(Mode mode) {
     Console console(*terminal);
     ProgramContext context(console);
     context.open_printer = OpenSystemPrinter;
-    outcome = mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
+    context.download_name = line.download;
+    outcome = line.mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
   if (!outcome.message.empty()) SayOnStandardError(outcome.message);
@@ -131,17 +146,18 @@ int main(int argc, char** argv) {
   // the screen's glyphs are drawn).
   std::setlocale(LC_CTYPE, "");
   tabulon::NameInCrashReports(ProgramVersion());
-  const Mode mode = ModeOf(argc, argv);
+  const CommandLine line = ReadCommandLine(argc, argv);
+  const Mode mode = line.mode;
   if (mode == Mode::kHelp) Say(kUsage);
   if (mode == Mode::kVersion) Say(ProgramVersion() + "\n");
   if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
   if (mode == Mode::kBadArguments) {
-    std::fputs(kUsage, stderr);
+    SayOnStandardError(kTryHelp);
     return 2;
   }
   try {
     if (mode == Mode::kUndo && !ReadyToUndo()) return 1;
-    return RunInTerminal(mode);
+    return RunInTerminal(line);
   } catch (const std::exception& error) {
     SayOnStandardError("tabulon: " + std::string(error.what()));
   } catch (...) {

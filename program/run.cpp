@@ -56,6 +56,7 @@ void RunStatisticalUpdate(ProgramContext& context) {
                        context.journal,
                        [&context](int number) { ShowErrorTrap(context, number); },
                        [&context](const std::string& line) { context.end_note = line; }};
+  update.download_name = context.download_name;
   StatisticalUpdate(update, context.update);
 }
 

@@ -39,6 +39,8 @@ struct UpdateContext {
   // Leaves the one plain line (update/end_note.hpp) printed on standard error once the terminal
   // is given back, when the update ends the program with a message of its own.
   std::function<void(const std::string& line)> leave_note = [](const std::string&) {};
+  // What the file prompt starts with: a download file named on the command line, or nothing.
+  std::string download_name{};
 };
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.

@@ -141,7 +141,7 @@ std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan pla
 }
 
 UpdatePlan ChooseUpdate(UpdateContext& ctx) {
-  std::string name;
+  std::string name = ctx.download_name;
   for (;;) {
     name = AskDownloadFile(ctx, name);
     UpdatePlan plan;

@@ -279,6 +279,26 @@ TEST(StatisticalUpdate, ARejectedFileNameIsOfferedAgain) {
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
+// A download file named on the command line (as a shell's completion typed it) fills the prompt,
+// where Enter takes it.
+TEST(StatisticalUpdate, TheFilePromptStartsWithTheFileNamedOnTheCommandLine) {
+  UpdateHarness h;
+  WriteLeague();
+  h.ctx.download_name = "week1.cap";
+  const TextScreen& screen = ScreenWhenKeysRunOut(h, {});
+  EXPECT_NE(DumpText(screen, screen.DisplayedPage()).find("║    week1.cap░░░"), std::string::npos)
+      << DumpText(screen, screen.DisplayedPage());
+
+  UpdateHarness run;
+  WriteLeague();
+  run.ctx.download_name = "week1.cap";
+  RunKeys keys;
+  keys.file.clear();
+  RunUpdate(run, keys);
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+  EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
+}
+
 TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
   UpdateHarness h;
   WriteLeague();
