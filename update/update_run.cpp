@@ -74,8 +74,17 @@ std::string OfferedWeek(float stored_week) {
   return ShownWeek(stored_week + 1.0f);
 }
 
-// Asks for the week of play until the user confirms it. It is stored only once the league has
-// been journalled.
+// True for a week of play: a whole number of the season's weeks, blanks around it aside.
+bool IsWeekOfPlay(const std::string& text) {
+  const std::string week = Trim(text);
+  if (week.empty() || week.find_first_not_of("0123456789") != std::string::npos) return false;
+  const float value = NumericValue(week);
+  return value >= kFirstWeekOfPlay && value <= kLastWeekOfPlay;
+}
+
+// Asks for the week of play until the user confirms it. Anything but a week of the season
+// sounds the error tune and is edited again before the question, so a slip of the finger can
+// never store week 0 or week 99. It is stored only once the league has been journalled.
 float AskWeekOfPlay(UpdateContext& ctx) {
   ClearScreen(ctx.console);
   std::string week = OfferedWeek(ConfigFile().Read().WeekOfPlay);
@@ -84,6 +93,11 @@ float AskWeekOfPlay(UpdateContext& ctx) {
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
+    while (!IsWeekOfPlay(week)) {
+      PlayTune(ctx.console, kErrorTune);
+      week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
+    }
+    week = Trim(week);
   } while (!AskYesNo(ctx, 14, 27, "Week " + week, "Correct?"));
   return NumericValue(week);
 }

@@ -352,7 +352,8 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
   } cases[] = {
       {"the stored week plus one", 4, {key::kEnter, key::kEnter}, 5},
       {"a stored week that is no number offers 1", std::nanf(""), {key::kEnter, key::kEnter}, 1},
-      {"an entry without a number stores 0", 4, {key::kCtrlY, 'x', key::kEnter, key::kEnter}, 0},
+      {"the last week of the season", 4, {'2', '2', key::kEnter, key::kEnter}, 22},
+      {"the first", 4, {'0', '1', key::kEnter, key::kEnter}, 1},
       // NO keeps the entry in the field; the question then starts on NO.
       {"NO asks again, starting on NO",
        4,
@@ -366,6 +367,37 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
     keys.week = c.keys;
     RunUpdate(h, keys);
     EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(c.expected, 1));
+    EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+  });
+}
+
+// Anything but a whole number of the season's weeks sounds the error tune and goes back to the
+// field before the question is asked: the week then stored is the one typed after it.
+TEST(StatisticalUpdate, AWeekOutsideTheSeasonIsEditedAgainBeforeTheQuestion) {
+  const struct {
+    const char* what;
+    std::vector<int> typed;
+  } cases[] = {
+      {"letters", {'x', 'a'}},
+      {"a digit and a letter", {'5', 'x'}},
+      {"past the season", {'9', '9'}},
+      {"just past it", {'2', '3'}},
+      {"week 0", {'0'}},
+      {"a negative week", {'-', '1'}},
+      {"half a week", {'.', '5'}},
+      {"nothing", {}},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    UpdateHarness h;
+    WriteLeague();
+    RunKeys keys;
+    keys.week = {key::kCtrlY};
+    keys.week.insert(keys.week.end(), c.typed.begin(), c.typed.end());
+    // Enter leaves the field; Ctrl+Y, 7 and Enter edit it again, and the last Enter is YES.
+    keys.week.insert(keys.week.end(), {key::kEnter, key::kCtrlY, '7', key::kEnter, key::kEnter});
+    RunUpdate(h, keys);
+    EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(7, 1));
+    EXPECT_EQ(h.terminal.Tunes().size(), 1u) << "the error tune, once";
     EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   });
 }
