@@ -53,7 +53,8 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
     PrintInBox(ctx.console, 10, "Input the Name and Location of this week's");
     PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
     PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
-    name = EditField(ctx.console, name, 12, 15, kFileFieldWidth);
+    // The field's 50 cells scroll over a longer name, up to the longest path.
+    name = EditField(ctx.console, name, 12, 15, kFileFieldWidth, kLongestDownloadName);
     std::string file = DownloadFileName(name);
     if (FileExists(file)) return file;
     ctx.answer = 1;
