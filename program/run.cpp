@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
@@ -54,7 +55,9 @@ void RunStatisticalUpdate(ProgramContext& context) {
                        context.open_printer,
                        context.progress_position,
                        context.journal,
-                       [&context](int number) { ShowErrorTrap(context, number); },
+                       [&context](const TrappedFailure& failure) {
+                         ShowErrorTrap(context, failure.Number(), failure.Name());
+                       },
                        [&context](const std::string& line) { context.end_note = line; }};
   update.download_name = context.download_name;
   StatisticalUpdate(update, context.update);
@@ -90,19 +93,29 @@ void ClearForEnd(Console& console) {
 }
 
 // The line printed once the terminal is given back, so that what the window said, and the file
-// it was about, can still be read and acted on.
-std::string TrapLine(int number, const std::string& file) {
+// it was about, can still be read and acted on: the file's absolute name, or for a program looked
+// for on the PATH, its name and the directories searched.
+std::string TrapLine(const TrappedFailure& failure) {
+  const int number = failure.Number();
   std::string line = "tabulon: error " + std::to_string(number);
   if (!ErrorText(number).empty()) line += " (" + ErrorText(number) + ")";
-  if (!file.empty()) line += ": " + std::filesystem::absolute(file).string();
+  if (!failure.LookedIn().empty()) {
+    line += ": " + failure.File() + ", looked for in " + failure.LookedIn();
+  } else if (!failure.File().empty()) {
+    // Only a leading "./" (the game's ./bnb) is dropped: a file's name is shown as it was made,
+    // "../" and all, for a name made from a league file may be the fault itself.
+    std::string_view file = failure.File();
+    if (file.starts_with("./")) file.remove_prefix(2);
+    line += ": " + std::filesystem::absolute(file).string();
+  }
   return line;
 }
 
 // The error trap: the window, a key, then the end. A failure inside it ends the run at once.
-RunOutcome Trap(ProgramContext& context, int number, const std::string& file) {
-  RunOutcome outcome{1, TrapLine(number, file), ""};
+RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
+  RunOutcome outcome{1, TrapLine(failure), ""};
   try {
-    ShowErrorTrap(context, number);
+    ShowErrorTrap(context, failure.Number(), failure.Name());
     context.console.Flush();
   } catch (const ProgramEnd& end) {
     outcome.status = end.status;
@@ -114,19 +127,17 @@ RunOutcome Trap(ProgramContext& context, int number, const std::string& file) {
 // Runs `stages` with the error trap armed: failures end in the trap's window, the orderly ends,
 // window stops and the game's start come back as the outcome.
 RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
-  int failure = 0;
-  std::string file;
+  TrappedFailure failure(0);
   try {
     return RunOutcome{0, "", stages(context)};
   } catch (const TrappedFailure& trapped) {
-    failure = trapped.Number();
-    file = trapped.File();
+    failure = trapped;
   } catch (const std::bad_alloc&) {
-    failure = kOutOfMemory;
+    failure = TrappedFailure(kOutOfMemory);
   } catch (const std::out_of_range&) {
-    failure = kIllegalArgument;
+    failure = TrappedFailure(kIllegalArgument);
   } catch (const std::length_error&) {
-    failure = kIllegalArgument;
+    failure = TrappedFailure(kIllegalArgument);
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();
@@ -134,7 +145,7 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
   } catch (const WindowStop& stop) {
     return RunOutcome{1, stop.what(), ""};
   }
-  return Trap(context, failure, file);
+  return Trap(context, failure);
 }
 
 }  // namespace

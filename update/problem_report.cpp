@@ -119,7 +119,7 @@ void ProblemPlayersReport(UpdateContext& ctx, const RunState& state) {
       PrintReport(ctx, state);
       return;
     } catch (const TrappedFailure& failure) {
-      ctx.show_failure(failure.Number());
+      ctx.show_failure(failure);
     }
   }
 }

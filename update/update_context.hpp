@@ -11,6 +11,7 @@
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
+#include "platform/errors.hpp"
 #include "platform/printer.hpp"
 #include "screenkit/windows.hpp"
 #include "update/starter_index.hpp"
@@ -33,9 +34,9 @@ struct UpdateContext {
   std::function<int()> progress_position;
   // The league's journal, locked for the run: what makes the update all or nothing.
   LeagueJournal& journal;
-  // Shows the error window for a failure the update answers itself (a printer that fails), and
-  // waits for a key.
-  std::function<void(int error_number)> show_failure;
+  // Shows the error window for a failure the update answers itself (a printer that fails, a
+  // report that cannot be saved), and waits for a key.
+  std::function<void(const TrappedFailure& failure)> show_failure;
   // Leaves the one plain line (update/end_note.hpp) printed on standard error once the terminal
   // is given back, when the update ends the program with a message of its own.
   std::function<void(const std::string& line)> leave_note = [](const std::string&) {};

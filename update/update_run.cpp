@@ -43,10 +43,10 @@ bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::stri
   return ctx.answer == 1;
 }
 
-// The download file's name as the user types it, starting from `name`; a rejected name is
-// offered again as typed. Returns the file to open: "~/" is the home directory, and a name not
-// found as typed is found whatever its letter case, as league files are.
-std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
+// The download file's name as the user types it, into `name`, starting from what it holds; a
+// rejected name is offered again as typed. Returns the file to open: "~/" is the home directory,
+// and a name not found as typed is found whatever its letter case, as league files are.
+std::string AskDownloadFile(UpdateContext& ctx, std::string& name) {
   for (;;) {
     ClearScreen(ctx.console);
     DrawBox(ctx.console, 9, 10, 15, 70);
@@ -114,6 +114,7 @@ void StoreWeek(RunState& state, float week) {
 // What the user chose to apply, and the earlier update it takes the place of, if any.
 struct UpdatePlan {
   DownloadFile download;
+  std::string typed_name;  // the download file's name as typed, for the error window
   float week = 0;
   std::optional<JournalEntry> replaces;
 };
@@ -155,13 +156,26 @@ std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan pla
   return plan;
 }
 
+// Runs `read` on the download file; a failure of that file names it as the user typed it.
+template <typename Read>
+auto OnDownloadFile(const UpdatePlan& plan, Read&& read) {
+  try {
+    return read();
+  } catch (const TrappedFailure& failure) {
+    if (failure.File() != plan.download.name) throw;
+    throw failure.KnownAs(plan.typed_name);
+  }
+}
+
 UpdatePlan ChooseUpdate(UpdateContext& ctx) {
   std::string name = ctx.download_name;
   for (;;) {
-    name = AskDownloadFile(ctx, name);
+    const std::string file = AskDownloadFile(ctx, name);
     UpdatePlan plan;
     plan.week = AskWeekOfPlay(ctx);
-    plan.download = DownloadFile{name, DigestOfFile(name)};
+    plan.typed_name = name;
+    plan.download.name = file;
+    plan.download.digest = OnDownloadFile(plan, [&] { return DigestOfFile(file); });
     if (std::optional<UpdatePlan> checked = CheckEarlierUpdates(ctx, std::move(plan))) {
       return *checked;
     }
@@ -215,12 +229,14 @@ struct ClosingTeamFiles {
   ~ClosingTeamFiles() { files.CloseAll(); }
 };
 
-void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name) {
+void ScanDownloadFile(UpdateContext& ctx, RunState& state, const UpdatePlan& plan) {
   const ClosingTeamFiles closing{state.team_files};
-  DownloadStream download(name);
-  FindFirstTeam(ctx, state, download);
-  ScanDownload(ctx, state, download);
-  download.Close();
+  OnDownloadFile(plan, [&] {
+    DownloadStream download(plan.download.name);
+    FindFirstTeam(ctx, state, download);
+    ScanDownload(ctx, state, download);
+    download.Close();
+  });
 }
 
 }  // namespace
@@ -241,7 +257,7 @@ void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
     ShowProcessingWindow(ctx);
     BuildStarterIndex(ctx, state.index);
     state.PauseMode = AskPauseMode(ctx);
-    ScanDownloadFile(ctx, state, plan.download.name);
+    ScanDownloadFile(ctx, state, plan);
     ctx.journal.Complete();
   } catch (const DamagedJournal&) {
     // Only the replaced update's backup is looked into, all of it before a byte is written.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/keys.hpp"
+#include "screenkit/text.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
@@ -191,6 +193,43 @@ TEST_F(RunTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
   EXPECT_TRUE(outcome.replace_with.empty());
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
+}
+
+// The window names the game as the user knows it, and standard error where it was looked for.
+TEST_F(RunTest, AMissingGameIsNamedWithWhereItWasLookedFor) {
+  const struct {
+    const char* what;
+    std::int16_t game_disk;
+    std::string shown;
+    std::string line;
+  } cases[] = {
+      {"in the league directory", 0, "./bnb", "tabulon: error 53 (FILE NOT FOUND): {here}/bnb"},
+      {"on the PATH", 1, "bnb",
+       "tabulon: error 53 (FILE NOT FOUND): bnb, looked for in the PATH ({here}/disk:/nowhere)"},
+  };
+  testing::ForEachCase(cases, [&](const auto& c) {
+    const ScratchWorkDir league;
+    const std::string here = std::filesystem::current_path().string();
+    std::string line = c.line;
+    line.replace(line.find("{here}"), 6, here);
+    HeadlessTerminal keys;
+    Console screen{keys};
+    ProgramContext run{screen};
+    WriteLeague();
+    std::vector<std::uint8_t> config(31, 0);
+    config[0] = static_cast<std::uint8_t>(c.game_disk);
+    WriteFile("config.dta", config);
+    const testing::EnvironmentVariable path("PATH", here + "/disk:/nowhere");
+    keys.AddKey(kAnyKey);
+    for (char ch : std::string("week.cap")) keys.AddKey(ch);
+    keys.AddKeys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEsc});
+    keys.AddKey(key::kEnter);  // YES to the game; no key for the error window
+    const RunOutcome outcome = RunTabulon(run);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message, line);
+    const std::string shown = DumpText(screen.Screen(), screen.DisplayedPage());
+    EXPECT_NE(shown.find("│ " + Centered(c.shown, 40) + " │"), std::string::npos) << shown;
+  });
 }
 
 TEST_F(RunTest, YesHandsOverToTheGameInTheLeagueDirectory) {

@@ -334,6 +334,28 @@ TEST(StatisticalUpdate, TheDownloadFileIsFoundWhateverItsLetterCaseAndFromTheHom
   }
 }
 
+// A download file that fails once found (here removed while the week is asked) is named in the
+// error window as the user typed it; standard error gets the file that was opened.
+TEST(StatisticalUpdate, AFailingDownloadFileIsNamedAsTyped) {
+  UpdateHarness h;
+  WriteLeague();
+  const std::filesystem::path home = h.dir.Path() / "home";
+  std::filesystem::create_directories(home / "captures");
+  std::filesystem::rename("week1.cap", home / "captures" / "week1.cap");
+  const EnvironmentVariable home_variable("HOME", home.string());
+  h.Keys({Typed("~/captures/Week1.Cap"), kEnter});
+  h.terminal.AddEvent([&] { std::filesystem::remove(home / "captures" / "week1.cap"); });
+  h.Keys({kEnter, kEnter});
+  try {
+    Start(h);
+    ADD_FAILURE() << "the update went on";
+  } catch (const TrappedFailure& failure) {
+    EXPECT_EQ(failure.Number(), kFileNotFound);
+    EXPECT_EQ(failure.Name(), "~/captures/Week1.Cap");
+    EXPECT_EQ(failure.File(), (home / "captures" / "week1.cap").string());
+  }
+}
+
 TEST(StatisticalUpdate, TheReportIsWrittenUnderItsOwnName) {
   UpdateHarness h;
   WriteLeague();
