@@ -45,6 +45,9 @@ struct RunOutcome {
   std::string message;       // printed on standard error once the terminal is given back (a
                              // window stop, or where a file the run ended without was looked for)
   std::string replace_with;  // the companion game's path, to run in Tabulon's place
+  // What the run's completed update did, printed on standard error before the message; "" when
+  // no update of this run stands.
+  std::string applied{};
 };
 
 }  // namespace tabulon

@@ -117,6 +117,7 @@ int RunInTerminal(const CommandLine& line) {
     outcome = line.mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
+  if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
   if (!outcome.message.empty()) SayOnStandardError(outcome.message);
   if (!outcome.replace_with.empty()) {
     try {

@@ -153,6 +153,7 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
 RunOutcome RunTabulon(ProgramContext& context) {
   RunOutcome outcome = RunGuarded(context, RunStages);
   if (outcome.message.empty()) outcome.message = context.end_note;
+  if (context.update.result.applied) outcome.applied = AppliedNote(context.update.result);
   return outcome;
 }
 

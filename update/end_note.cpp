@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "screenkit/text.hpp"
+
 namespace tabulon {
 namespace {
 
@@ -28,6 +30,22 @@ std::string LookedForNote(std::string_view what, const std::string& file) {
 std::string NoFirstTeamNote(const std::string& file, int lines) {
   return "tabulon: can't find Atlanta Falcons in the first " + std::to_string(lines) +
          " lines of " + AbsolutePath(file).string();
+}
+
+std::string AppliedNote(const UpdateResult& result) {
+  std::string line = "tabulon: week " + Trim(FormatSingle(result.week)) + " applied; ";
+  const int count = result.starters_not_updated;
+  if (count == 0) {
+    line += "every starter updated";
+  } else {
+    line += std::to_string(count) + (count == 1 ? " starter" : " starters") + " not updated";
+    if (!result.listed_in.empty()) return line + ", listed in " + result.listed_in;
+  }
+  if (result.listed_in.empty() && !result.report_failure.empty()) {
+    return line + "; the report was not written: " + result.report_failure;
+  }
+  if (count > 0 && result.listed_in.empty()) line += " (no report written)";
+  return line;
 }
 
 }  // namespace tabulon

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "update/update_context.hpp"
+
 namespace tabulon {
 
 // "tabulon: WHAT: looked for NAME in DIRECTORY", with `file` split into its last part and the
@@ -15,5 +17,10 @@ std::string LookedForNote(std::string_view what, const std::string& file);
 
 // "tabulon: can't find Atlanta Falcons in the first LINES lines of FILE", FILE made absolute.
 std::string NoFirstTeamNote(const std::string& file, int lines);
+
+// The line left at the end of a run whose update completed, however the run ended after it:
+// "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn", or "every starter
+// updated", or why the report was not written.
+std::string AppliedNote(const UpdateResult& result);
 
 }  // namespace tabulon

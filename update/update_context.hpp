@@ -22,6 +22,9 @@ inline constexpr int kNoPauses = 1;
 inline constexpr int kPauseEachPlayer = 2;
 inline constexpr int kPauseEachTeam = 3;
 
+// Today's date in local time, "YYYY-MM-DD".
+std::string LocalDate();
+
 // What the program supplies for the run.
 struct UpdateContext {
   Console& console;
@@ -42,6 +45,17 @@ struct UpdateContext {
   std::function<void(const std::string& line)> leave_note = [](const std::string&) {};
   // What the file prompt starts with: a download file named on the command line, or nothing.
   std::string download_name{};
+  // Today's date as the report gives it, "YYYY-MM-DD".
+  std::function<std::string()> today = LocalDate;
+};
+
+// What became of an update, for the line left on standard error at the end of the run.
+struct UpdateResult {
+  bool applied = false;  // the update completed: it stands, whatever came after
+  float week = 0;
+  int starters_not_updated = 0;
+  std::string listed_in;       // where the report went ("problem.prn"), or "" for nowhere
+  std::string report_failure;  // why the report last failed to be written, or ""
 };
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
@@ -53,6 +67,7 @@ struct RunState {
   // The team files the scan writes, open from their first record to the scan's end.
   OpenTeamFiles team_files;
   std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
+  UpdateResult result;
 };
 
 // A uniform choice of 1 to 5 from a seeded generator, for UpdateContext::progress_position.

@@ -3,6 +3,7 @@
 // fixed order.
 #include "update/update_run.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -259,6 +260,11 @@ void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
     state.PauseMode = AskPauseMode(ctx);
     ScanDownloadFile(ctx, state, plan);
     ctx.journal.Complete();
+    // From here the update stands, whatever happens to the report or the game offer.
+    state.result.applied = true;
+    state.result.week = plan.week;
+    state.result.starters_not_updated =
+        static_cast<int>(std::count_if(state.index.begin(), state.index.end(), IsProblemPlayer));
   } catch (const DamagedJournal&) {
     // Only the replaced update's backup is looked into, all of it before a byte is written.
     ctx.journal.RollBackOpen();

@@ -55,7 +55,9 @@ case $scenario in
     e2e_keys Right Enter
     status=$(e2e_wait_exit)
     [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
-    [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "the screen is not empty after the end"
+    # The screen is given back empty but for the one line that says what the update did.
+    [ "$(e2e_screen | sed '/^ *$/d')" = "tabulon: week 1 applied; every starter updated" ] ||
+      e2e_fail "the screen after the end is not the update's line alone"
     ;;
   game-missing)
     make_league

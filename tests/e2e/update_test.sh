@@ -45,7 +45,8 @@ e2e_keys Right Enter
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
 
-# The report lists the four starters the sample league leaves for it, with CR LF line ends.
+# The report lists the four starters the sample league leaves for it, in columns under the week
+# and the day, with CR LF line ends.
 expected=$(printf '%s\r\n' \
   "                               PROBLEM PLAYERS                                " \
   " " \
@@ -53,10 +54,13 @@ expected=$(printf '%s\r\n' \
   "           This may be due to spelling errors or the fact that they           " \
   "              did not have any stats listed in the download file              " \
   "   " \
-  "JR.,LONNIE    RUNNING BACK   Green Machine" \
-  "III,ZEKE    DEFENSIVE LINE   Bay City 49 ers" \
-  "MCFARQUHAR,DELBERT    DEFENSIVE BACK   Hog Heaven" \
-  "GREYTHORN,NOLAN    DEFENSIVE BACK   Blitz Brothers" | od -An -tx1)
+  "Week 5 update, $(date +%F): 4 starters not updated" \
+  "" \
+  "PLAYER               SLOT             TEAM" \
+  "JR.,LONNIE           RUNNING BACK     Green Machine" \
+  "III,ZEKE             DEFENSIVE LINE   Bay City 49 ers" \
+  "MCFARQUHAR,DELBERT   DEFENSIVE BACK   Hog Heaven" \
+  "GREYTHORN,NOLAN      DEFENSIVE BACK   Blitz Brothers" | od -An -tx1)
 actual=$(od -An -tx1 < "$league/problem.prn")
 [ "$actual" = "$expected" ] || { cat -A "$league/problem.prn" >&2; e2e_fail "problem.prn differs"; }
 

@@ -227,6 +227,8 @@ TEST_F(RunTest, AMissingGameIsNamedWithWhereItWasLookedFor) {
     const RunOutcome outcome = RunTabulon(run);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.message, line);
+    EXPECT_EQ(outcome.applied, "tabulon: week 1 applied; every starter updated")
+        << "said first: the update stands";
     const std::string shown = DumpText(screen.Screen(), screen.DisplayedPage());
     EXPECT_NE(shown.find("│ " + Centered(c.shown, 40) + " │"), std::string::npos) << shown;
   });

@@ -19,6 +19,7 @@ UpdateHarness::UpdateHarness()
           [this](const TrappedFailure& failure) { failures_shown.push_back(failure.Number()); },
           [this](const std::string& line) { note = line; }} {
   WindowDefaults(styles);
+  ctx.today = [] { return std::string("2026-10-04"); };
 }
 
 }  // namespace tabulon::testing
