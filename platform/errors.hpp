@@ -90,10 +90,15 @@ struct ProgramEnd {
   int status = 0;
   // The orderly end puts page 0 back on display and clears it; a few ends leave the screen.
   bool clear_screen = true;
+  // The line left on standard error saying why, once the terminal is given back; an end with a
+  // status other than 0 that gives none is named by its status (Ctrl+C, a signal).
+  std::string why{};
 };
 
 // Ends the program in order: files close as the stack unwinds, the top clears the screen.
-[[noreturn]] inline void ExitProgram(int status) { throw ProgramEnd{status, true}; }
+[[noreturn]] inline void ExitProgram(int status, std::string why = "") {
+  throw ProgramEnd{status, true, std::move(why)};
+}
 
 // A window described wrongly: the one-line message "Error: Windows - ..." is printed on the
 // normal screen after the terminal has been given back, and the program ends with status 1.

@@ -30,6 +30,7 @@ struct ProgramContext {
   RunState update;
   // The league's journal in the current directory; it holds the league's lock once taken.
   LeagueJournal journal;
+  bool league_locked = false;
   // Opened only when the user asks for a printed report.
   std::function<std::unique_ptr<Printer>()> open_printer;
   // Drives the progress marker; tests give it a fixed seed.

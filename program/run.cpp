@@ -13,6 +13,7 @@
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
 #include "platform/program_start.hpp"
+#include "platform/terminal_signals.hpp"
 #include "program/error_trap.hpp"
 #include "program/league_guard.hpp"
 #include "program/title.hpp"
@@ -77,6 +78,7 @@ std::string OfferGame(ProgramContext& context) {
 
 std::string RunStages(ProgramContext& context) {
   WindowDefaults(context.styles);
+  LockLeagueEarly(context);
   ShowTitle(context);
   context.owners = ReadOwners();
   CheckFirstTeamFile(context);
@@ -141,11 +143,19 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();
-    return RunOutcome{end.status, "", ""};
+    return RunOutcome{end.status, end.why, ""};
   } catch (const WindowStop& stop) {
     return RunOutcome{1, stop.what(), ""};
   }
   return Trap(context, failure);
+}
+
+// The line for an end with a status other than 0 that nothing on the way explained: Ctrl+C, a
+// signal, or `otherwise`.
+std::string EndReason(int status, const std::string& otherwise) {
+  const std::string signal = EndingSignalText(status);
+  if (!signal.empty()) return "tabulon: ended by " + signal;
+  return otherwise;
 }
 
 }  // namespace
@@ -153,12 +163,24 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
 RunOutcome RunTabulon(ProgramContext& context) {
   RunOutcome outcome = RunGuarded(context, RunStages);
   if (outcome.message.empty()) outcome.message = context.end_note;
+  if (outcome.message.empty() && outcome.status != 0) {
+    outcome.message =
+        EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
+  }
   if (context.update.result.applied) outcome.applied = AppliedNote(context.update.result);
   return outcome;
 }
 
 RunOutcome RunUndo(ProgramContext& context) {
-  return RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
+  RunOutcome outcome =
+      RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
+  // An undo that ends otherwise than by the user's choice has undone nothing: its message said
+  // why (no update to undo, a damaged backup).
+  if (outcome.message.empty() && outcome.status != 0) {
+    outcome.message =
+        EndReason(outcome.status, "tabulon: nothing was undone; the league was left as it is");
+  }
+  return outcome;
 }
 
 }  // namespace tabulon

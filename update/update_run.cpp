@@ -269,7 +269,10 @@ void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
     // Only the replaced update's backup is looked into, all of it before a byte is written.
     ctx.journal.RollBackOpen();
     ShowUnreplaceable(ctx, *plan.replaces);
-    throw ProgramEnd{1, true};
+    throw ProgramEnd{1, true,
+                     "tabulon: the backup of week " + ShownWeek(plan.replaces->week) +
+                         " is damaged, so that update cannot be replaced; the league was left as "
+                         "it is"};
   } catch (...) {
     ctx.journal.RollBackOpen();
     throw;

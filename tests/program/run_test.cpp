@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -306,6 +307,43 @@ TEST_F(RunTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.message,
             "tabulon: can't find the download file: looked for week9.cap in " + here + "/captures");
+}
+
+// An end with a status other than 0 always leaves a line saying why, also where the screen said
+// nothing: Ctrl+C and the ending signals.
+TEST_F(RunTest, EveryEndWithAStatusOtherThanZeroSaysWhy) {
+  const struct {
+    const char* what;
+    int signal;  // 0: Ctrl+C typed
+    int status;
+    std::string line;
+  } cases[] = {
+      {"Ctrl+C", 0, 130, "tabulon: ended by Ctrl+C"},
+      {"SIGTERM", SIGTERM, 143, "tabulon: ended by SIGTERM"},
+      {"SIGHUP", SIGHUP, 129, "tabulon: ended by SIGHUP (the terminal was closed)"},
+  };
+  testing::ForEachCase(cases, [](const auto& c) {
+    const ScratchWorkDir league;
+    HeadlessTerminal keys;
+    Console screen{keys};
+    ProgramContext run{screen};
+    if (c.signal == 0) {
+      keys.AddKey(key::kCtrlC);
+    } else {
+      keys.AddSignal(c.signal);
+    }
+    const RunOutcome outcome = RunTabulon(run);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.message, c.line);
+  });
+}
+
+TEST_F(RunTest, AnUndoWithNothingToUndoSaysSo) {
+  WriteLeague();
+  terminal.AddKey(kAnyKey);  // "There is no update to undo."
+  const RunOutcome outcome = RunUndo(context);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.message, "tabulon: nothing was undone; the league was left as it is");
 }
 
 TEST_F(RunTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
