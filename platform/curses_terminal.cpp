@@ -81,6 +81,7 @@ class CursesTerminal final : public Terminal {
   int PollKey() override;
   int WaitKey() override;
   int TakeInterrupt() override;
+  bool ShowsUnicode() const override { return utf8_; }
   void Beep() override;
   void Tone(double frequency_hz, double length_ms) override;
   void Play(const std::vector<Note>& notes) override;

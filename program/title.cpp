@@ -174,7 +174,8 @@ std::optional<TitlePicture> DecodeTitlePicture(std::span<const std::uint8_t> fil
 }
 
 void ShowTitle(ProgramContext& context) {
-  if (FileExists(LeagueFileName("title.scn"))) {
+  // The picture is drawn in half blocks; a terminal without Unicode would show a screen of '#'.
+  if (context.console.ShowsUnicode() && FileExists(LeagueFileName("title.scn"))) {
     ShowTitlePicture(context);
   } else {
     ShowTitleNotice(context);

@@ -106,6 +106,19 @@ case $scenario in
     [ "$(cat "$errors")" = "$expected" ] ||
       e2e_fail "standard error holds '$(od -c "$errors")', expected '$expected'"
     ;;
+  picture-without-unicode)
+    # Under LANG=C the picture's half blocks would be '#' blocks: the title notice stands in.
+    make_league
+    cp "$(dirname "$0")/../../data/sample/title.scn" "$league/"
+    E2E_LANG=C
+    e2e_start "$league" "$tabulon"
+    e2e_screen_is program/notice-title-without-unicode
+    e2e_keys x
+    e2e_wait_for "download file"
+    e2e_keys C-c
+    status=$(e2e_wait_exit)
+    [ "$status" = 130 ] || e2e_fail "exit status $status, expected 130"
+    ;;
   *)
     echo "unknown scenario $scenario" >&2
     exit 2

@@ -400,6 +400,19 @@ TEST_F(RunTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
       ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('0'), '0'));
 }
 
+// Without a UTF-8 character set the picture's half blocks would all be '#': the notice stands in.
+TEST_F(RunTest, WithoutUnicodeThePictureGivesWayToTheNotice) {
+  WriteLeague();
+  std::vector<std::uint8_t> image = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
+  image.resize(7 + 16384, 0x55);
+  WriteFile("title.scn", image);
+  terminal.WithoutUnicode();
+  EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the title's key wait
+  const std::string shown = Shown();
+  EXPECT_NE(shown.find("│           Tabulon release 1.0            │"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("AUTOMATIC UPDATE"), std::string::npos) << shown;
+}
+
 TEST_F(RunTest, ThePictureTitleShowsTheNameBoxOverThePicture) {
   WriteLeague();
   // Every pixel colour 1, cyan.
