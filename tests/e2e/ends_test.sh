@@ -34,7 +34,10 @@ for ((i = 0; i < 100; i++)); do
     break
   sleep 0.1
 done
-E2E_SESSION=second e2e_screen_is ends/league-in-use 10 "s/(process [0-9]*)/(process PID)/"
+# The window is as wide as its process number is long: compared with the number, the edges'
+# runs and the blanks before the right edge each written once.
+E2E_SESSION=second e2e_screen_is ends/league-in-use 10 \
+  's/(process [0-9]*)/(process PID)/; s/═\+/═/g; s/ \+║$/ ║/'
 tmux -L "$E2E_SOCKET" send-keys -t second x
 for ((i = 0; i < 100; i++)); do
   [ -s "$second_status" ] && break
