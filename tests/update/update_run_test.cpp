@@ -518,6 +518,18 @@ TEST(StatisticalUpdate, ThePauseQuestionCanBeAnsweredNoAnyNumberOfTimes) {
   EXPECT_FALSE(std::filesystem::exists("problem.prn"));
 }
 
+// Esc does not leave the pause menu, for a pause mode must be chosen: the menu starts again
+// with its bar on NO PAUSES, as the manual says.
+TEST(StatisticalUpdate, EscStartsThePauseMenuAgainFromItsFirstItem) {
+  UpdateHarness h;
+  WriteLeague();
+  RunKeys keys;
+  keys.pause = {key::kDown, key::kDown, key::kEsc, key::kEnter, key::kEnter};
+  RunUpdate(h, keys);
+  EXPECT_EQ(h.state.PauseMode, kNoPauses);
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+}
+
 TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
   const struct {
     const char* what;
