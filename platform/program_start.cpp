@@ -76,8 +76,8 @@ std::string FindProgram(const std::string& name, bool search_path) {
   // when no runnable one follows.
   bool seen = false;
   const std::vector<std::string> directories = SearchDirectories();
-  for (const std::string& directory : directories) {
-    const std::string path = directory + "/" + name;
+  for (std::string path : directories) {
+    path.append("/").append(name);
     const Candidate found = Examine(path);
     if (found == Candidate::kRunnable) return path;
     seen = seen || found == Candidate::kNotRunnable;
