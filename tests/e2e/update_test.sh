@@ -44,6 +44,10 @@ e2e_screen_is update/game-offer
 e2e_keys Right Enter
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
+# Once the terminal is given back, one line says what the update did.
+[ "$(e2e_screen | sed '/^ *$/d')" = \
+  "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn" ] ||
+  e2e_fail "the screen after the end is not the update's line alone"
 
 # The report lists the four starters the sample league leaves for it, in columns under the week
 # and the day, with CR LF line ends.
