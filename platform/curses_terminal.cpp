@@ -405,10 +405,14 @@ void CursesTerminal::CheckEndSignal() {
 }
 
 void CursesTerminal::CheckResize() {
+  const bool was_too_small = !Fits();
   winsize size{};
   if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);
   }
+  // Keys typed while the screen could not be seen and not read yet (the program was busy) are
+  // dropped like those read meanwhile, before the screen comes back.
+  if (was_too_small && Fits()) flushinp();
   clearok(curscr, TRUE);  // the terminal may have reflowed its contents: paint everything
   drawn_valid_ = false;
   if (have_page_) Render();

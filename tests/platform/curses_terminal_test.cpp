@@ -301,6 +301,19 @@ TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndDropsKeysUntilItIs)
   EXPECT_TRUE(Contains(output, "content")) << "the page comes back from the model";
   pty.Type("c");
   EXPECT_EQ(terminal->WaitKey(), 'c');
+
+  // Keys typed while too small that the program, busy, had not read are dropped as well.
+  pty.Resize(20, 60);
+  raise(SIGWINCH);
+  terminal->Show(screen);
+  pty.Type("de");
+  usleep(20000);  // the keys reach the terminal's input before it is large again
+  pty.Resize(25, 80);
+  raise(SIGWINCH);
+  terminal->Show(screen);
+  EXPECT_EQ(terminal->PollKey(), key::kNone);
+  pty.Type("f");
+  EXPECT_EQ(terminal->WaitKey(), 'f');
 }
 
 TEST_F(CursesTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {
