@@ -8,6 +8,7 @@
 
 #include "capture/capture_error.hpp"
 #include "capture/capture_run.hpp"
+#include "capture/fetch.hpp"
 #include "capture/franchises.hpp"
 #include "platform/terminal_safe.hpp"
 #include "platform/version.hpp"
@@ -19,6 +20,7 @@ using tabulon::capture::CaptureOptions;
 
 constexpr char kUsage[] =
     "Usage: tabulon-capture --week N [OPTION]... STATS.csv\n"
+    "  or:  tabulon-capture --fetch --season YEAR --week N [OPTION]...\n"
     "Writes the download file of week N for Tabulon from a weekly player statistics file,\n"
     "with a line for every player of the league's rosters that the file holds.\n"
     "\n"
@@ -31,13 +33,16 @@ constexpr char kUsage[] =
     "      --report FILE      write the pre-flight report to FILE as well as to standard error\n"
     "      --team ABBR=TEAM NAME\n"
     "                         put the file's team ABBR in the block of TEAM NAME\n"
+    "      --fetch            download the season's statistics file instead (kept in a\n"
+    "                         cache, downloaded again only when the server has a newer one)\n"
+    "      --url URL          fetch from URL instead of the open data's address\n"
     "  -h, --help             show this help and end\n"
     "  -V, --version          show the version and end\n"
     "\n"
     "Exit status: 0 every starter found, 1 download written but starters missing,\n"
     "2 bad input or options (nothing written).\n";
 
-enum LongOnly { kWeek = 256, kSeason, kPostseason, kLeague, kReport, kTeam };
+enum LongOnly { kWeek = 256, kSeason, kPostseason, kLeague, kReport, kTeam, kFetch, kUrl };
 
 constexpr option kOptions[] = {
     {"week", required_argument, nullptr, kWeek},
@@ -47,6 +52,8 @@ constexpr option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"report", required_argument, nullptr, kReport},
     {"team", required_argument, nullptr, kTeam},
+    {"fetch", no_argument, nullptr, kFetch},
+    {"url", required_argument, nullptr, kUrl},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -68,6 +75,8 @@ struct CommandLine {
   CaptureOptions options;
   bool week_given = false;
   bool done = false;
+  bool fetch = false;
+  std::string url;  // with --fetch; empty: the season's file of the open data
 };
 
 void TakeOption(int option, const char* argument, CommandLine& line) {
@@ -83,6 +92,11 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
     case 'o': options.output_path = argument; break;
     case kReport: options.report_path = argument; break;
     case kTeam: options.teams.push_back(tabulon::capture::SplitTeamOption(argument)); break;
+    case kFetch: line.fetch = true; break;
+    case kUrl:
+      tabulon::capture::RequireHttpsUrl(argument);
+      line.url = argument;
+      break;
     case 'h':
       std::cout << kUsage;
       line.done = true;
@@ -122,10 +136,23 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     TakeOption(option, optarg, line);
     if (line.done) return line;
   }
-  if (optind != argc - 1) throw CaptureError("give one statistics file (see --help)");
+  if (line.fetch) {
+    if (optind != argc) throw CaptureError("with --fetch, give no statistics file (see --help)");
+    if (!line.options.filter.season) throw CaptureError("--fetch needs --season YEAR");
+  } else {
+    if (!line.url.empty()) throw CaptureError("--url goes with --fetch (see --help)");
+    if (optind != argc - 1) throw CaptureError("give one statistics file (see --help)");
+    line.options.csv_path = argv[optind];
+  }
   if (!line.week_given) throw CaptureError("--week N is required (see --help)");
-  line.options.csv_path = argv[optind];
   return line;
+}
+
+// The cached copy of the season's file, brought up to date.
+std::string FetchedFile(const CommandLine& line) {
+  const std::string url =
+      line.url.empty() ? tabulon::capture::SeasonFileUrl(*line.options.filter.season) : line.url;
+  return tabulon::capture::FetchStatisticsFile(url, std::cerr);
 }
 
 }  // namespace
@@ -139,5 +166,14 @@ int main(int argc, char** argv) {
     return tabulon::capture::kBadInput;
   }
   if (line.done) return 0;
+  try {
+    if (line.fetch) line.options.csv_path = FetchedFile(line);
+  } catch (const CaptureError& error) {
+    tabulon::SayOnStandardError("tabulon-capture: " + std::string(error.what()));
+    return tabulon::capture::kBadInput;
+  } catch (const tabulon::HttpsInterrupted& interrupted) {
+    tabulon::SayOnStandardError("tabulon-capture: the fetch was interrupted; nothing was kept");
+    return 128 + interrupted.SignalNumber();
+  }
   return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
 }
