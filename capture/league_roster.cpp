@@ -58,7 +58,7 @@ StarterIndex UpdateIndex(const Owners& owners) {
   int answer = 0;
   LeagueJournal journal;  // never written: the index only reads the league
   UpdateContext ctx{console, styles,           owners,  answer,
-                    nullptr, [] { return 1; }, journal, [](int) {}};
+                    nullptr, [] { return 1; }, journal, [](const TrappedFailure&) {}};
   StarterIndex index;
   BuildStarterIndex(ctx, index, IndexAccess::kReadOnly);
   return index;

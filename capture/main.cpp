@@ -10,6 +10,8 @@
 #include "capture/capture_run.hpp"
 #include "capture/fetch.hpp"
 #include "capture/franchises.hpp"
+#include "platform/terminal_safe.hpp"
+#include "platform/version.hpp"
 
 namespace {
 
@@ -120,16 +122,37 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
       line.done = true;
       break;
     case 'V':
-      std::cout << "tabulon-capture " << TABULON_VERSION << "\n";
+      std::cout << "tabulon-capture " << tabulon::kVersion << "\n";
       line.done = true;
       break;
-    default: throw CaptureError("see tabulon-capture --help");
+    default: break;
   }
+}
+
+// What getopt_long refused, in our words: its own would name the program by the path it was
+// started with. The word refused is the last one taken, but for a letter inside a cluster.
+std::string RefusedOption(int option, char** argv) {
+  const std::string_view word = argv[optind - 1];
+  const std::string name(word.substr(0, word.find('=')));
+  if (!word.starts_with("--")) {
+    const std::string letter = std::string("-") + static_cast<char>(optopt);
+    return option == ':' ? "option '" + letter + "' needs a value"
+                         : "unknown option '" + letter + "'";
+  }
+  if (option == ':') return "option '" + name + "' needs a value";
+  // A known long option refuses only a value it does not take.
+  if (optopt != 0) return "option '" + name + "' takes no value";
+  return "unknown option '" + name + "'";
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
   CommandLine line;
-  for (int option; (option = getopt_long(argc, argv, "o:hV", kOptions, nullptr)) != -1;) {
+  opterr = 0;
+  // ":" first: a missing value is told apart from an unknown option.
+  for (int option; (option = getopt_long(argc, argv, ":o:hV", kOptions, nullptr)) != -1;) {
+    if (option == '?' || option == ':') {
+      throw CaptureError(RefusedOption(option, argv) + " (see tabulon-capture --help)");
+    }
     TakeOption(option, optarg, line);
     if (line.done) return line;
   }
@@ -159,7 +182,7 @@ int main(int argc, char** argv) {
   try {
     line = ReadCommandLine(argc, argv);
   } catch (const CaptureError& error) {
-    std::cerr << "tabulon-capture: " << error.what() << "\n";
+    tabulon::SayOnStandardError("tabulon-capture: " + std::string(error.what()));
     return tabulon::capture::kBadInput;
   }
   if (line.done) return 0;
@@ -167,7 +190,7 @@ int main(int argc, char** argv) {
   try {
     return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
   } catch (const tabulon::HttpsInterrupted& interrupted) {
-    std::cerr << "tabulon-capture: the fetch was interrupted; nothing was kept\n";
+    tabulon::SayOnStandardError("tabulon-capture: the fetch was interrupted; nothing was kept");
     return 128 + interrupted.SignalNumber();
   }
 }

@@ -203,6 +203,16 @@ void NameInCrashReports(std::string_view program) {
   g_crash_name_length = length;
 }
 
+std::string EndingSignalText(int status) {
+  switch (status - 128) {
+    case SIGINT: return "Ctrl+C";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP (the terminal was closed)";
+    case SIGQUIT: return "SIGQUIT";
+  }
+  return "";
+}
+
 void EndIfSignalled() {
   if (!g_armed) return;
   const int signal_number = g_end_signal;

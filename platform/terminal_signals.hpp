@@ -11,6 +11,7 @@
 // that give the terminal back itself, restores the saved terminal modes and dies of the signal.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tabulon {
@@ -46,6 +47,10 @@ class TerminalSignals {
 // The program and version a crash report names: after giving the terminal back, the handler of
 // a crash writes one line on standard error saying what died of which signal.
 void NameInCrashReports(std::string_view program);
+
+// Why a program ended with exit status `status`, when it is one that an ending signal gives
+// (128 + the signal): "Ctrl+C" for SIGINT, else the signal's name ("SIGTERM"). "" for any other.
+std::string EndingSignalText(int status);
 
 // Ends the program in order (ProgramEnd with status 128 + the signal) when an ending signal has
 // arrived and not been taken yet; returns otherwise. For the places a signal interrupts besides

@@ -1,7 +1,9 @@
 // The league's lock and the recovery of unfinished updates at the start of a run.
 #include "program/league_guard.hpp"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/errors.hpp"
 #include "screenkit/text.hpp"
@@ -21,6 +23,19 @@ std::string WeekAndFile(const JournalEntry& entry) {
 
 void ShowMessage(ProgramContext& context, LineList lines) {
   OpenCenteredWindow(context.console, context.styles.MessageStyle, kMessageRow, std::move(lines));
+}
+
+// The lock, taken once for the run: the league is ours from here, or another Tabulon has it.
+void LockLeague(ProgramContext& context) {
+  if (context.league_locked) return;
+  long holder = 0;
+  if (!context.journal.Lock(holder)) {
+    ShowMessage(context, LeagueInUseLines(holder));
+    ExitProgram(1, "tabulon: this league is being updated by another Tabulon" +
+                       (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
+                       "; nothing was changed");
+  }
+  context.league_locked = true;
 }
 
 }  // namespace
@@ -48,12 +63,13 @@ LineList RecoveryLines(const Recovery& recovery) {
           "It was not used, and the league", "was left as it is."};
 }
 
+void LockLeagueEarly(ProgramContext& context) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(kJournalDirectory, ignored)) LockLeague(context);
+}
+
 void TakeLeague(ProgramContext& context) {
-  long holder = 0;
-  if (!context.journal.Lock(holder)) {
-    ShowMessage(context, LeagueInUseLines(holder));
-    ExitProgram(1);
-  }
+  LockLeague(context);
   for (const Recovery& recovery : context.journal.RecoverUnfinished()) {
     ShowMessage(context, RecoveryLines(recovery));
     CloseWindow(context.console);

@@ -14,6 +14,12 @@ namespace tabulon {
 // not finish, with a message for each that waits for a key.
 void TakeLeague(ProgramContext& context);
 
+// Tries the lock at once, before the title, where a league has been updated before (its
+// journal's folder is there): a second Tabulon is refused before anything else is shown. Where
+// there is no journal yet, no other Tabulon can hold the lock, and none is made in a directory
+// that may hold no league at all; TakeLeague locks it once the team files are found.
+void LockLeagueEarly(ProgramContext& context);
+
 // The messages' lines.
 LineList LeagueInUseLines(long holder);
 LineList RecoveryLines(const Recovery& recovery);

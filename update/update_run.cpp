@@ -3,6 +3,7 @@
 // fixed order.
 #include "update/update_run.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -43,17 +44,18 @@ bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::stri
   return ctx.answer == 1;
 }
 
-// The download file's name as the user types it, starting from `name`; a rejected name is
-// offered again as typed. Returns the file to open: "~/" is the home directory, and a name not
-// found as typed is found whatever its letter case, as league files are.
-std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
+// The download file's name as the user types it, into `name`, starting from what it holds; a
+// rejected name is offered again as typed. Returns the file to open: "~/" is the home directory,
+// and a name not found as typed is found whatever its letter case, as league files are.
+std::string AskDownloadFile(UpdateContext& ctx, std::string& name) {
   for (;;) {
     ClearScreen(ctx.console);
     DrawBox(ctx.console, 9, 10, 15, 70);
     PrintInBox(ctx.console, 10, "Input the Name and Location of this week's");
     PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
     PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
-    name = EditField(ctx.console, name, 12, 15, kFileFieldWidth);
+    // The field's 50 cells scroll over a longer name, up to the longest path.
+    name = EditField(ctx.console, name, 12, 15, kFileFieldWidth, kLongestDownloadName);
     std::string file = DownloadFileName(name);
     if (FileExists(file)) return file;
     ctx.answer = 1;
@@ -74,8 +76,17 @@ std::string OfferedWeek(float stored_week) {
   return ShownWeek(stored_week + 1.0f);
 }
 
-// Asks for the week of play until the user confirms it. It is stored only once the league has
-// been journalled.
+// True for a week of play: a whole number of the season's weeks, blanks around it aside.
+bool IsWeekOfPlay(const std::string& text) {
+  const std::string week = Trim(text);
+  if (week.empty() || week.find_first_not_of("0123456789") != std::string::npos) return false;
+  const float value = NumericValue(week);
+  return value >= kFirstWeekOfPlay && value <= kLastWeekOfPlay;
+}
+
+// Asks for the week of play until the user confirms it. Anything but a week of the season
+// sounds the error tune and is edited again before the question, so a slip of the finger can
+// never store week 0 or week 99. It is stored only once the league has been journalled.
 float AskWeekOfPlay(UpdateContext& ctx) {
   ClearScreen(ctx.console);
   std::string week = OfferedWeek(ConfigFile().Read().WeekOfPlay);
@@ -84,6 +95,11 @@ float AskWeekOfPlay(UpdateContext& ctx) {
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
+    while (!IsWeekOfPlay(week)) {
+      PlayTune(ctx.console, kErrorTune);
+      week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
+    }
+    week = Trim(week);
   } while (!AskYesNo(ctx, 14, 27, "Week " + week, "Correct?"));
   return NumericValue(week);
 }
@@ -99,6 +115,7 @@ void StoreWeek(RunState& state, float week) {
 // What the user chose to apply, and the earlier update it takes the place of, if any.
 struct UpdatePlan {
   DownloadFile download;
+  std::string typed_name;  // the download file's name as typed, for the error window
   float week = 0;
   std::optional<JournalEntry> replaces;
 };
@@ -140,13 +157,26 @@ std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan pla
   return plan;
 }
 
+// Runs `read` on the download file; a failure of that file names it as the user typed it.
+template <typename Read>
+auto OnDownloadFile(const UpdatePlan& plan, Read&& read) {
+  try {
+    return read();
+  } catch (const TrappedFailure& failure) {
+    if (failure.File() != plan.download.name) throw;
+    throw failure.KnownAs(plan.typed_name);
+  }
+}
+
 UpdatePlan ChooseUpdate(UpdateContext& ctx) {
-  std::string name;
+  std::string name = ctx.download_name;
   for (;;) {
-    name = AskDownloadFile(ctx, name);
+    const std::string file = AskDownloadFile(ctx, name);
     UpdatePlan plan;
     plan.week = AskWeekOfPlay(ctx);
-    plan.download = DownloadFile{name, DigestOfFile(name)};
+    plan.typed_name = name;
+    plan.download.name = file;
+    plan.download.digest = OnDownloadFile(plan, [&] { return DigestOfFile(file); });
     if (std::optional<UpdatePlan> checked = CheckEarlierUpdates(ctx, std::move(plan))) {
       return *checked;
     }
@@ -200,12 +230,14 @@ struct ClosingTeamFiles {
   ~ClosingTeamFiles() { files.CloseAll(); }
 };
 
-void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name) {
+void ScanDownloadFile(UpdateContext& ctx, RunState& state, const UpdatePlan& plan) {
   const ClosingTeamFiles closing{state.team_files};
-  DownloadStream download(name);
-  FindFirstTeam(ctx, state, download);
-  ScanDownload(ctx, state, download);
-  download.Close();
+  OnDownloadFile(plan, [&] {
+    DownloadStream download(plan.download.name);
+    FindFirstTeam(ctx, state, download);
+    ScanDownload(ctx, state, download);
+    download.Close();
+  });
 }
 
 }  // namespace
@@ -226,13 +258,21 @@ void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
     ShowProcessingWindow(ctx);
     BuildStarterIndex(ctx, state.index);
     state.PauseMode = AskPauseMode(ctx);
-    ScanDownloadFile(ctx, state, plan.download.name);
+    ScanDownloadFile(ctx, state, plan);
     ctx.journal.Complete();
+    // From here the update stands, whatever happens to the report or the game offer.
+    state.result.applied = true;
+    state.result.week = plan.week;
+    state.result.starters_not_updated =
+        static_cast<int>(std::count_if(state.index.begin(), state.index.end(), IsProblemPlayer));
   } catch (const DamagedJournal&) {
     // Only the replaced update's backup is looked into, all of it before a byte is written.
     ctx.journal.RollBackOpen();
     ShowUnreplaceable(ctx, *plan.replaces);
-    throw ProgramEnd{1, true};
+    throw ProgramEnd{1, true,
+                     "tabulon: the backup of week " + ShownWeek(plan.replaces->week) +
+                         " is damaged, so that update cannot be replaced; the league was left as "
+                         "it is"};
   } catch (...) {
     ctx.journal.RollBackOpen();
     throw;

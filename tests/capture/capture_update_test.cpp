@@ -164,7 +164,8 @@ std::vector<std::string> ProblemPlayers() {
   std::vector<std::string> names;
   int line = 0;
   for (std::string text; std::getline(report, text);) {
-    if (++line > 6) names.push_back(text.substr(0, text.find(' ')));
+    // After the six heading lines, the week's line, a blank line and the columns' heading.
+    if (++line > 9) names.push_back(text.substr(0, text.find(' ')));
   }
   return names;
 }

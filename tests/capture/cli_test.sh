@@ -39,13 +39,27 @@ check 2 "--week N is required" "$csv"
 check 2 "--week wants a whole number from 1 to 22, not \"0\"" --week 0 "$csv"
 check 2 "--week wants a whole number from 1 to 22, not \"5x\"" --week 5x "$csv"
 check 2 "--season wants a whole number" --week 3 --season last "$csv"
-check 2 "unrecognized option '--bogus'" --week 3 --bogus "$csv"
+check 2 "tabulon-capture: unknown option '--bogus' (see tabulon-capture --help)" --week 3 --bogus "$csv"
+check 2 "tabulon-capture: unknown option '-x'" --week 3 -x "$csv"
+check 2 "tabulon-capture: option '--week' needs a value" --week
+check 2 "tabulon-capture: option '-o' needs a value" "$csv" --week 3 -o
+check 2 "tabulon-capture: option '--help' takes no value" --help=yes
 check 2 "--team wants ABBR=TEAM NAME" --week 3 --team BAL "$csv"
 check 2 "no NFL team \"HOUSTON TEXANS\"" --week 3 --team "HOU=HOUSTON TEXANS" "$csv"
 check 2 "cannot open missing.csv" --week 3 missing.csv
 check 2 "holds no league: there is no owners.dta" --week 3 --league . "$csv"
 check 2 "cannot enter nowhere" --week 3 --league nowhere "$csv"
 check 2 "cannot write $scratch/no/such/dir/W.CAP" --week 3 -o no/such/dir/W.CAP "$csv"
+
+# Every message names the program as tabulon-capture, never by the path it was started with.
+for args in "--bogus" "-x" "--week" "--week 3" "--help=yes"; do
+  # shellcheck disable=SC2086  # each case's words split on purpose
+  output=$("$capture" $args 2>&1 >/dev/null) || true
+  if grep -v '^tabulon-capture: ' <<<"$output" | grep -q .; then
+    echo "FAIL: tabulon-capture $args: a message not starting 'tabulon-capture:': $output" >&2
+    failures=$((failures + 1))
+  fi
+done
 
 # Written through -o, the file is the same as on standard output, and no temporary file stays;
 # the statistics read from standard input give the same file.

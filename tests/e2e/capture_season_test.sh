@@ -60,9 +60,9 @@ check_figures() {
   diff <(expected "$week" "$csv") <("$figures" "$league" | sort) >"$E2E_SCRATCH/figures.diff" ||
     e2e_fail "after week $week the league holds other figures (expected | held):
 $(cat "$E2E_SCRATCH/figures.diff")"
-  # Tabulon's problem players report lists no starter: every one was updated.
-  [ "$(tail -n +7 "$league/problem.prn" | tr -d '\r' | grep -c .)" = 0 ] ||
-    e2e_fail "week $week left problem players: $(tail -n +7 "$league/problem.prn")"
+  # Tabulon's problem players report lists no starter (after its nine lines of heading).
+  [ "$(tail -n +10 "$league/problem.prn" | tr -d '\r' | grep -c .)" = 0 ] ||
+    e2e_fail "week $week left problem players: $(tail -n +10 "$league/problem.prn")"
 }
 
 # capture STATUS WEEK CSV [OPTION...]: runs tabulon-capture in the league's directory.

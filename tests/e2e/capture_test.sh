@@ -33,7 +33,8 @@ status=$(e2e_wait_exit)
 # not found, left to confirm, or not written (bench players aside).
 reported=$(sed -n '/^Starters not found:/,/^$/p;/^To confirm, not written:/,/^$/p;/^Not written:/,/^$/p' \
   "$league/preflight.txt" | grep '^  [^ ]' | grep -v ' BENCH ' | awk '{print $1}' | sort)
-problems=$(tail -n +7 "$league/problem.prn" | tr -d '\r' | awk '{print $1}' | sort)
+# problem.prn lists them after its six heading lines, the week's line, a blank and its columns'.
+problems=$(tail -n +10 "$league/problem.prn" | tr -d '\r' | awk '{print $1}' | sort)
 [ "$(echo "$problems" | wc -l)" = 77 ] || e2e_fail "problem.prn lists $(echo "$problems" | wc -l) starters"
 [ "$reported" = "$problems" ] ||
   e2e_fail "report and problem.prn differ: $(diff <(echo "$reported") <(echo "$problems"))"

@@ -1,11 +1,13 @@
 // Writes a fixture league into a directory for the end-to-end tests, from the same league
 // builder the in-process tests use:
-//   write_test_league DIR one-empty-team|short-season
+//   write_test_league DIR one-empty-team|short-season|escape-in-team-name
 // one-empty-team: one league team (Green Machine) with 20 empty roster places, week 0, and a
 // download file week.cap that holds only the Atlanta Falcons line.
 // short-season: two league teams at week 0 whose players tests/capture/data/short_season_2026.csv
 // follows through three weeks: a suffix in a record, a nickname, a trade, namesakes of one team
 // told apart by a suffix and a namesake on another team, accents, a bench player.
+// escape-in-team-name: the same as one-empty-team, and a second team whose name holds an
+// escape, a bell and a carriage return, so that its team file's name can never be opened.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -47,12 +49,20 @@ void ShortSeason() {
               Player("Jose Ibanez", 7, kGiants)}));
 }
 
+// The second team's name sends the terminal "clear the screen", rings the bell and goes back to
+// the start of the line, if anything passes it on as it is.
+void EscapeInTeamName() {
+  OneEmptyTeam();
+  WriteOwners({"Green Machine", "X\x1b[2J\a\r"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string scenario = argc == 3 ? argv[2] : "";
-  if (scenario != "one-empty-team" && scenario != "short-season") {
-    std::cerr << "usage: write_test_league DIR one-empty-team|short-season\n";
+  if (scenario != "one-empty-team" && scenario != "short-season" &&
+      scenario != "escape-in-team-name") {
+    std::cerr << "usage: write_test_league DIR one-empty-team|short-season|escape-in-team-name\n";
     return 2;
   }
   try {
@@ -60,6 +70,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(argv[1]);
     if (scenario == "one-empty-team") OneEmptyTeam();
     if (scenario == "short-season") ShortSeason();
+    if (scenario == "escape-in-team-name") EscapeInTeamName();
   } catch (const std::exception& error) {
     std::cerr << "write_test_league: " << error.what() << "\n";
     return 1;
