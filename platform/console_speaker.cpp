@@ -4,8 +4,8 @@
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <ctime>
 
 namespace tabulon {
@@ -17,8 +17,9 @@ constexpr double kTimerHz = 1193180.0;
 void SleepMs(double ms) {
   if (ms <= 0) return;
   timespec left{};
-  left.tv_sec = static_cast<time_t>(ms / 1000);
-  left.tv_nsec = static_cast<long>(std::fmod(ms, 1000.0) * 1e6);
+  const auto seconds = static_cast<time_t>(ms / 1000);
+  left.tv_sec = seconds;
+  left.tv_nsec = static_cast<long>((ms - static_cast<double>(seconds) * 1000) * 1e6);
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
@@ -35,13 +36,16 @@ std::optional<ConsoleSpeaker> ConsoleSpeaker::Open(int fd) {
 
 int ConsoleSpeaker::TimerPeriod(double frequency_hz) {
   if (frequency_hz <= 0) return 0;
-  const double period = std::round(kTimerHz / frequency_hz);
-  return period >= 1 && period <= 0xFFFF ? static_cast<int>(period) : 0;
+  // Rounded to the nearest tick by hand, as the lengths below are: the shared maths library
+  // would be mapped at every start for these few roundings.
+  const double period = kTimerHz / frequency_hz;
+  return period >= 0.5 && period < 0xFFFF + 0.5 ? static_cast<int>(period + 0.5) : 0;
 }
 
 void ConsoleSpeaker::Tone(double frequency_hz, double length_ms) const {
   const int period = TimerPeriod(frequency_hz);
-  const long length = std::lround(std::fmin(std::fmax(length_ms, 0.0), 0xFFFF));
+  const double clamped = length_ms > 0 ? std::min(length_ms, double{0xFFFF}) : 0.0;
+  const auto length = static_cast<long>(clamped + 0.5);
   if (period == 0 || length == 0) return;
   ioctl(fd_, KDMKTONE, (length << 16) | period);
 }
