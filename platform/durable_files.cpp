@@ -1,7 +1,6 @@
 // Durable writes, whole-file reads, directories and the league lock.
 #include "platform/durable_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <memory>
+#include <cstring>
 
 #include "platform/errors.hpp"
 #include "platform/sha256.hpp"
@@ -87,9 +86,26 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
+// Adds the names of the folder open as `fd` to `names`, but "." and "..": read as getdents64(2)
+// gives them, a record at a time (inode, offset, record length, type, the name and its NUL).
+// False when the listing failed part way.
+bool ReadNames(int fd, std::vector<std::string>& names) {
+  alignas(8) std::array<char, 8192> buffer;
+  for (;;) {
+    const ssize_t got = sys::ReadDirectory(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      constexpr std::size_t kLengthAt = 16;  // after the 8-byte inode and the 8-byte offset
+      constexpr std::size_t kNameAt = 19;    // after the 2-byte length and the 1-byte type
+      std::uint16_t length = 0;
+      std::memcpy(&length, buffer.data() + at + kLengthAt, sizeof length);
+      const std::string name(buffer.data() + at + kNameAt);
+      if (name != "." && name != "..") names.push_back(name);
+      at += length;
+    }
+  }
+}
 
 long ProcessIdIn(int fd) {
   std::array<char, 32> text{};
@@ -180,11 +196,10 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
     }
     UniqueFd fd(raw);
     struct stat info {};
-    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      throw TrappedFailure(kPathFileAccessError).About(path);
-    }
+    if (sys::Fstat(fd.Get(), &info) != 0) ThrowForErrno(errno);
+    if (!S_ISREG(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(path);
     WriteAllAt(fd.Get(), bytes, 0);
-    if (ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
+    if (sys::Ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
     SyncOrThrow(fd.Get());
     fd.Close();
     if (created) SyncDirectory(DirectoryOf(path));
@@ -216,7 +231,7 @@ void SyncDirectory(const std::string& path) {
 }
 
 bool MakeDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), kNewDirectoryMode) == 0) return true;
+  if (sys::Mkdirat(AT_FDCWD, path.c_str(), kNewDirectoryMode) == 0) return true;
   if (errno == EEXIST && IsDirectory(path)) return false;
   ThrowForErrno(errno);
 }
@@ -227,30 +242,30 @@ void RenamePath(const std::string& from, const std::string& to) {
 
 void RemoveDirectoryQuietly(const std::string& path) {
   const std::string folder = path + "/";
-  for (const std::string& name : DirectoryNames(path)) unlink((folder + name).c_str());
-  rmdir(path.c_str());
+  for (const std::string& name : DirectoryNames(path)) {
+    sys::Unlinkat(AT_FDCWD, (folder + name).c_str(), 0);
+  }
+  sys::Unlinkat(AT_FDCWD, path.c_str(), AT_REMOVEDIR);
 }
 
 std::vector<std::string> DirectoryNames(const std::string& path) {
   std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
+  const UniqueFd fd(sys::Open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0) return names;
+  ReadNames(fd.Get(), names);
   std::sort(names.begin(), names.end());
   return names;
 }
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return sys::Fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISDIR(info.st_mode);
 }
 
 std::optional<FileLock> FileLock::TryTake(const std::string& path, long& holder) {
   UniqueFd fd(OpenOrThrow(path, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
-  while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+  while (sys::Flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) {
       AfterInterruption();
       continue;
@@ -261,7 +276,7 @@ std::optional<FileLock> FileLock::TryTake(const std::string& path, long& holder)
   }
   holder = 0;
   const std::string pid = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd.Get(), 0) != 0) ThrowForErrno(errno);
+  if (sys::Ftruncate(fd.Get(), 0) != 0) ThrowForErrno(errno);
   WriteAllAt(fd.Get(), std::span(reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()), 0);
   return FileLock(std::move(fd));
 }

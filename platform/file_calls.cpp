@@ -51,7 +51,12 @@ int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
 int OpenRegularFile(const std::string& name, int access) {
   int fd = OpenOrThrow(name, access | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (sys::Fstat(fd, &info) != 0) {
+    const int errnum = errno;
+    CloseQuietly(fd);
+    throw TrappedFailure(ErrorNumberForErrno(errnum)).About(name);
+  }
+  if (!S_ISREG(info.st_mode)) {
     CloseQuietly(fd);
     throw TrappedFailure(kPathFileAccessError).About(name);
   }

@@ -33,7 +33,7 @@ std::string TemporaryNameFor(const std::string& name) {
 // replaced itself, never written through). A directory, or a device or FIFO, is refused.
 void CheckReplaceable(const std::string& name) {
   struct stat info {};
-  if (lstat(name.c_str(), &info) != 0) return;
+  if (sys::Fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (S_ISDIR(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(name);
   if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
     throw TrappedFailure(kDeviceUnavailable).About(name);
@@ -148,7 +148,7 @@ TextWriter::~TextWriter() {
   // is not replaced, so the previous one stays whole.
   if (fd_ < 0) return;
   CloseQuietly(fd_);
-  unlink(temporary_.c_str());
+  sys::Unlinkat(AT_FDCWD, temporary_.c_str(), 0);
 }
 
 void TextWriter::WriteLine(std::string_view line) {
@@ -173,7 +173,7 @@ void TextWriter::Close() {
     });
   } catch (...) {
     CloseQuietly(fd_);
-    unlink(temporary_.c_str());
+    sys::Unlinkat(AT_FDCWD, temporary_.c_str(), 0);
     throw;
   }
 }

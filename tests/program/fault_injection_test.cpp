@@ -182,7 +182,10 @@ TEST_P(FaultInjection, EveryFailureOfTheSampleWeekLeavesTheLeagueAsBeforeOrUpdat
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfCall, FaultInjection,
                          ::testing::Values(FileCall::kOpen, FileCall::kRead, FileCall::kWrite,
-                                           FileCall::kFsync, FileCall::kRename, FileCall::kClose),
+                                           FileCall::kFsync, FileCall::kRename, FileCall::kClose,
+                                           FileCall::kMkdir, FileCall::kUnlink,
+                                           FileCall::kTruncate, FileCall::kStat, FileCall::kLock,
+                                           FileCall::kList),
                          [](const auto& kind) { return NameOf(kind.param); });
 
 // A read that waits (a FIFO, a device) returns when a signal comes: SIGTERM then ends the run in
