@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/errors.hpp"
 #include "platform/system_calls.hpp"
@@ -36,7 +37,9 @@ int OpenErrorNumber(const std::string& name, int errnum) {
 
 void AfterInterruption() { EndIfSignalled(); }
 
-void ThrowForErrno(int errnum) { throw TrappedFailure(ErrorNumberForErrno(errnum)); }
+void ThrowForErrno(int errnum) {
+  throw TrappedFailure(ErrorNumberForErrno(errnum), std::strerror(errnum));
+}
 
 int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG)).About(name);
@@ -44,7 +47,10 @@ int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   while ((fd = sys::Open(name.c_str(), flags, mode)) < 0 && errno == EINTR) {
     AfterInterruption();
   }
-  if (fd < 0) throw TrappedFailure(OpenErrorNumber(name, errno)).About(name);
+  if (fd < 0) {
+    const int errnum = errno;
+    throw TrappedFailure(OpenErrorNumber(name, errnum), std::strerror(errnum)).About(name);
+  }
   return fd;
 }
 

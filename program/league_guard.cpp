@@ -4,12 +4,15 @@
 #include <string>
 
 #include "platform/errors.hpp"
+#include "screenkit/field.hpp"
 #include "screenkit/text.hpp"
 
 namespace tabulon {
 namespace {
 
 constexpr int kMessageRow = 10;
+constexpr int kQuestionRow = 17;
+constexpr int kQuestionCol = 25;
 
 std::string WhatDidNotFinish(const JournalEntry& entry) {
   return entry.kind == EntryKind::kUndo ? "undo" : "update";
@@ -41,11 +44,29 @@ LineList RecoveryLines(const Recovery& recovery) {
     case Recovery::Outcome::kBackupDamaged:
       return {"The last " + WhatDidNotFinish(entry) + " did not finish:", WeekAndFile(entry),
               "Its backup in " + std::string(kJournalDirectory) + " is damaged,",
-              "so the league was left as it is."};
+              "so the league is left half-written."};
     case Recovery::Outcome::kUnreadable: break;
   }
   return {"A backup in " + std::string(kJournalDirectory) + " is damaged:", entry.id,
-          "It was not used, and the league", "was left as it is."};
+          "It cannot be used, so the league", "may be left half-written."};
+}
+
+// Until the commissioner decides, a league left half-written is neither updated nor undone:
+// they may put back a copy of their own first, then accept the league as it stands. NO first.
+void DecideOverHalfWrittenLeague(ProgramContext& context) {
+  std::string question = "Accept the league as it stands?";
+  std::string second;
+  context.answer = 2;
+  Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
+         context.answer);
+  if (context.answer != 1) {
+    context.end_note =
+        "tabulon: the league is half-written: an update that did not finish cannot be put back "
+        "from its backup in " +
+        std::string(kJournalDirectory) + "; nothing was changed";
+    throw ProgramEnd{1, true};
+  }
+  context.journal.AcceptLeagueAsItStands();
 }
 
 void TakeLeague(ProgramContext& context) {
@@ -54,8 +75,13 @@ void TakeLeague(ProgramContext& context) {
     ShowMessage(context, LeagueInUseLines(holder));
     ExitProgram(1);
   }
+  bool half_written = false;
   for (const Recovery& recovery : context.journal.RecoverUnfinished()) {
     ShowMessage(context, RecoveryLines(recovery));
+    if (recovery.LeavesLeagueHalfWritten() && !half_written) {
+      half_written = true;
+      DecideOverHalfWrittenLeague(context);
+    }
     CloseWindow(context.console);
   }
 }

@@ -145,7 +145,10 @@ RunOutcome RunTabulon(ProgramContext& context) {
 }
 
 RunOutcome RunUndo(ProgramContext& context) {
-  return RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
+  RunOutcome outcome =
+      RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
+  if (outcome.message.empty()) outcome.message = context.end_note;
+  return outcome;
 }
 
 }  // namespace tabulon

@@ -3,6 +3,8 @@
 // fixed order.
 #include "update/update_run.hpp"
 
+#include <fcntl.h>
+
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -96,11 +98,13 @@ void StoreWeek(RunState& state, float week) {
   config.Write(record);
 }
 
-// What the user chose to apply, and the earlier update it takes the place of, if any.
+// What the user chose to apply: the file and its week, the earlier update it takes the place of
+// (a correction), and the updates of later weeks to apply again after it (a late correction).
 struct UpdatePlan {
   DownloadFile download;
   float week = 0;
   std::optional<JournalEntry> replaces;
+  std::vector<JournalEntry> reapplied;  // oldest first
 };
 
 // Asks whether to apply a file again; NO is offered first, since a capture chosen twice by
@@ -110,23 +114,52 @@ bool AskApplyAgain(UpdateContext& ctx, const std::string& line1, const std::stri
   return AskYesNo(ctx, 14, 27, line1, line2);
 }
 
+// "week 6", "weeks 6 and 7", "weeks 6 to 9".
+std::string WeeksText(const std::vector<JournalEntry>& updates) {
+  const std::string first = ShownWeek(updates.front().week);
+  const std::string last = ShownWeek(updates.back().week);
+  if (updates.size() == 1) return "week " + first;
+  return "weeks " + first + (updates.size() == 2 ? " and " : " to ") + last;
+}
+
+// A file for a week older than the league's last update (a correction that came late): the
+// league goes back to before that week's update, takes the file for it, and the updates of the
+// later weeks are applied again from their files as the journal kept them. NO first.
+std::optional<UpdatePlan> AskLateCorrection(UpdateContext& ctx, UpdatePlan plan,
+                                            const std::vector<JournalEntry>& standing) {
+  std::size_t later = standing.size();
+  while (later > 0 && standing[later - 1].week > plan.week) --later;
+  plan.reapplied.assign(standing.begin() + static_cast<std::ptrdiff_t>(later), standing.end());
+  if (later > 0 && standing[later - 1].week == plan.week) plan.replaces = standing[later - 1];
+  if (!AskApplyAgain(ctx,
+                     "Week " + ShownWeek(plan.week) + " is older than the league's week " +
+                         ShownWeek(standing.back().week),
+                     "Apply it and re-apply " + WeeksText(plan.reapplied) + "?")) {
+    return std::nullopt;
+  }
+  return plan;
+}
+
 // Checks the chosen file and week against the updates that stand, before anything is written:
 // the week of the last update, or its very file, replaces that update when the user says YES
-// (a stat correction); the file of an older update is applied as a new one when the user says
-// YES. NO gives nothing, and the file prompt comes back.
+// (a stat correction), keeping that update's week; an older week is a late correction; the file
+// of an older update is applied as a new one when the user says YES. NO gives nothing, and the
+// file prompt comes back.
 std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan plan) {
   const std::vector<JournalEntry> standing = ctx.journal.StandingUpdates();
   if (standing.empty()) return plan;
   const JournalEntry& last = standing.back();
+  if (plan.week < last.week) return AskLateCorrection(ctx, std::move(plan), standing);
   const bool same_week = plan.week == last.week;
   if (same_week || plan.download.digest == last.download.digest) {
     const std::string week = ShownWeek(last.week);
     const bool yes = same_week ? AskApplyAgain(ctx, "Week " + week + " was already applied",
                                                "Apply this file in its place?")
                                : AskApplyAgain(ctx, "Already applied for week " + week,
-                                               "Apply it in its place?");
+                                               "Apply it as week " + week + " again?");
     if (!yes) return std::nullopt;
     plan.replaces = last;
+    plan.week = last.week;
     return plan;
   }
   for (auto earlier = standing.rbegin() + 1; earlier != standing.rend(); ++earlier) {
@@ -153,17 +186,24 @@ UpdatePlan ChooseUpdate(UpdateContext& ctx) {
   }
 }
 
-// Opens the journal entry of the update: every file it may write, including those it puts back
-// when it replaces an earlier update.
-void JournalTheLeague(UpdateContext& ctx, const UpdatePlan& plan) {
-  std::vector<std::string> files = LeagueFilesToJournal(ctx.owners);
-  std::string replaced;
-  if (plan.replaces) {
-    replaced = plan.replaces->id;
-    for (const std::string& name : ctx.journal.FilesBefore(*plan.replaces)) files.push_back(name);
+// Opens the run's journal entries, the first one begun and the others joining it, so that they
+// complete, or are put back, together.
+class RunEntries {
+ public:
+  explicit RunEntries(LeagueJournal& journal) : journal_(journal) {}
+  void Open(const EntryPlan& plan, int download_fd = -1) {
+    if (begun_) {
+      journal_.Join(plan, download_fd);
+    } else {
+      journal_.Begin(plan, download_fd);
+    }
+    begun_ = true;
   }
-  ctx.journal.Begin(EntryKind::kUpdate, plan.week, plan.download, replaced, files);
-}
+
+ private:
+  LeagueJournal& journal_;
+  bool begun_ = false;
+};
 
 void ShowProcessingWindow(UpdateContext& ctx) {
   ClearScreen(ctx.console);
@@ -188,9 +228,9 @@ int AskPauseMode(UpdateContext& ctx) {
 }
 
 // The update to be replaced cannot be taken out, for its backup cannot be trusted.
-void ShowUnreplaceable(UpdateContext& ctx, const JournalEntry& replaced) {
+void ShowUnreplaceable(UpdateContext& ctx, float week) {
   OpenCenteredWindow(ctx.console, ctx.styles.MessageStyle, 10,
-                     {"The backup of week " + ShownWeek(replaced.week) + " is damaged,",
+                     {"The backup of week " + ShownWeek(week) + " is damaged,",
                       "so that update cannot be replaced.", "The league was left as it is."});
 }
 
@@ -200,12 +240,65 @@ struct ClosingTeamFiles {
   ~ClosingTeamFiles() { files.CloseAll(); }
 };
 
+// Reads the download file as the journal kept it in the entry just opened: the bytes a later
+// correction applies again are the very bytes read now.
 void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name) {
   const ClosingTeamFiles closing{state.team_files};
-  DownloadStream download(name);
+  DownloadStream download(name, ctx.journal.OpenKeptDownload());
   FindFirstTeam(ctx, state, download);
   ScanDownload(ctx, state, download);
   download.Close();
+}
+
+// The league files a week's update may write, and those it puts back to take `replaces` out.
+std::vector<std::string> FilesOfWeek(UpdateContext& ctx,
+                                     const std::optional<JournalEntry>& replaces) {
+  std::vector<std::string> files = LeagueFilesToJournal(ctx.owners);
+  if (replaces) {
+    for (const std::string& name : ctx.journal.FilesBefore(*replaces)) files.push_back(name);
+  }
+  return files;
+}
+
+// Applies one week: journalled first, the update it replaces taken out (so the weekly figures
+// are reckoned against the season totals the league held before it), the week stored, then the
+// index and the scan. The pause mode is asked for the first week of a run only.
+void ApplyWeek(UpdateContext& ctx, RunState& state, RunEntries& entries, const EntryPlan& plan,
+               const std::optional<JournalEntry>& replaces, int download_fd, bool ask_pause) {
+  entries.Open(plan, download_fd);
+  if (replaces) ctx.journal.RestoreBefore(*replaces);
+  StoreWeek(state, plan.week);
+  ShowProcessingWindow(ctx);
+  BuildStarterIndex(ctx, state.index);
+  if (ask_pause) state.PauseMode = AskPauseMode(ctx);
+  ScanDownloadFile(ctx, state, plan.download.name);
+}
+
+// The whole plan, in the journal's order: the later weeks taken out, latest first; the week
+// chosen applied; the later weeks applied again from their kept files. The report is of the
+// file the user chose.
+void ApplyPlan(UpdateContext& ctx, RunState& state, const UpdatePlan& plan) {
+  RunEntries entries(ctx.journal);
+  for (auto later = plan.reapplied.rbegin(); later != plan.reapplied.rend(); ++later) {
+    entries.Open(EntryPlan{EntryKind::kUndo, later->week, later->download, later->id,
+                           ctx.journal.FilesBefore(*later)});
+    ctx.journal.RestoreBefore(*later);
+  }
+  const UniqueFd chosen(OpenRegularFile(plan.download.name, O_RDONLY));
+  ApplyWeek(ctx, state, entries,
+            EntryPlan{EntryKind::kUpdate, plan.week, plan.download,
+                      plan.replaces ? plan.replaces->id : "", FilesOfWeek(ctx, plan.replaces)},
+            plan.replaces, chosen.Get(), true);
+  const StarterIndex reported = state.index;
+  for (const JournalEntry& later : plan.reapplied) {
+    const UniqueFd kept = ctx.journal.OpenKeptDownload(later);
+    ApplyWeek(ctx, state, entries,
+              EntryPlan{EntryKind::kUpdate, later.week, later.download, "",
+                        FilesOfWeek(ctx, std::nullopt)},
+              std::nullopt, kept.Get(), false);
+  }
+  ctx.journal.Complete();
+  state.index = reported;
 }
 
 }  // namespace
@@ -218,20 +311,11 @@ std::function<int()> ProgressPositions(std::uint32_t seed) {
 void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
   const UpdatePlan plan = ChooseUpdate(ctx);
   try {
-    JournalTheLeague(ctx, plan);
-    // A replaced update is taken out first, so the weekly figures are reckoned against the
-    // season totals the league held before it.
-    if (plan.replaces) ctx.journal.RestoreBefore(*plan.replaces);
-    StoreWeek(state, plan.week);
-    ShowProcessingWindow(ctx);
-    BuildStarterIndex(ctx, state.index);
-    state.PauseMode = AskPauseMode(ctx);
-    ScanDownloadFile(ctx, state, plan.download.name);
-    ctx.journal.Complete();
-  } catch (const DamagedJournal&) {
-    // Only the replaced update's backup is looked into, all of it before a byte is written.
+    ApplyPlan(ctx, state, plan);
+  } catch (const DamagedJournal& damaged) {
+    // A backup of an update taken out cannot be trusted: what was written is put back.
     ctx.journal.RollBackOpen();
-    ShowUnreplaceable(ctx, *plan.replaces);
+    ShowUnreplaceable(ctx, damaged.Week());
     throw ProgramEnd{1, true};
   } catch (...) {
     ctx.journal.RollBackOpen();

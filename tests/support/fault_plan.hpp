@@ -44,7 +44,9 @@ struct Fault {
 };
 
 // From now on, counts the calls of each kind and, when `fault` is given, makes it happen once.
-void ArmFaults(std::optional<Fault> fault);
+// With `only_in`, only the calls about a path that holds it are counted (and may fail): those
+// about the league's journal, say.
+void ArmFaults(std::optional<Fault> fault, const std::string& only_in = "");
 void DisarmFaults();
 // Runs `action` just before the n-th call of kind `call` made from now on (counted as the
 // faults are), once: a signal that arrives at that very point, say.

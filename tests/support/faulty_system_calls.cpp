@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/system_calls.hpp"
@@ -18,6 +19,7 @@ namespace {
 struct Plan {
   bool armed = false;
   std::optional<Fault> fault;
+  std::string only_in;  // counts only the calls about paths that hold this
   bool happened = false;
   std::array<int, kFileCallKinds> counts{};
   // An action before a call, and the call it waits for.
@@ -31,10 +33,32 @@ Plan& ThePlan() {
   return plan;
 }
 
+// The path a descriptor stands for, as the system names it.
+std::string PathOfFd(int fd) {
+  if (fd == AT_FDCWD) return ".";
+  char path[4096];
+  const ssize_t length =
+      ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+// What a call is about, when the plan counts only the calls about some files.
+struct About {
+  int fd = AT_FDCWD;
+  const char* name = nullptr;
+};
+
+bool Concerns(const Plan& plan, About about) {
+  if (plan.only_in.empty()) return true;
+  std::string path = PathOfFd(about.fd);
+  if (about.name != nullptr) path += "/" + std::string(about.name);
+  return path.find(plan.only_in) != std::string::npos;
+}
+
 // Counts a call of this kind; true when it is the one to fail.
-bool Strikes(FileCall call) {
+bool Strikes(FileCall call, About about = {}) {
   Plan& plan = ThePlan();
-  if (!plan.armed) return false;
+  if (!plan.armed || !Concerns(plan, about)) return false;
   const int n = ++plan.counts[static_cast<std::size_t>(call)];
   if (plan.action && plan.action_call == call && plan.action_nth == n) {
     std::exchange(plan.action, nullptr)();
@@ -62,14 +86,16 @@ std::string NameOf(FileCall call) {
   return kNames[static_cast<std::size_t>(call)];
 }
 
-void ArmFaults(std::optional<Fault> fault) { ThePlan() = Plan{true, fault, false, {}, {}}; }
+void ArmFaults(std::optional<Fault> fault, const std::string& only_in) {
+  ThePlan() = Plan{true, fault, only_in, false, {}, {}};
+}
 void DisarmFaults() { ThePlan().armed = false; }
 std::array<int, kFileCallKinds> FileCallCounts() { return ThePlan().counts; }
 bool FaultHappened() { return ThePlan().happened; }
 
 void RunBeforeCall(FileCall call, int nth, std::function<void()> action) {
   Plan& plan = ThePlan();
-  if (!plan.armed) plan = Plan{true, std::nullopt, false, {}, {}};
+  if (!plan.armed) plan = Plan{true, std::nullopt, {}, false, {}, {}};
   plan.action = std::move(action);
   plan.action_call = call;
   plan.action_nth = plan.counts[static_cast<std::size_t>(call)] + nth;
@@ -84,33 +110,34 @@ using testing::FileCall;
 using testing::Strikes;
 
 int Open(const char* path, int flags, mode_t mode) {
-  if (Strikes(FileCall::kOpen)) return Fail<int>();
+  if (Strikes(FileCall::kOpen, {AT_FDCWD, path})) return Fail<int>();
   return ::open(path, flags, mode);
 }
 
 int Openat(int dir_fd, const char* name, int flags, mode_t mode) {
-  if (Strikes(FileCall::kOpen)) return Fail<int>();
+  if (Strikes(FileCall::kOpen, {dir_fd, name})) return Fail<int>();
   return ::openat(dir_fd, name, flags, mode);
 }
 
 int Close(int fd) {
+  const bool strikes = Strikes(FileCall::kClose, {fd});
   const int result = ::close(fd);  // the descriptor is gone whatever close says, as on Linux
-  if (Strikes(FileCall::kClose)) return Fail<int>();
+  if (strikes) return Fail<int>();
   return result;
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t count) {
-  if (Strikes(FileCall::kRead)) return Fail<ssize_t>();
+  if (Strikes(FileCall::kRead, {fd})) return Fail<ssize_t>();
   return ::read(fd, buffer, count);
 }
 
 ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) {
-  if (Strikes(FileCall::kRead)) return Fail<ssize_t>();
+  if (Strikes(FileCall::kRead, {fd})) return Fail<ssize_t>();
   return ::pread(fd, buffer, count, offset);
 }
 
 ssize_t Write(int fd, const void* bytes, std::size_t count) {
-  if (Strikes(FileCall::kWrite)) {
+  if (Strikes(FileCall::kWrite, {fd})) {
     if (!testing::WritesHalf()) return Fail<ssize_t>();
     return ::write(fd, bytes, count / 2);
   }
@@ -118,7 +145,7 @@ ssize_t Write(int fd, const void* bytes, std::size_t count) {
 }
 
 ssize_t Pwrite(int fd, const void* bytes, std::size_t count, off_t offset) {
-  if (Strikes(FileCall::kWrite)) {
+  if (Strikes(FileCall::kWrite, {fd})) {
     if (!testing::WritesHalf()) return Fail<ssize_t>();
     return ::pwrite(fd, bytes, count / 2, offset);
   }
@@ -126,58 +153,58 @@ ssize_t Pwrite(int fd, const void* bytes, std::size_t count, off_t offset) {
 }
 
 int Ftruncate(int fd, off_t length) {
-  if (Strikes(FileCall::kTruncate)) return Fail<int>();
+  if (Strikes(FileCall::kTruncate, {fd})) return Fail<int>();
   return ::ftruncate(fd, length);
 }
 
 int Fsync(int fd) {
-  if (Strikes(FileCall::kFsync)) return Fail<int>();
+  if (Strikes(FileCall::kFsync, {fd})) return Fail<int>();
   return ::fsync(fd);
 }
 
 // Counted with the syncs: its failure must change nothing, since the sync after it decides.
 int StartWriteback(int fd) {
-  if (Strikes(FileCall::kFsync)) return Fail<int>();
+  if (Strikes(FileCall::kFsync, {fd})) return Fail<int>();
   return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int Rename(const char* from, const char* to) {
-  if (Strikes(FileCall::kRename)) return Fail<int>();
+  if (Strikes(FileCall::kRename, {AT_FDCWD, to})) return Fail<int>();
   return ::rename(from, to);
 }
 
 int Renameat(int from_dir_fd, const char* from, int to_dir_fd, const char* to) {
-  if (Strikes(FileCall::kRename)) return Fail<int>();
+  if (Strikes(FileCall::kRename, {to_dir_fd, to})) return Fail<int>();
   return ::renameat(from_dir_fd, from, to_dir_fd, to);
 }
 
 int Mkdirat(int dir_fd, const char* name, mode_t mode) {
-  if (Strikes(FileCall::kMkdir)) return Fail<int>();
+  if (Strikes(FileCall::kMkdir, {dir_fd, name})) return Fail<int>();
   return ::mkdirat(dir_fd, name, mode);
 }
 
 int Unlinkat(int dir_fd, const char* name, int flags) {
-  if (Strikes(FileCall::kUnlink)) return Fail<int>();
+  if (Strikes(FileCall::kUnlink, {dir_fd, name})) return Fail<int>();
   return ::unlinkat(dir_fd, name, flags);
 }
 
 int Fstat(int fd, struct stat* info) {
-  if (Strikes(FileCall::kStat)) return Fail<int>();
+  if (Strikes(FileCall::kStat, {fd})) return Fail<int>();
   return ::fstat(fd, info);
 }
 
 int Fstatat(int dir_fd, const char* name, struct stat* info, int flags) {
-  if (Strikes(FileCall::kStat)) return Fail<int>();
+  if (Strikes(FileCall::kStat, {dir_fd, name})) return Fail<int>();
   return ::fstatat(dir_fd, name, info, flags);
 }
 
 int Flock(int fd, int operation) {
-  if (Strikes(FileCall::kLock)) return Fail<int>();
+  if (Strikes(FileCall::kLock, {fd})) return Fail<int>();
   return ::flock(fd, operation);
 }
 
 ssize_t ReadDirectory(int fd, void* buffer, std::size_t size) {
-  if (Strikes(FileCall::kList)) return Fail<ssize_t>();
+  if (Strikes(FileCall::kList, {fd})) return Fail<ssize_t>();
   return ::getdents64(fd, buffer, size);
 }
 
