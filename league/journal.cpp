@@ -207,6 +207,15 @@ std::vector<Recovery> LeagueJournal::RecoverUnfinished() {
       done.push_back(Recovery{Recovery::Outcome::kBackupDamaged, *entry});
     }
   }
+  // An entry of a group whose backup is damaged is no matter once its group entry is put back:
+  // that put back all the group wrote.
+  std::set<std::string> put_back;
+  for (const Recovery& recovery : done) {
+    if (recovery.outcome == Recovery::Outcome::kPutBack) put_back.insert(recovery.entry.id);
+  }
+  std::erase_if(done, [&](const Recovery& recovery) {
+    return !recovery.entry.group.empty() && put_back.contains(recovery.entry.group);
+  });
   for (const std::string& name : contents.damaged) {
     JournalEntry entry;
     entry.id = name;
@@ -219,6 +228,8 @@ void LeagueJournal::AcceptLeagueAsItStands() {
   const std::optional<Folder> journal = FolderIfThere();
   if (!journal) return;
   const JournalContents contents = ReadContents(*journal);
+  // The names set aside need no sync of their own: one a power cut brings back is damage again,
+  // said and asked about at the next start, and the league is never written over it meanwhile.
   for (const std::string& name : contents.damaged) {
     std::string aside = name + std::string(kSetAsideSuffix);
     for (int n = 2; journal->TypeOf(aside) != NameType::kNone; ++n) {
@@ -231,7 +242,6 @@ void LeagueJournal::AcceptLeagueAsItStands() {
       Mark(entry, EntryState::kAccepted);
     }
   }
-  journal->Sync();
 }
 
 std::vector<JournalEntry> LeagueJournal::Entries() const {
@@ -323,7 +333,13 @@ void LeagueJournal::Open(JournalEntry entry, const std::vector<std::string>& fil
                                      [&](const SavedFile& file) { return file.name == name; });
       if (again || !IsJournalledName(name)) continue;
       std::optional<std::vector<std::uint8_t>> bytes = ReadIfThere(name);
-      if (!bytes) continue;
+      if (!bytes) {
+        // Put back as not there: a file an undo brings back goes again with the undo.
+        if (std::find(entry.absent.begin(), entry.absent.end(), name) == entry.absent.end()) {
+          entry.absent.push_back(name);
+        }
+        continue;
+      }
       entry.files.push_back(SavedFile{name, DigestOf(*bytes)});
       copies.Add(name, *bytes);
     }
@@ -506,6 +522,11 @@ void LeagueJournal::PutBack(const JournalEntry& entry) {
   const std::vector<std::vector<std::uint8_t>> copies = VerifiedCopies(entry);
   const EndSignalsHeld held;
   for (std::size_t i = 0; i < copies.size(); ++i) OverwriteInPlace(entry.files[i].name, copies[i]);
+  if (entry.absent.empty()) return;
+  const Folder league = Folder::Open(".", Folder::Links::kFollowed);
+  bool removed = false;
+  for (const std::string& name : entry.absent) removed = league.RemoveFile(name) || removed;
+  if (removed) league.Sync();  // rule 6: the league as it was, names too
 }
 
 void LeagueJournal::Mark(const JournalEntry& entry, EntryState state) const {

@@ -116,6 +116,13 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   const std::string key(line.key);
   if (key == "file") return TakeSavedFile(line.value, entry.files);
   if (key == "after") return TakeSavedFile(line.value, entry.after);
+  if (key == "absent") {
+    const bool fresh =
+        IsJournalledName(line.value) &&
+        std::find(entry.absent.begin(), entry.absent.end(), line.value) == entry.absent.end();
+    if (fresh) entry.absent.emplace_back(line.value);
+    return fresh;
+  }
   if (!seen.insert(key).second) return false;
   if (key == "kind") return Store(ValueOf(kKindNames, line.value), entry.kind);
   if (key == "state") return Store(ValueOf(kStateNames, line.value), entry.state);
@@ -177,6 +184,7 @@ std::string ManifestText(const JournalEntry& entry) {
   if (!entry.target.empty()) line("target", entry.target);
   if (!entry.group.empty()) line("group", entry.group);
   for (const SavedFile& file : entry.files) file_line("file", file);
+  for (const std::string& name : entry.absent) line("absent", name);
   for (const SavedFile& file : entry.after) file_line("after", file);
   text += '\n';
   text += kManifestEnd;

@@ -17,6 +17,7 @@
 //   target <entry>                  optional: the update this one replaces, or this undo undoes
 //   group <entry>                   optional: the entry whose completion completes this one
 //   file <size> <sha256> <name>     a league file as it was before the entry, copied as <name>
+//   absent <name>                   a league file the entry may write that was not there before
 //   after <size> <sha256> <name>    optional: a league file as the entry left it
 //   end
 //
@@ -70,7 +71,8 @@ struct JournalEntry {
   std::string target;            // the update this one replaces, or this undo undoes; often none
   std::string group;             // the entry it completes with, when it is not that entry itself
   std::vector<SavedFile> files;  // the league files as they were before the entry
-  std::vector<SavedFile> after;  // the league files as it left them, once it completed
+  std::vector<std::string> absent;  // those it may write that were not there before it
+  std::vector<SavedFile> after;     // the league files as it left them, once it completed
   friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
 

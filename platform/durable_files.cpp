@@ -345,6 +345,12 @@ void Folder::Rename(const std::string& from, const std::string& to) const {
   if (sys::Renameat(fd_.Get(), from.c_str(), fd_.Get(), to.c_str()) != 0) Fail(errno, PathOf(to));
 }
 
+bool Folder::RemoveFile(const std::string& name) const {
+  if (sys::Unlinkat(fd_.Get(), name.c_str(), 0) == 0) return true;
+  if (errno == ENOENT) return false;
+  Fail(errno, PathOf(name));
+}
+
 bool Folder::RemoveFolderQuietly(const std::string& name) const {
   const UniqueFd folder(OpenFolderAt(fd_.Get(), name, Links::kRefused));
   if (folder.Get() < 0) return errno == ENOENT;
@@ -440,14 +446,18 @@ FileDigest DigestOfRest(int fd, const std::string& path) {
 
 // --- replacing a file ----------------------------------------------------------------------------
 
-FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+FileReplacement::FileReplacement(const std::string& path, Devices devices) : path_(path) {
   struct stat there {};
   if (sys::Fstatat(AT_FDCWD, path.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
     struct stat target = there;
-    if (S_ISLNK(there.st_mode) && sys::Fstatat(AT_FDCWD, path.c_str(), &target, 0) != 0) {
-      target = there;  // a link to nothing: replaced itself
+    if (S_ISLNK(there.st_mode) &&
+        (devices == Devices::kRefused || sys::Fstatat(AT_FDCWD, path.c_str(), &target, 0) != 0)) {
+      target = there;  // replaced itself: never followed, or a link to nothing
     }
     if (S_ISDIR(target.st_mode)) FailNotExpected(path);
+    if (IsDeviceOrFifo(target.st_mode) && devices == Devices::kRefused) {
+      throw TrappedFailure(kDeviceUnavailable).About(path);
+    }
     if (IsDeviceOrFifo(target.st_mode)) {
       // Written where it stands, as any program writes a device: renaming a file over it would
       // put a regular file in the system's place of, say, /dev/null.

@@ -100,6 +100,8 @@ class Folder {
   // Replaces `name` by a file holding `bytes` (see FileReplacement).
   void ReplaceFile(const std::string& name, std::string_view bytes) const;
   void Rename(const std::string& from, const std::string& to) const;
+  // Removes the file `name` (a link itself, never what it leads to); false when none was there.
+  bool RemoveFile(const std::string& name) const;
   // Removes the folder `name` and the files in it, without following a link: a link in the
   // folder is removed itself, and a link in the folder's place is left alone (false). Other
   // failures are ignored: what is left is found and removed again on a later run.
@@ -144,13 +146,14 @@ class NewFiles {
 // manifests, problem.prn, the download file tabulon-capture writes.
 //
 // Only a regular file, or no file, is replaced by the rename; a link at the name is replaced
-// itself, never written through, unless it leads to a device or a FIFO. A device or a FIFO is
-// written in place (`-o /dev/null` must never replace the system's /dev/null), and a folder is
-// refused (error 75).
+// itself, never written through, and a folder is refused (error 75). A device or a FIFO, or a
+// link to one, is written in place where devices are welcome (`-o /dev/null` and `-o
+// /dev/stdout` must never replace the system's files), and refused (error 68) where they are not.
 class FileReplacement {
  public:
+  enum class Devices { kWrittenInPlace, kRefused };
   // For `path` as the user gave it: its folder is found as the system finds it.
-  explicit FileReplacement(const std::string& path);
+  explicit FileReplacement(const std::string& path, Devices devices = Devices::kWrittenInPlace);
   // For the file `name` of a folder already open.
   FileReplacement(const Folder& folder, const std::string& name);
   // Without Commit (a failure, an interruption) the file is left as it was and the temporary

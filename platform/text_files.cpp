@@ -22,17 +22,6 @@ constexpr char kCtrlZ = 26;
 
 constexpr std::size_t kTextWriteChunk = std::size_t{64} * 1024;
 
-// What stands at `name` must be a file we may replace: nothing, a file, or a link (which is
-// replaced itself, never written through). A directory, or a device or FIFO, is refused.
-void CheckReplaceable(const std::string& name) {
-  struct stat info {};
-  if (sys::Fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (S_ISDIR(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(name);
-  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-    throw TrappedFailure(kDeviceUnavailable).About(name);
-  }
-}
-
 }  // namespace
 
 TextReader::TextReader(const std::string& name) : name_(name) {
@@ -130,10 +119,9 @@ void TextReader::Close() {
   OnFile(name_, [fd] { CloseOrThrow(fd); });
 }
 
-TextWriter::TextWriter(const std::string& name) : name_(name) {
-  CheckReplaceable(name_);
-  file_ = std::make_unique<FileReplacement>(name_);
-}
+TextWriter::TextWriter(const std::string& name)
+    : name_(name),
+      file_(std::make_unique<FileReplacement>(name, FileReplacement::Devices::kRefused)) {}
 
 // Left without Close (the program is unwinding from a failure or an interruption): the file is
 // not replaced, so the previous one stays whole.

@@ -335,6 +335,20 @@ TEST_F(GroupTest, AGroupLeftByAKilledRunIsPutBackAtTheNextStartAndSaidOnce) {
   EXPECT_FALSE(LeagueJournal().HasUnfinished());
 }
 
+TEST_F(GroupTest, AGroupWhoseLastEntryIsDamagedIsStillPutBackByItsFirst) {
+  {
+    LeagueJournal killed;
+    CorrectWeek5(killed);
+  }
+  const std::vector<JournalEntry> entries = LeagueJournal().Entries();
+  WriteFile(std::string(kJournalDirectory) + "/" + entries.back().id + "/TEAM.DTA", "damaged");
+  const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].outcome, Recovery::Outcome::kPutBack);
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 6 team");
+  EXPECT_FALSE(LeagueJournal().HasUnfinished()) << "nothing is left half-written";
+}
+
 TEST_F(JournalTest, AnUpdateKeepsItsDownloadFileWhole) {
   const UniqueFd source(::open("week5.cap", O_RDONLY | O_CLOEXEC));
   journal.Begin(Plan(EntryKind::kUpdate, 5, "", kLeague), source.Get());

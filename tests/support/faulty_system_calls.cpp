@@ -1,9 +1,11 @@
-// The file layer's system calls with faults on demand; see fault_plan.hpp. The plan is this
-// test executable's own state: the program's code only ever sees the calls.
+// The file layer's system calls with faults on demand (fault_plan.hpp), and told to the
+// power-cut recorder when one is on (power_cut.hpp). The plan and the recording are this test
+// executable's own state: the program's code only ever sees the calls.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 
 #include "platform/system_calls.hpp"
 #include "tests/support/fault_plan.hpp"
+#include "tests/support/power_cut.hpp"
 
 namespace tabulon::testing {
 namespace {
@@ -108,18 +111,39 @@ namespace tabulon::sys {
 using testing::Fail;
 using testing::FileCall;
 using testing::Strikes;
+namespace recorder = testing::recorder;
+
+namespace {
+
+// Whether `name` is there before a call that may create it, for the power-cut recorder.
+bool ThereBefore(int dir_fd, const char* name, int flags) {
+  struct stat info {};
+  return recorder::On() && (flags & O_CREAT) != 0 &&
+         ::fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace
 
 int Open(const char* path, int flags, mode_t mode) {
+  recorder::Call();
   if (Strikes(FileCall::kOpen, {AT_FDCWD, path})) return Fail<int>();
-  return ::open(path, flags, mode);
+  const bool existed = ThereBefore(AT_FDCWD, path, flags);
+  const int fd = ::open(path, flags, mode);
+  recorder::Opened(AT_FDCWD, path, flags, existed, fd);
+  return fd;
 }
 
 int Openat(int dir_fd, const char* name, int flags, mode_t mode) {
+  recorder::Call();
   if (Strikes(FileCall::kOpen, {dir_fd, name})) return Fail<int>();
-  return ::openat(dir_fd, name, flags, mode);
+  const bool existed = ThereBefore(dir_fd, name, flags);
+  const int fd = ::openat(dir_fd, name, flags, mode);
+  recorder::Opened(dir_fd, name, flags, existed, fd);
+  return fd;
 }
 
 int Close(int fd) {
+  recorder::Call();
   const bool strikes = Strikes(FileCall::kClose, {fd});
   const int result = ::close(fd);  // the descriptor is gone whatever close says, as on Linux
   if (strikes) return Fail<int>();
@@ -127,83 +151,116 @@ int Close(int fd) {
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t count) {
+  recorder::Call();
   if (Strikes(FileCall::kRead, {fd})) return Fail<ssize_t>();
   return ::read(fd, buffer, count);
 }
 
 ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) {
+  recorder::Call();
   if (Strikes(FileCall::kRead, {fd})) return Fail<ssize_t>();
   return ::pread(fd, buffer, count, offset);
 }
 
 ssize_t Write(int fd, const void* bytes, std::size_t count) {
+  recorder::Call();
   if (Strikes(FileCall::kWrite, {fd})) {
     if (!testing::WritesHalf()) return Fail<ssize_t>();
-    return ::write(fd, bytes, count / 2);
+    count /= 2;
   }
-  return ::write(fd, bytes, count);
+  const off_t at = recorder::On() ? ::lseek(fd, 0, SEEK_CUR) : 0;
+  const ssize_t written = ::write(fd, bytes, count);
+  recorder::Wrote(fd, at, bytes, written);
+  return written;
 }
 
 ssize_t Pwrite(int fd, const void* bytes, std::size_t count, off_t offset) {
+  recorder::Call();
   if (Strikes(FileCall::kWrite, {fd})) {
     if (!testing::WritesHalf()) return Fail<ssize_t>();
-    return ::pwrite(fd, bytes, count / 2, offset);
+    count /= 2;
   }
-  return ::pwrite(fd, bytes, count, offset);
+  const ssize_t written = ::pwrite(fd, bytes, count, offset);
+  recorder::Wrote(fd, offset, bytes, written);
+  return written;
 }
 
 int Ftruncate(int fd, off_t length) {
+  recorder::Call();
   if (Strikes(FileCall::kTruncate, {fd})) return Fail<int>();
-  return ::ftruncate(fd, length);
+  const int result = ::ftruncate(fd, length);
+  if (result == 0) recorder::Truncated(fd, length);
+  return result;
 }
 
 int Fsync(int fd) {
+  recorder::Call();
   if (Strikes(FileCall::kFsync, {fd})) return Fail<int>();
-  return ::fsync(fd);
+  const int result = ::fsync(fd);
+  if (result == 0) recorder::Synced(fd);
+  return result;
 }
 
-// Counted with the syncs: its failure must change nothing, since the sync after it decides.
+// Counted with the syncs: its failure must change nothing, since the sync after it decides. A
+// hint to the disk, it makes nothing durable.
 int StartWriteback(int fd) {
+  recorder::Call();
   if (Strikes(FileCall::kFsync, {fd})) return Fail<int>();
   return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int Rename(const char* from, const char* to) {
+  recorder::Call();
   if (Strikes(FileCall::kRename, {AT_FDCWD, to})) return Fail<int>();
-  return ::rename(from, to);
+  const int result = ::rename(from, to);
+  if (result == 0) recorder::Renamed(AT_FDCWD, from, AT_FDCWD, to);
+  return result;
 }
 
 int Renameat(int from_dir_fd, const char* from, int to_dir_fd, const char* to) {
+  recorder::Call();
   if (Strikes(FileCall::kRename, {to_dir_fd, to})) return Fail<int>();
-  return ::renameat(from_dir_fd, from, to_dir_fd, to);
+  const int result = ::renameat(from_dir_fd, from, to_dir_fd, to);
+  if (result == 0) recorder::Renamed(from_dir_fd, from, to_dir_fd, to);
+  return result;
 }
 
 int Mkdirat(int dir_fd, const char* name, mode_t mode) {
+  recorder::Call();
   if (Strikes(FileCall::kMkdir, {dir_fd, name})) return Fail<int>();
-  return ::mkdirat(dir_fd, name, mode);
+  const int result = ::mkdirat(dir_fd, name, mode);
+  if (result == 0) recorder::MadeFolder(dir_fd, name);
+  return result;
 }
 
 int Unlinkat(int dir_fd, const char* name, int flags) {
+  recorder::Call();
   if (Strikes(FileCall::kUnlink, {dir_fd, name})) return Fail<int>();
-  return ::unlinkat(dir_fd, name, flags);
+  const int result = ::unlinkat(dir_fd, name, flags);
+  if (result == 0) recorder::Removed(dir_fd, name);
+  return result;
 }
 
 int Fstat(int fd, struct stat* info) {
+  recorder::Call();
   if (Strikes(FileCall::kStat, {fd})) return Fail<int>();
   return ::fstat(fd, info);
 }
 
 int Fstatat(int dir_fd, const char* name, struct stat* info, int flags) {
+  recorder::Call();
   if (Strikes(FileCall::kStat, {dir_fd, name})) return Fail<int>();
   return ::fstatat(dir_fd, name, info, flags);
 }
 
 int Flock(int fd, int operation) {
+  recorder::Call();
   if (Strikes(FileCall::kLock, {fd})) return Fail<int>();
   return ::flock(fd, operation);
 }
 
 ssize_t ReadDirectory(int fd, void* buffer, std::size_t size) {
+  recorder::Call();
   if (Strikes(FileCall::kList, {fd})) return Fail<ssize_t>();
   return ::getdents64(fd, buffer, size);
 }
