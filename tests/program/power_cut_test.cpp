@@ -242,7 +242,7 @@ std::vector<int> PointsToTry(const Recording& recording) {
   return points;
 }
 
-// The tally of one kind of run, as the table gives it.
+// The tally of one kind of run: its crash points and images, and how each image ended.
 struct Tally {
   int points = 0;
   int images = 0;
