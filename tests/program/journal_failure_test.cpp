@@ -126,16 +126,44 @@ bool NextStartRecovers() {
   LeagueJournal journal;
   long holder = 0;
   if (!journal.Lock(holder)) return false;
-  for (const Recovery& recovery : journal.RecoverUnfinished()) {
-    if (recovery.LeavesLeagueHalfWritten()) return false;
+  const std::vector<Recovery> done = journal.RecoverUnfinished();
+  return std::none_of(done.begin(), done.end(),
+                      [](const Recovery& recovery) { return recovery.LeavesLeagueHalfWritten(); });
+}
+
+// The scenario run with `fault`, then the next start: the league is one the run may rightly
+// leave, one the run meant when it ended with 0, and the journal is in step with it. Returns how
+// the run ended.
+std::string CheckRunWithFault(const Scenario& scenario, const Fault& fault,
+                              const std::vector<LeagueBytes>& rightful, const LeagueBytes& meant) {
+  ScratchWorkDir dir(FastScratchBase());
+  WriteLeague();
+  scenario.prepare();
+  const RunOutcome outcome = RunWith(scenario, fault);
+  EXPECT_NE(outcome.status, -1) << "the run went where the keys did not";
+  if (outcome.status == 0) {
+    EXPECT_TRUE(SameLeague(LeagueNow(), meant));
   }
-  return true;
+  EXPECT_TRUE(NextStartRecovers());
+  const LeagueBytes league = LeagueNow();
+  EXPECT_TRUE(std::any_of(rightful.begin(), rightful.end(), [&](const LeagueBytes& each) {
+    return league == each;
+  })) << "the league is none the run may leave";
+  EXPECT_TRUE(JournalInStep());
+  return outcome.status == 0 ? "completed" : "ended, status " + std::to_string(outcome.status);
+}
+
+// The faults tried at the n-th call of a kind: too many open files where a descriptor is made,
+// an I/O error anywhere.
+std::vector<Fault> TransientFaultsAt(FileCall call, int n) {
+  std::vector<Fault> faults = {{call, n, EIO}};
+  if (call == FileCall::kOpen) faults.push_back({call, n, EMFILE});
+  return faults;
 }
 
 // Every call of the kinds that look into the journal failed in turn, once, with the errors a
-// transient failure gives: too many open files where a descriptor is made, an I/O error
-// anywhere. Whatever the run did, after the next start the league is one the run may rightly
-// leave, and the journal is in step with it.
+// transient failure gives. Whatever the run did, after the next start the league is one the run
+// may rightly leave, and the journal is in step with it.
 TEST(JournalFailure, AFailureToOpenListOrReadTheJournalIsNeverAnEmptyJournal) {
   for (const Scenario& scenario : Scenarios()) {
     SCOPED_TRACE(scenario.what);
@@ -154,26 +182,10 @@ TEST(JournalFailure, AFailureToOpenListOrReadTheJournalIsNeverAnEmptyJournal) {
     for (const FileCall call :
          {FileCall::kOpen, FileCall::kList, FileCall::kStat, FileCall::kRead}) {
       for (int n = 1; n <= calls[static_cast<std::size_t>(call)]; ++n) {
-        for (const int errnum : {EMFILE, EIO}) {
-          if (errnum == EMFILE && call != FileCall::kOpen) continue;
+        for (const Fault& fault : TransientFaultsAt(call, n)) {
           SCOPED_TRACE("the " + NameOf(call) + " call " + std::to_string(n) + " fails with " +
-                       strerrorname_np(errnum));
-          ScratchWorkDir dir(FastScratchBase());
-          WriteLeague();
-          scenario.prepare();
-          const RunOutcome outcome = RunWith(scenario, Fault{call, n, errnum});
-          EXPECT_NE(outcome.status, -1) << "the run went where the keys did not";
-          if (outcome.status == 0) {
-            EXPECT_TRUE(SameLeague(LeagueNow(), meant));
-          }
-          ASSERT_TRUE(NextStartRecovers());
-          const LeagueBytes league = LeagueNow();
-          EXPECT_TRUE(std::any_of(rightful.begin(), rightful.end(), [&](const LeagueBytes& each) {
-            return league == each;
-          })) << "the league is none the run may leave";
-          EXPECT_TRUE(JournalInStep());
-          ++ends[outcome.status == 0 ? "completed"
-                                     : "ended, status " + std::to_string(outcome.status)];
+                       strerrorname_np(fault.errnum));
+          ++ends[CheckRunWithFault(scenario, fault, rightful, meant)];
         }
       }
     }

@@ -4,6 +4,7 @@
 // application; undo walks back; a second Tabulon keeps off; a printer failure keeps the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -518,7 +519,9 @@ TEST(NothingLost, TheFilesChangedSinceAnUpdateNeverCrowdTheUndoQuestion) {
     std::size_t more = 0;
     for (std::size_t i = 6; i < lines.size(); ++i) {
       EXPECT_LE(lines[i].size(), 40u);
-      for (const std::string& name : changed) named += lines[i].find(name) != std::string::npos;
+      named += static_cast<std::size_t>(std::count_if(
+          changed.begin(), changed.end(),
+          [&](const std::string& name) { return lines[i].find(name) != std::string::npos; }));
       const std::size_t and_at = lines[i].find(" and ");
       if (and_at != std::string::npos) more = std::stoul(lines[i].substr(and_at + 5));
     }

@@ -231,9 +231,10 @@ std::vector<int> PointsToTry(const Recording& recording) {
     return every;
   }
   const int count = setting != nullptr ? std::max(2, std::atoi(setting)) : kDefaultPoints;
-  const std::vector<int> changing = PointsThatChangeTheDisk(recording);
+  std::vector<int> changing = PointsThatChangeTheDisk(recording);
   if (static_cast<int>(changing.size()) <= count) return changing;
   std::vector<int> points;
+  points.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     points.push_back(changing[changing.size() * static_cast<std::size_t>(i) /
                                   static_cast<std::size_t>(count - 1) -
@@ -265,8 +266,9 @@ struct Tally {
     ++tally.points;
     for (int image = 0; image < kImagesPerPoint; ++image) {
       ++tally.images;
-      const Recovered recovered =
-          RecoverTree(TreeAfterPowerCut(recording, point, image, seed + point * 31u + image));
+      const Recovered recovered = RecoverTree(TreeAfterPowerCut(
+          recording, point, image,
+          seed + static_cast<std::uint64_t>(point) * 31 + static_cast<std::uint64_t>(image)));
       if (recovered.state == before) {
         ++tally.before;
       } else if (recovered.state == after) {

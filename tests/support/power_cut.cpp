@@ -209,8 +209,9 @@ void Walk(const std::vector<ModelNode>& nodes, const std::vector<std::map<std::s
     return;
   }
   if (!path.empty()) tree[path + "/"] = {};
+  const std::string folder = path.empty() ? path : path + "/";
   for (const auto& [name, child] : names[at]) {
-    Walk(nodes, names, bytes, child, path.empty() ? name : path + "/" + name, tree, depth + 1);
+    Walk(nodes, names, bytes, child, folder + name, tree, depth + 1);
   }
 }
 
