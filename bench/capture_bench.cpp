@@ -59,7 +59,7 @@ void BM_WholeCapture(benchmark::State& state) {
     bench::SeasonWriter().Write(out);
   }
   capture::CaptureOptions options;
-  options.csv_path = (dir / "season.csv").string();
+  options.csv_paths = {(dir / "season.csv").string()};
   options.league_dir = dir.string();
   options.filter.week = bench::kSeasonWeeks;
   for (auto _ : state) {

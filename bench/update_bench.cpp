@@ -70,9 +70,14 @@ struct Run {
   int answer = 1;
   RunState state;
   LeagueJournal journal;
-  UpdateContext ctx{
-      console, styles,    owners, answer, [] { return nullptr; }, ProgressPositions(1),
-      journal, [](int) {}};
+  UpdateContext ctx{console,
+                    styles,
+                    owners,
+                    answer,
+                    [] { return nullptr; },
+                    ProgressPositions(1),
+                    journal,
+                    [](const TrappedFailure&) {}};
   Run() { WindowDefaults(styles); }
 
   // What follows the confirmed pause mode: the first-team search, the scan and the report screen.

@@ -1,7 +1,9 @@
-// One run of tabulon-capture, from the statistics file to the download file and the report,
-// as main calls it and as the tests call it in-process.
+// One run of tabulon-capture, from the statistics files to the download file, the player
+// register and the report, as main calls it and as the tests call it in-process.
 #pragma once
 
+#include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,23 +13,37 @@
 
 namespace tabulon::capture {
 
-// Exit statuses.
-inline constexpr int kEveryStarterFound = 0;
-inline constexpr int kStartersMissing = 1;  // the download was written all the same
-inline constexpr int kBadInput = 2;         // nothing was written
+// Exit statuses, one meaning each.
+inline constexpr int kEveryStarterFound = 0;  // written; every starter found, nothing to confirm
+inline constexpr int kNeedsAttention = 1;     // written; the report says what to look at
+inline constexpr int kBadInput = 2;           // bad input or options; nothing written
+inline constexpr int kNoRowsForWeek = 3;      // no rows for the week or season; nothing written
+
+// The name that stands for standard input among the statistics files.
+inline constexpr char kStandardInput[] = "-";
 
 struct CaptureOptions {
-  std::string csv_path;
+  std::vector<std::string> csv_paths;  // read in this order; "-" is standard input
   SeasonFilter filter;
   std::string league_dir;   // empty: the current directory, when it holds a league
   std::string output_path;  // empty: standard output
   std::string report_path;  // empty: the report goes to standard error only
   std::vector<std::pair<std::string, std::string>> teams;  // --team ABBR=TEAM NAME, split
+  std::vector<std::string> confirmations;                  // --confirm, as given
+  // When set, brings the statistics file up to date and gives its path, in place of csv_paths.
+  // It is called once the league has been read, so a wrong league costs no download.
+  std::function<std::string()> fetch_statistics;
 };
 
-// Reads the statistics file and the league (if any), writes the download file to `out` or to
-// options.output_path, and the report to `err` (and options.report_path). On bad input it
-// writes only a message to `err`, and no file is created or changed. Returns the exit status.
+// Reads the league (if any) and its player register, then the statistics files; writes the
+// download file to `out` or to options.output_path, the register when it changed, and the
+// report to `err` (and options.report_path). On bad input, or without rows for the week asked,
+// it writes only a message to `err`, and no file is created or changed. Returns the exit
+// status.
+int RunCapture(const CaptureOptions& options, std::istream& in, std::ostream& out,
+               std::ostream& err);
+
+// The same, standard input being std::cin.
 int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tabulon::capture

@@ -2,6 +2,7 @@
 #include "capture/csv_reader.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tabulon::capture {
 namespace {
@@ -27,6 +28,7 @@ bool CsvReader::Fill() {
   in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   if (in_.bad()) throw std::runtime_error("the file cannot be read");
   buffer_.resize(static_cast<std::size_t>(in_.gcount()));
+  utf8_.Feed(std::string_view(buffer_.data(), buffer_.size()));
   pos_ = 0;
   if (buffer_.empty()) at_end_ = true;
   return !at_end_;

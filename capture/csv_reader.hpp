@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/text_encoding.hpp"
+
 namespace tabulon::capture {
 
 // Bounds that no sensible statistics file comes near; they keep a binary or broken file from
@@ -42,6 +44,10 @@ class CsvReader {
   // The line on which the record last read begins, counted from 1.
   long RecordLine() const { return record_line_; }
 
+  // True while every byte read so far (at least every byte of the records read) can be UTF-8,
+  // and, once the input has ended, when the whole input is UTF-8.
+  bool IsUtf8() const { return at_end_ ? utf8_.Whole() : utf8_.GoodSoFar(); }
+
  private:
   enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
@@ -69,6 +75,7 @@ class CsvReader {
 
   std::istream& in_;
   std::vector<char> buffer_;
+  Utf8Check utf8_;
   std::size_t pos_ = 0;
   bool at_end_ = false;
   bool started_ = false;

@@ -34,7 +34,9 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-int TeamNumber(std::string_view team_name) {
+}  // namespace
+
+int TeamNumberOf(std::string_view team_name) {
   const std::string wanted = UpperCase(Trimmed(team_name));
   for (int team = 1; team <= kTeamCount; ++team) {
     if (TeamName(team) == wanted) return team;
@@ -42,16 +44,14 @@ int TeamNumber(std::string_view team_name) {
   return 0;
 }
 
-}  // namespace
-
 Franchises::Franchises() {
   for (const Lineage& lineage : kLineage) {
-    teams_.emplace_back(std::string(lineage.abbreviation), TeamNumber(lineage.team));
+    teams_.emplace_back(std::string(lineage.abbreviation), TeamNumberOf(lineage.team));
   }
 }
 
 void Franchises::Map(std::string_view abbreviation, std::string_view team_name) {
-  const int team = TeamNumber(team_name);
+  const int team = TeamNumberOf(team_name);
   if (team == 0) {
     throw CaptureError("no NFL team \"" + std::string(team_name) + "\" in the team table (e.g. \"" +
                        TeamName(1) + "\")");

@@ -26,6 +26,10 @@ class Franchises {
   std::vector<std::pair<std::string, int>> teams_;  // upper-case abbreviation, team number
 };
 
+// The team table's number (1-28) of a team named as the table names it, in any letter case and
+// with blanks around it; 0 for a name not in the table.
+int TeamNumberOf(std::string_view team_name);
+
 // "ABBR=TEAM NAME" as given to --team, split at the first '='. Throws CaptureError when either
 // side is empty.
 std::pair<std::string, std::string> SplitTeamOption(std::string_view option);

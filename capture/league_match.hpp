@@ -1,5 +1,10 @@
-// Finding the league's rostered players among the players of the statistics file, and the
+// Finding the league's rostered players among the players of the statistics files, and the
 // download lines that bring each one found up to date under the key the update looks for.
+//
+// Silence is preferred to a wrong figure: a rostered player gets a line only through his link
+// in the player register (or a --confirm), or through a name that fits exactly one player of
+// his own NFL team whose position his roster slot allows. A player found only on another NFL
+// team, or only by a loose rule that fits several, is left for the commissioner to confirm.
 #pragma once
 
 #include <cstddef>
@@ -9,40 +14,103 @@
 #include "capture/download_file.hpp"
 #include "capture/franchises.hpp"
 #include "capture/league_roster.hpp"
+#include "capture/player_register.hpp"
 #include "capture/season_totals.hpp"
 
 namespace tabulon::capture {
 
 enum class Problem {
-  kNotFound,    // a starter with no player of his name in the file
-  kAmbiguous,   // several players of the file fit, and his NFL team does not tell them apart
-  kClash,       // his line would also update another rostered player of his NFL team
+  kNotFound,    // a starter no player of the file fits; the closest of his NFL team are listed
+  kToConfirm,   // not written until confirmed; the players that may be him are listed
+  kNotWritten,  // no line can be written for him as things stand (see Why)
+  kOtherTeam,   // written through his link, but the file has that player on other teams only
+};
+
+enum class Why {
+  kNone,
+  // kToConfirm
+  kOnlyOnOtherTeams,  // players of his name play only for other NFL teams
+  kSeveral,           // a loose rule fits several players of his NFL team
+  kLinkedToOther,     // the one player who may be him is linked to another rostered player
+                      // (other), by the register or a --confirm
+  kFitsAnother,       // the one player who fits him fits another rostered player too (other)
+  kTeamChanged,       // his register line is for another NFL team, whose player the file
+                      // does not have on his new one
+  // kNotWritten
+  kNoRows,      // his link's player has no rows in the weeks summed
+  kSameLink,    // he and another rostered player (other) are linked to one player
+  kSameKey,     // the update keys another player of his NFL team (other) as it keys him,
+                // and that player is not the one who fits him
+  kClash,       // his line would also update another rostered player of his team (other)
   kUnwritable,  // his key cannot be written as a player's line (see IsReadableLineName)
-  kOtherTeam,   // found, but the file has him on another team (a note, not a failure)
 };
 
 struct Finding {
-  Problem problem;
-  std::size_t player = 0;          // place in the roster
-  std::vector<std::string> names;  // UTF-8: closest names of his team, the candidates, or the
-                                   // player found elsewhere
-  std::size_t other = 0;           // kClash: place in the roster of the other player
+  Problem problem = Problem::kNotFound;
+  Why why = Why::kNone;
+  std::size_t player = 0;               // place in the roster
+  std::vector<std::size_t> candidates;  // places in totals.players
+  std::size_t other = 0;                // place in the roster of the other player named
+  std::string player_id;                // kNoRows: the player his link names
+};
+
+// The rostered players one line was written for, and the player of the file it carries.
+struct WrittenLine {
+  std::vector<std::size_t> members;  // places in the roster
+  std::size_t candidate = 0;         // place in totals.players
+  DownloadLine line;
+};
+
+// A change the run makes to the register, for the report.
+struct RegisterNote {
+  enum Kind { kAdded, kConfirmed, kTeamFollowed, kGaveWay, kDropped };
+  Kind kind = kAdded;
+  Link link;          // as the register holds it after the run (kDropped: before)
+  int from_team = 0;  // kTeamFollowed: the NFL team the line was for
 };
 
 struct LeagueMatch {
   TeamLines lines;
   std::vector<Finding> findings;  // in roster order
+  std::vector<WrittenLine> written;
   int starters = 0;
-  int starters_found = 0;  // starters whose record a line of the download will update
+  int starters_found = 0;   // starters whose record a line of the download will update
+  int to_confirm = 0;       // rostered players left to confirm, starters and bench
+  std::vector<Link> links;  // the register after the run
+  std::vector<RegisterNote> register_notes;
+  bool register_changed = false;
 };
 
-// A rostered player is found by name (letter case, punctuation, accents and a generational
-// suffix aside; then by first and last name alone; then, for a name that fills the record's
-// whole field and may have been cut, by its beginning), and his NFL team chooses between
-// players of the same name. Rostered players of one NFL team under one key are one player to
-// the update, so they share one line. No line is written whose name would also match another
-// rostered player of that team.
+// A --confirm option, resolved against the league: the rostered players it names.
+struct Confirmed {
+  std::vector<std::size_t> players;  // places in the roster: one player, or several the update
+                                     // cannot tell apart (one NFL team, one key)
+  std::string player_id;
+  std::string option;
+};
+
+// Finds the rostered players each option names, before the statistics are read. Throws
+// CaptureError for an option that names none, or players of several NFL teams without saying
+// which (the message gives the forms that do), or that two options name with different ids.
+std::vector<Confirmed> ResolveConfirmations(const std::vector<Confirmation>& confirmations,
+                                            const std::vector<RosterPlayer>& roster);
+
+// The --confirm option that links rostered player `player` to the file's player `player_id`,
+// as the commissioner types it: with the NFL team only where his key alone names players of
+// several NFL teams. UTF-8, quoted for a shell.
+std::string ConfirmOption(std::size_t player, const std::vector<RosterPlayer>& roster,
+                          const std::string& player_id);
+
+// For each rostered player, in order: his --confirm, his register link (or the link of his name
+// for another NFL team when the file has that player on his new team), then the name rules on
+// his NFL team (exact name, suffix included; the folded name; first and last name; a name cut
+// at the record's 20 characters; for a short name only, initial and last name), with players
+// his roster slot rules out by position left aside. Rostered players of one NFL team under one
+// key are one player to the update: they get one line, and only when the rules find the same
+// player for each. Links made (matched, confirmed) are added to the register; a line whose
+// record is gone is dropped and never used on another player.
 LeagueMatch MatchLeague(const std::vector<RosterPlayer>& roster, const SeasonTotals& totals,
-                        const Franchises& franchises);
+                        const Franchises& franchises, const std::vector<Link>& links,
+                        const std::vector<Confirmed>& confirmed);
 
 }  // namespace tabulon::capture

@@ -58,38 +58,58 @@ StarterIndex UpdateIndex(const Owners& owners) {
   int answer = 0;
   LeagueJournal journal;  // never written: the index only reads the league
   UpdateContext ctx{console, styles,           owners,  answer,
-                    nullptr, [] { return 1; }, journal, [](int) {}};
+                    nullptr, [] { return 1; }, journal, [](const TrappedFailure&) {}};
   StarterIndex index;
-  BuildStarterIndex(ctx, index);
+  BuildStarterIndex(ctx, index, IndexAccess::kReadOnly);
   return index;
 }
 
-std::vector<RosterPlayer> RosterHere() {
+League LeagueHere() {
   const Owners owners = ReadOwners();
-  std::vector<RosterPlayer> roster;
+  League league;
   for (StarterEntry& entry : UpdateIndex(owners)) {
     const std::string& owner_team = owners.OwnerTeam(entry.OwnerNumber);
-    TeamFile file(TeamFileName(owner_team));
+    TeamFile file(TeamFileName(owner_team), RecordFile::Access::kReadOnly);
     PlayerRecord record = file.Read(entry.RecordNumber);
-    roster.push_back(RosterPlayer{std::move(entry), std::move(record), owner_team});
+    league.roster.push_back(RosterPlayer{std::move(entry), std::move(record), owner_team});
   }
-  return roster;
+  league.stored_week = ConfigFile(RecordFile::Access::kReadOnly).Read().WeekOfPlay;
+  return league;
 }
 
 }  // namespace
+
+Figures StoredSeason(const PlayerRecord& r) {
+  Figures stored{};
+  stored[kPassAtt] = r.SeasonPassAtt;
+  stored[kPassComp] = r.SeasonPassComp;
+  stored[kPassYards] = r.SeasonPassYards;
+  stored[kPassTD] = r.SeasonPassTD;
+  stored[kPassInt] = r.SeasonPassInt;
+  stored[kRushAtt] = r.SeasonRushAtt;
+  stored[kRushYards] = r.SeasonRushYards;
+  stored[kRushTD] = r.SeasonRushTD;
+  stored[kRec] = r.SeasonRec;
+  stored[kRecYards] = r.SeasonRecYards;
+  stored[kRecTD] = r.SeasonRecTD;
+  stored[kDefInt] = r.SeasonDefInt;
+  stored[kDefTD] = r.SeasonDefTD;
+  stored[kSacks] = r.SeasonSacks;
+  return stored;
+}
 
 bool HoldsLeague(const std::string& dir) {
   InDirectory here(dir);
   return FileExists(LeagueFileName(kOwnersFile));
 }
 
-std::vector<RosterPlayer> ReadRoster(const std::string& dir) {
+League ReadLeague(const std::string& dir) {
   InDirectory here(dir);
   if (!FileExists(LeagueFileName(kOwnersFile))) {
     throw CaptureError(dir + " holds no league: there is no " + kOwnersFile);
   }
   try {
-    return RosterHere();
+    return LeagueHere();
   } catch (const TrappedFailure& failure) {
     const std::string& text = ErrorText(failure.Number());
     throw CaptureError("the league in " + dir +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/figures.hpp"
 #include "league/records.hpp"
 #include "update/update_run.hpp"
 
@@ -16,10 +17,19 @@ struct RosterPlayer {
   std::string owner_team;  // the league team, as owners.dta names it (code page 437)
 };
 
-// Reads the league in directory `dir`, which must hold owners.dta, without changing any file.
-// The working directory is the same afterwards. Throws CaptureError when the league cannot be
-// read, naming the Tabulon error.
-std::vector<RosterPlayer> ReadRoster(const std::string& dir);
+struct League {
+  std::vector<RosterPlayer> roster;
+  float stored_week = 0;  // config.dta's week of play: the last week the league was brought to
+};
+
+// Reads the league in directory `dir`, which must hold owners.dta, opening every file for
+// reading only: a league its user may not write is read all the same. The working directory is
+// the same afterwards. Throws CaptureError when the league cannot be read, naming the Tabulon
+// error.
+League ReadLeague(const std::string& dir);
+
+// The season totals a record holds, as the download file's statistics.
+Figures StoredSeason(const PlayerRecord& record);
 
 // True when `dir` holds a league, that is an owners.dta in any letter case.
 bool HoldsLeague(const std::string& dir);

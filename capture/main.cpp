@@ -8,7 +8,10 @@
 
 #include "capture/capture_error.hpp"
 #include "capture/capture_run.hpp"
+#include "capture/fetch.hpp"
 #include "capture/franchises.hpp"
+#include "platform/terminal_safe.hpp"
+#include "platform/version.hpp"
 
 namespace {
 
@@ -16,26 +19,48 @@ using tabulon::capture::CaptureError;
 using tabulon::capture::CaptureOptions;
 
 constexpr char kUsage[] =
-    "Usage: tabulon-capture --week N [OPTION]... STATS.csv\n"
-    "Writes the download file of week N for Tabulon from a weekly player statistics file,\n"
-    "with a line for every player of the league's rosters that the file holds.\n"
+    "Usage: tabulon-capture --week N [OPTION]... STATS.csv...\n"
+    "  or:  tabulon-capture --fetch --season YEAR --week N [OPTION]...\n"
+    "Writes the download file of week N for Tabulon from weekly player statistics files,\n"
+    "with a line for every player of the league's rosters that the files hold.\n"
+    "Several files make one season between them; - reads standard input.\n"
     "\n"
     "  --week N               sum weeks 1 to N (1-22) of the season\n"
-    "  --season YEAR          the season to read, when the file holds several\n"
+    "  --season YEAR          the season to read, when the files hold several\n"
     "  --postseason           count playoff rows as well as regular-season rows\n"
     "  --league DIR           the league's directory (default: the current directory,\n"
     "                         when it holds owners.dta; without a league, every player)\n"
+    "  --confirm \"LAST,FIRST=PLAYER_ID\"\n"
+    "                         the rostered player Tabulon indexes as LAST,FIRST is the\n"
+    "                         files' PLAYER_ID (\"LAST,FIRST/NFL TEAM=PLAYER_ID\" where\n"
+    "                         several NFL teams have a LAST,FIRST); kept in the league's\n"
+    "                         tabulon-players.csv\n"
     "  -o, --output FILE      write the download file to FILE (default: standard output)\n"
     "      --report FILE      write the pre-flight report to FILE as well as to standard error\n"
     "      --team ABBR=TEAM NAME\n"
-    "                         put the file's team ABBR in the block of TEAM NAME\n"
+    "                         put the files' team ABBR in the block of TEAM NAME\n"
+    "      --fetch            download the season's statistics file instead (kept in a\n"
+    "                         cache, downloaded again only when the server has a newer one)\n"
+    "      --url URL          fetch from URL instead of the open data's address\n"
     "  -h, --help             show this help and end\n"
     "  -V, --version          show the version and end\n"
     "\n"
-    "Exit status: 0 every starter found, 1 download written but starters missing,\n"
-    "2 bad input or options (nothing written).\n";
+    "Exit status: 0 written, every starter found and nothing to confirm;\n"
+    "1 written, with something in the report to look at (starters not found, players\n"
+    "to confirm, a week behind the league's or not yet over); 2 bad input or options,\n"
+    "nothing written; 3 no rows for the week or season asked, nothing written.\n";
 
-enum LongOnly { kWeek = 256, kSeason, kPostseason, kLeague, kReport, kTeam };
+enum LongOnly {
+  kWeek = 256,
+  kSeason,
+  kPostseason,
+  kLeague,
+  kReport,
+  kTeam,
+  kConfirm,
+  kFetch,
+  kUrl
+};
 
 constexpr option kOptions[] = {
     {"week", required_argument, nullptr, kWeek},
@@ -45,6 +70,9 @@ constexpr option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"report", required_argument, nullptr, kReport},
     {"team", required_argument, nullptr, kTeam},
+    {"confirm", required_argument, nullptr, kConfirm},
+    {"fetch", no_argument, nullptr, kFetch},
+    {"url", required_argument, nullptr, kUrl},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -66,6 +94,8 @@ struct CommandLine {
   CaptureOptions options;
   bool week_given = false;
   bool done = false;
+  bool fetch = false;
+  std::string url;  // with --fetch; empty: the season's file of the open data
 };
 
 void TakeOption(int option, const char* argument, CommandLine& line) {
@@ -81,28 +111,68 @@ void TakeOption(int option, const char* argument, CommandLine& line) {
     case 'o': options.output_path = argument; break;
     case kReport: options.report_path = argument; break;
     case kTeam: options.teams.push_back(tabulon::capture::SplitTeamOption(argument)); break;
+    case kConfirm: options.confirmations.emplace_back(argument); break;
+    case kFetch: line.fetch = true; break;
+    case kUrl:
+      tabulon::capture::RequireHttpsUrl(argument);
+      line.url = argument;
+      break;
     case 'h':
       std::cout << kUsage;
       line.done = true;
       break;
     case 'V':
-      std::cout << "tabulon-capture " << TABULON_VERSION << "\n";
+      std::cout << "tabulon-capture " << tabulon::kVersion << "\n";
       line.done = true;
       break;
-    default: throw CaptureError("see tabulon-capture --help");
+    default: break;
   }
+}
+
+// What getopt_long refused, in our words: its own would name the program by the path it was
+// started with. The word refused is the last one taken, but for a letter inside a cluster.
+std::string RefusedOption(int option, char** argv) {
+  const std::string_view word = argv[optind - 1];
+  const std::string name(word.substr(0, word.find('=')));
+  if (!word.starts_with("--")) {
+    const std::string letter = std::string("-") + static_cast<char>(optopt);
+    return option == ':' ? "option '" + letter + "' needs a value"
+                         : "unknown option '" + letter + "'";
+  }
+  if (option == ':') return "option '" + name + "' needs a value";
+  // A known long option refuses only a value it does not take.
+  if (optopt != 0) return "option '" + name + "' takes no value";
+  return "unknown option '" + name + "'";
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
   CommandLine line;
-  for (int option; (option = getopt_long(argc, argv, "o:hV", kOptions, nullptr)) != -1;) {
+  opterr = 0;
+  // ":" first: a missing value is told apart from an unknown option.
+  for (int option; (option = getopt_long(argc, argv, ":o:hV", kOptions, nullptr)) != -1;) {
+    if (option == '?' || option == ':') {
+      throw CaptureError(RefusedOption(option, argv) + " (see tabulon-capture --help)");
+    }
     TakeOption(option, optarg, line);
     if (line.done) return line;
   }
-  if (optind != argc - 1) throw CaptureError("give one statistics file (see --help)");
+  if (line.fetch) {
+    if (optind != argc) throw CaptureError("with --fetch, give no statistics file (see --help)");
+    if (!line.options.filter.season) throw CaptureError("--fetch needs --season YEAR");
+  } else {
+    if (!line.url.empty()) throw CaptureError("--url goes with --fetch (see --help)");
+    if (optind == argc) throw CaptureError("give a statistics file (see --help)");
+    line.options.csv_paths.assign(argv + optind, argv + argc);
+  }
   if (!line.week_given) throw CaptureError("--week N is required (see --help)");
-  line.options.csv_path = argv[optind];
   return line;
+}
+
+// The cached copy of the season's file, brought up to date.
+std::string FetchedFile(const CommandLine& line) {
+  const std::string url =
+      line.url.empty() ? tabulon::capture::SeasonFileUrl(*line.options.filter.season) : line.url;
+  return tabulon::capture::FetchStatisticsFile(url, std::cerr);
 }
 
 }  // namespace
@@ -112,9 +182,15 @@ int main(int argc, char** argv) {
   try {
     line = ReadCommandLine(argc, argv);
   } catch (const CaptureError& error) {
-    std::cerr << "tabulon-capture: " << error.what() << "\n";
+    tabulon::SayOnStandardError("tabulon-capture: " + std::string(error.what()));
     return tabulon::capture::kBadInput;
   }
   if (line.done) return 0;
-  return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
+  if (line.fetch) line.options.fetch_statistics = [&line] { return FetchedFile(line); };
+  try {
+    return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
+  } catch (const tabulon::HttpsInterrupted& interrupted) {
+    tabulon::SayOnStandardError("tabulon-capture: the fetch was interrupted; nothing was kept");
+    return 128 + interrupted.SignalNumber();
+  }
 }

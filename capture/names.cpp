@@ -48,38 +48,6 @@ std::string_view Folded(char32_t ch) {
   return {};
 }
 
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    char32_t ch = lead;
-    char32_t least = 0;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3, ch = lead & 0x07u, least = 0x10000;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2, ch = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      extra = 1, ch = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0x80) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t taken = 1;
-    while (taken <= extra && i + taken < text.size() &&
-           (static_cast<unsigned char>(text[i + taken]) & 0xC0) == 0x80) {
-      ch = (ch << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3Fu);
-      ++taken;
-    }
-    const bool whole = taken == extra + 1;
-    const bool valid = whole && ch >= least && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-    out.push_back(valid ? ch : kReplacement);
-    i += taken;
-  }
-  return out;
-}
-
 std::u32string DecodeCp437(std::string_view text) {
   std::u32string out;
   for (const char c : text) out.push_back(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
@@ -105,20 +73,91 @@ std::vector<std::string> FoldedWords(std::u32string_view name) {
   return words;
 }
 
+// Letter case and spacing set aside, nothing else: blanks run together and a-z and the
+// accented small letters of Latin-1 upper-cased.
+std::string ExactForm(std::u32string_view name) {
+  std::string exact;
+  bool blank = false;
+  for (const char32_t ch : name) {
+    if (IsSpace(ch)) {
+      blank = !exact.empty();
+      continue;
+    }
+    if (blank) exact += ' ';
+    blank = false;
+    char32_t upper = ch;
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)) upper = ch - 0x20;
+    AppendUtf8(exact, upper);
+  }
+  return exact;
+}
+
+std::string InitialAndLast(const std::vector<std::string>& words) {
+  if (words.size() < 2 || words.front().empty()) return "";
+  return words.front().substr(0, 1) + " " + words.back();
+}
+
 NameForms FormsOf(std::u32string_view name) {
   const std::vector<std::string> words = FoldedWords(name);
   NameForms forms;
+  forms.exact = ExactForm(name);
   forms.words = words.size();
   for (const std::string& word : words) forms.full += word;
   if (!words.empty()) forms.first_last = words.front() + " " + words.back();
+  forms.initial_last = InitialAndLast(words);
   return forms;
 }
 
 }  // namespace
 
+std::u32string DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t extra = 0;
+    char32_t ch = lead;
+    char32_t least = 0;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, ch = lead & 0x07u, least = 0x10000;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, ch = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      extra = 1, ch = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0x80) {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    std::size_t taken = 1;
+    while (taken <= extra && i + taken < utf8.size() &&
+           (static_cast<unsigned char>(utf8[i + taken]) & 0xC0) == 0x80) {
+      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3Fu);
+      ++taken;
+    }
+    const bool whole = taken == extra + 1;
+    const bool valid = whole && ch >= least && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
+    out.push_back(valid ? ch : kReplacement);
+    i += taken;
+  }
+  return out;
+}
+
 NameForms Utf8NameForms(std::string_view utf8) { return FormsOf(DecodeUtf8(utf8)); }
 
 NameForms Cp437NameForms(std::string_view cp437) { return FormsOf(DecodeCp437(cp437)); }
+
+NameForms ShortNameForms(std::string_view utf8) {
+  const std::u32string name = DecodeUtf8(utf8);
+  const std::size_t stop = name.find(U'.');
+  NameForms forms;
+  if (stop == std::u32string::npos) return forms;
+  const std::vector<std::string> initial = FoldedWords(std::u32string_view(name).substr(0, stop));
+  std::vector<std::string> last = FoldedWords(std::u32string_view(name).substr(stop + 1));
+  if (last.size() >= 2 && IsSuffix(last.back())) last.pop_back();
+  if (initial.size() != 1 || last.empty()) return forms;
+  forms.initial_last = InitialAndLast({initial.front(), last.back()});
+  return forms;
+}
 
 std::string AsciiName(std::string_view utf8) {
   std::vector<std::string> words(1);

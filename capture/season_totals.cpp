@@ -1,4 +1,4 @@
-// Reading the weekly statistics file into season-to-date sums.
+// Reading weekly statistics files into season-to-date sums.
 #include "capture/season_totals.hpp"
 
 #include <algorithm>
@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "capture/capture_error.hpp"
 #include "capture/csv_reader.hpp"
+#include "capture/text_encoding.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -22,6 +24,7 @@ constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 constexpr std::string_view kRegularSeason = "REG";
 constexpr std::string_view kPostseason = "POST";
 constexpr std::string_view kNotAvailable = "NA";
+constexpr int kLastSeasonOf17Weeks = 2020;
 
 // A column by its name in the newer files, and the older name where the two differ.
 struct ColumnName {
@@ -49,6 +52,7 @@ constexpr std::array<ColumnName, kStatCount> kStatColumns = {{
 constexpr ColumnName kDisplayNameColumn = {"player_display_name"};
 constexpr ColumnName kShortNameColumn = {"player_name"};
 constexpr ColumnName kIdColumn = {"player_id"};
+constexpr ColumnName kPositionColumn = {"position"};
 constexpr ColumnName kTeamColumn = {"team", "recent_team"};
 constexpr ColumnName kSeasonColumn = {"season"};
 constexpr ColumnName kWeekColumn = {"week"};
@@ -78,17 +82,19 @@ std::string Described(const ColumnName& column) {
   return Quoted(column.name) + " (or " + Quoted(column.older) + ")";
 }
 
-// Where the file holds each column it is read by.
+// Where a file holds each column it is read by; kNoColumn for a column it does not have.
 struct Layout {
   std::size_t width = 0;  // fields per row
   std::size_t display_name = kNoColumn;
   std::size_t short_name = kNoColumn;
   std::size_t id = kNoColumn;
+  std::size_t position = kNoColumn;
   std::size_t team = kNoColumn;
   std::size_t season = kNoColumn;
   std::size_t week = kNoColumn;
   std::size_t season_type = kNoColumn;
   std::array<std::size_t, kStatCount> stats{};
+  std::uint16_t present = 0;  // the statistics the file has, a bit each
 };
 
 std::size_t FindColumn(const std::vector<std::string>& header, const ColumnName& column) {
@@ -107,6 +113,10 @@ std::size_t RequireColumn(const std::vector<std::string>& header, const ColumnNa
   return found;
 }
 
+constexpr std::uint16_t StatBit(std::size_t stat) { return static_cast<std::uint16_t>(1u << stat); }
+
+// A file must say who played, for whom and when; of the statistics it has what it has (the
+// older generation puts offence and defence in two files), but at least one.
 Layout ReadLayout(const std::vector<std::string>& header) {
   Layout layout;
   layout.width = header.size();
@@ -117,22 +127,33 @@ Layout ReadLayout(const std::vector<std::string>& header) {
                        Quoted(kShortNameColumn.name) + ")");
   }
   layout.id = FindColumn(header, kIdColumn);
+  layout.position = FindColumn(header, kPositionColumn);
   layout.team = RequireColumn(header, kTeamColumn);
   layout.season = RequireColumn(header, kSeasonColumn);
   layout.week = RequireColumn(header, kWeekColumn);
-  layout.season_type = RequireColumn(header, kSeasonTypeColumn);
+  layout.season_type = FindColumn(header, kSeasonTypeColumn);
   for (std::size_t stat = 0; stat < kStatCount; ++stat) {
-    layout.stats[stat] = RequireColumn(header, kStatColumns[stat]);
+    layout.stats[stat] = FindColumn(header, kStatColumns[stat]);
+    if (layout.stats[stat] != kNoColumn) layout.present |= StatBit(stat);
+  }
+  if (layout.present == 0) {
+    throw CaptureError("the header has none of the statistics columns (such as " +
+                       Quoted(kStatColumns[kPassAtt].name) + " or " +
+                       Quoted(kStatColumns[kSacks].name) + ")");
   }
   return layout;
 }
 
+enum class SeasonPart { kRegular, kPost, kOther };
+
 // One data row as read, before the filters.
 struct Row {
   std::string_view name;
+  bool short_name = false;
   std::string_view id;
+  std::string_view position;
   std::string_view team;
-  std::string_view season_type;
+  SeasonPart part = SeasonPart::kOther;
   int season = 0;
   int week = 0;
   Figures figures{};
@@ -167,64 +188,129 @@ double FigureCell(std::string_view cell, long line, std::string_view column) {
   return value;
 }
 
+// Regular season or post-season: as the row says, or, in a file that does not say, by the
+// length of that season's regular season.
+SeasonPart PartOf(const std::vector<std::string>& fields, const Layout& layout, const Row& row) {
+  if (layout.season_type == kNoColumn) {
+    return row.week <= RegularSeasonWeeks(row.season) ? SeasonPart::kRegular : SeasonPart::kPost;
+  }
+  const std::string_view type = TrimBlanks(fields[layout.season_type]);
+  if (type == kRegularSeason) return SeasonPart::kRegular;
+  if (type == kPostseason) return SeasonPart::kPost;
+  return SeasonPart::kOther;  // a pre-season row, say
+}
+
+std::string_view Field(const std::vector<std::string>& fields, std::size_t column) {
+  return column == kNoColumn ? std::string_view() : TrimBlanks(fields[column]);
+}
+
 Row ReadRow(const std::vector<std::string>& fields, const Layout& layout, long line) {
   if (fields.size() != layout.width) {
     throw CaptureError("line " + std::to_string(line) + ": " + std::to_string(fields.size()) +
                        " fields where the header has " + std::to_string(layout.width));
   }
   Row row;
-  if (layout.display_name != kNoColumn) row.name = TrimBlanks(fields[layout.display_name]);
-  if (row.name.empty() && layout.short_name != kNoColumn) {
-    row.name = TrimBlanks(fields[layout.short_name]);
+  row.name = Field(fields, layout.display_name);
+  if (row.name.empty()) {
+    row.name = Field(fields, layout.short_name);
+    row.short_name = !row.name.empty();
   }
-  if (layout.id != kNoColumn) row.id = TrimBlanks(fields[layout.id]);
-  row.team = TrimBlanks(fields[layout.team]);
-  row.season_type = TrimBlanks(fields[layout.season_type]);
+  row.id = Field(fields, layout.id);
+  row.position = Field(fields, layout.position);
+  row.team = Field(fields, layout.team);
   row.season = WholeCell(fields[layout.season], line, kSeasonColumn.name);
   row.week = WholeCell(fields[layout.week], line, kWeekColumn.name);
+  row.part = PartOf(fields, layout, row);
   for (std::size_t stat = 0; stat < kStatCount; ++stat) {
+    if (layout.stats[stat] == kNoColumn) continue;
     row.figures[stat] = FigureCell(fields[layout.stats[stat]], line, kStatColumns[stat].name);
   }
   return row;
 }
 
-// The running sums while the file is read.
-class Summer {
+void AddOnce(std::vector<std::string>& list, std::string_view item) {
+  if (item.empty() || std::find(list.begin(), list.end(), item) != list.end()) return;
+  list.emplace_back(item);
+}
+
+}  // namespace
+
+int RegularSeasonWeeks(int season) { return season <= kLastSeasonOf17Weeks ? 17 : 18; }
+
+// The running sums while the files are read.
+class SeasonReader::Summer {
  public:
   explicit Summer(const SeasonFilter& filter) : filter_(filter) {
     totals_.season = filter.season.value_or(0);
   }
 
-  void Add(const Row& row, long line);
-  SeasonTotals Finish() { return std::move(totals_); }
+  void StartFile(const Layout& layout);
+  void Add(const Row& row, long line, bool utf8_so_far);
+  void EndFile(bool utf8);
+  SeasonTotals Finish();
 
  private:
-  bool InSeason(const Row& row, long line);
-  std::size_t PlayerOf(const Row& row);  // the player's place in totals_.players
-
-  struct WeeksSeen {
-    std::uint64_t regular = 0;
-    std::uint64_t post = 0;
+  // What is known of a player's weeks beside his sums: which file gave each week's row, and
+  // which statistics of it have been summed, so no statistic of a week is summed twice.
+  struct Weeks {
+    std::array<int, kLastWeek + 1> file{};  // 1 + the file's number; 0 for no row yet
+    std::array<std::uint16_t, kLastWeek + 1> summed{};
+    int name_file = 0;  // 1 + the number of the file his name was taken from
   };
 
-  const SeasonFilter& filter_;
+  bool InSeason(const Row& row, long line);
+  void Tally(const Row& row);
+  std::size_t PlayerOf(const Row& row);  // the player's place in totals_.players
+  void CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far);
+  void TakeName(const Row& row, std::size_t at);
+
+  SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
   std::unordered_map<std::string, std::size_t> index_;
-  std::vector<WeeksSeen> weeks_seen_;  // beside totals_.players
+  std::vector<Weeks> weeks_;  // beside totals_.players
+  std::array<std::unordered_set<std::string>, kLastWeek + 1> teams_of_week_;
+  int file_ = 0;  // 1 + the number of the file being read
+  std::uint16_t present_ = 0;
 };
 
-bool Summer::InSeason(const Row& row, long line) {
+void SeasonReader::Summer::StartFile(const Layout& layout) {
+  ++file_;
+  present_ = layout.present;
+  for (std::size_t stat = 0; stat < kStatCount; ++stat) {
+    totals_.columns[stat] = totals_.columns[stat] || (present_ & StatBit(stat)) != 0;
+  }
+  totals_.ids = totals_.ids || layout.id != kNoColumn;
+}
+
+bool SeasonReader::Summer::InSeason(const Row& row, long line) {
+  if (totals_.lowest_season == 0 || row.season < totals_.lowest_season) {
+    totals_.lowest_season = row.season;
+  }
+  totals_.highest_season = std::max(totals_.highest_season, row.season);
   if (filter_.season) return row.season == *filter_.season;
   if (totals_.season == 0) totals_.season = row.season;
   if (row.season != totals_.season) {
-    throw CaptureError("line " + std::to_string(line) + ": the file holds seasons " +
+    throw CaptureError("line " + std::to_string(line) + ": rows of seasons " +
                        std::to_string(totals_.season) + " and " + std::to_string(row.season) +
                        "; choose one with --season");
   }
   return true;
 }
 
-std::size_t Summer::PlayerOf(const Row& row) {
+// Every row of the season counts here, whether it is summed or not: the weeks' rows tell how
+// far the season in the file has been played.
+void SeasonReader::Summer::Tally(const Row& row) {
+  WeekRows& week = totals_.weeks[static_cast<std::size_t>(row.week)];
+  if (row.part == SeasonPart::kPost) {
+    ++week.post;
+    return;
+  }
+  ++week.regular;
+  std::unordered_set<std::string>& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
+  if (!row.team.empty() && !teams.contains(std::string(row.team))) teams.emplace(row.team);
+}
+
+std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
   // Without ids, name and team together tell two players of one name apart.
   std::string key =
       row.id.empty() ? std::string(row.name) + '\n' + std::string(row.team) : std::string(row.id);
@@ -232,58 +318,114 @@ std::size_t Summer::PlayerOf(const Row& row) {
   if (added) {
     totals_.players.emplace_back();
     totals_.players.back().id = std::string(row.id);
-    weeks_seen_.emplace_back();
+    weeks_.emplace_back();
   }
   return it->second;
 }
 
-void Summer::Add(const Row& row, long line) {
+void SeasonReader::Summer::CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far) {
+  Weeks& weeks = weeks_[at];
+  const auto week = static_cast<std::size_t>(row.week);
+  const auto name = [&] {
+    return utf8_so_far ? std::string(row.name) : Windows1252ToUtf8(row.name);
+  };
+  if (weeks.file[week] == file_) {
+    throw CaptureError("line " + std::to_string(line) + ": a second row for " + name() +
+                       " in week " + std::to_string(row.week));
+  }
+  if ((weeks.summed[week] & present_) != 0) {
+    throw CaptureError("line " + std::to_string(line) + ": " + name() + "'s week " +
+                       std::to_string(row.week) +
+                       " has statistics an earlier file already gave; give each statistic in "
+                       "one file only");
+  }
+  weeks.file[week] = file_;
+  weeks.summed[week] |= present_;
+}
+
+// The name of the latest week, a full name rather than a short one whatever its week.
+void SeasonReader::Summer::TakeName(const Row& row, std::size_t at) {
+  CsvPlayer& player = totals_.players[at];
+  const bool fuller = player.short_name && !row.short_name;
+  const bool later = row.week >= player.latest_week && (player.short_name || !row.short_name);
+  if (player.name.empty() || fuller || later) {
+    player.name = std::string(row.name);
+    player.short_name = row.short_name;
+    weeks_[at].name_file = file_;
+  }
+}
+
+void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   ++totals_.rows;
-  if (!InSeason(row, line)) return;
-  const bool post = row.season_type == kPostseason;
-  if (row.season_type != kRegularSeason && !(post && filter_.postseason)) return;
-  if (row.week > totals_.last_week) totals_.last_week = row.week;
-  // Weeks past the last one a season has are never summed, whatever the filter says.
-  if (row.week < 1 || row.week > std::min(filter_.week, kLastWeek) || row.name.empty()) return;
+  if (!InSeason(row, line) || row.part == SeasonPart::kOther) return;
+  if (row.week < 1 || row.week > kLastWeek) return;
+  Tally(row);
+  const bool post = row.part == SeasonPart::kPost;
+  if (post && !filter_.postseason) return;
+  totals_.last_week = std::max(totals_.last_week, row.week);
+  if (row.week > filter_.week || row.name.empty()) return;
 
   const std::size_t at = PlayerOf(row);
+  CheckWeek(row, at, line, utf8_so_far);
   CsvPlayer& player = totals_.players[at];
-  std::uint64_t& weeks = post ? weeks_seen_[at].post : weeks_seen_[at].regular;
-  const std::uint64_t bit = std::uint64_t{1} << row.week;
-  if ((weeks & bit) != 0) {
-    throw CaptureError("line " + std::to_string(line) + ": a second row for " +
-                       std::string(row.name) + " in week " + std::to_string(row.week));
-  }
-  weeks |= bit;
-
   for (std::size_t stat = 0; stat < kStatCount; ++stat) player.sums[stat] += row.figures[stat];
+  TakeName(row, at);
   if (row.week >= player.latest_week) {
     player.latest_week = row.week;
-    player.name = std::string(row.name);
     player.team = std::string(row.team);
   }
-  bool known_team = false;
-  for (const std::string& team : player.teams) known_team = known_team || team == row.team;
-  if (!known_team) player.teams.emplace_back(row.team);
+  AddOnce(player.teams, row.team);
+  AddOnce(player.positions, row.position);
   ++totals_.counted_rows;
 }
 
-}  // namespace
+// A file that turned out not to be UTF-8 was a spreadsheet's Windows-1252: the names it gave
+// are decoded as such now that the whole file is known.
+void SeasonReader::Summer::EndFile(bool utf8) {
+  if (utf8) return;
+  for (std::size_t at = 0; at < totals_.players.size(); ++at) {
+    if (weeks_[at].name_file != file_) continue;
+    totals_.players[at].name = Windows1252ToUtf8(totals_.players[at].name);
+    weeks_[at].name_file = 0;
+  }
+}
 
-SeasonTotals ReadSeasonTotals(std::istream& in, const SeasonFilter& filter) {
+SeasonTotals SeasonReader::Summer::Finish() {
+  for (std::size_t week = 1; week <= kLastWeek; ++week) {
+    totals_.weeks[week].teams = static_cast<int>(teams_of_week_[week].size());
+  }
+  return std::move(totals_);
+}
+
+SeasonReader::SeasonReader(const SeasonFilter& filter)
+    : summer_(std::make_unique<Summer>(filter)) {}
+
+SeasonReader::~SeasonReader() = default;
+
+bool SeasonReader::Read(std::istream& in) {
   CsvReader reader(in);
   std::vector<std::string> fields;
   try {
     if (!reader.ReadRecord(fields)) throw CaptureError("the file is empty: it has no header row");
     const Layout layout = ReadLayout(fields);
-    Summer summer(filter);
+    summer_->StartFile(layout);
     while (reader.ReadRecord(fields)) {
-      summer.Add(ReadRow(fields, layout, reader.RecordLine()), reader.RecordLine());
+      summer_->Add(ReadRow(fields, layout, reader.RecordLine()), reader.RecordLine(),
+                   reader.IsUtf8());
     }
-    return summer.Finish();
   } catch (const CsvError& error) {
     throw CaptureError(error.what());
   }
+  summer_->EndFile(reader.IsUtf8());
+  return reader.IsUtf8();
+}
+
+SeasonTotals SeasonReader::Finish() { return summer_->Finish(); }
+
+SeasonTotals ReadSeasonTotals(std::istream& in, const SeasonFilter& filter) {
+  SeasonReader reader(filter);
+  reader.Read(in);
+  return reader.Finish();
 }
 
 }  // namespace tabulon::capture

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample league in data/sample: owners.dta, config.dta, one team file per league
-team, and WEEK5.CAP, the statistics capture of week 5 that brings the league up to date.
+team, WEEK5.CAP, the statistics capture of week 5 that brings the league up to date, and
+stats_player_week_2026.csv, the same season as today's open statistics file for tabulon-capture.
 
 Every player, team and owner is invented. The league has played four weeks: each team file holds
 its players' season totals through week 4 and their week-4 figures. WEEK5.CAP holds the season
@@ -457,6 +458,109 @@ def capture(weeks_of):
     return lines
 
 
+# --- the open statistics file ------------------------------------------------------------------
+
+# Today's abbreviation of each team of the table (the franchise that descends from it), and the
+# four franchises the table has no counterpart for.
+ABBREVIATIONS = [None, "BUF", "CIN", "CLE", "DEN", "TEN", "IND", "KC", "LV", "MIA", "NE", "NYJ",
+                 "PIT", "LAC", "SEA", "ATL", "CHI", "DAL", "DET", "GB", "LA", "MIN", "NO", "NYG",
+                 "PHI", "ARI", "SF", "TB", "WAS"]
+NO_COUNTERPART = ["BAL", "CAR", "HOU", "JAX"]
+SEASON = 2026
+STATS_WEEKS = WEEKS_PLAYED + 1
+
+# What makes the file worth trying (see data/README.md): the name the file gives a rostered
+# player where it is not his record's, and the week his team changes.
+NICKNAMES = {"Delbert McFarquhar": "Del McFarquhar"}
+TRADED = {"Kermit Tremlow": (3, "NYG")}  # from week 3 he plays for the Giants
+# A player on no roster who shares a rostered name but for its suffix, on the same team.
+SUFFIX_NAMESAKE = ("Lonnie Brasswell", "RB", 22)
+
+STATS_COLUMNS = [
+    "player_id", "player_name", "player_display_name", "position", "position_group",
+    "season", "week", "season_type", "team", "opponent_team",
+    "completions", "attempts", "passing_yards", "passing_tds", "passing_interceptions",
+    "carries", "rushing_yards", "rushing_tds", "receptions", "targets", "receiving_yards",
+    "receiving_tds", "def_tackles_solo", "def_sacks", "def_interceptions", "def_tds",
+]
+POSITIONS = {QB: ("QB", "QB"), RB: ("RB", "RB"), WR: ("WR", "WR"), TE: ("TE", "TE"),
+             DL: ("DE", "DL"), LB: ("OLB", "LB"), DB: ("CB", "DB")}
+
+
+def stats_cells(s):
+    """The file's statistics columns of one week's figures."""
+    sacks = s["Sacks"]
+    return [s["PassComp"], s["PassAtt"], s["PassYards"], s["PassTD"], s["PassInt"],
+            s["RushAtt"], s["RushYards"], s["RushTD"], s["Rec"], s["Rec"] + s["Rec"] // 3,
+            s["RecYards"], s["RecTD"], s["Tackles"], int(sacks) if sacks == int(sacks) else sacks,
+            s["DefInt"], s["DefTD"]]
+
+
+def file_name(name):
+    """The name the file gives a rostered player: his nickname, or his record's name without a
+    middle initial, which the open data leaves out."""
+    if name in NICKNAMES:
+        return NICKNAMES[name]
+    return " ".join(word for word in name.split() if len(word) > 1)
+
+
+def short_name(name):
+    """The file's player_name: initial, full stop, last name, a suffix left off."""
+    words = [word for word in name.split() if word.rstrip(".") not in ("Jr", "Sr", "II", "III")]
+    return f"{words[0][0]}.{words[-1]}"
+
+
+def played(s):
+    return any(s[key] for key in STAT_KEYS)
+
+
+def stats_rows(weeks_of):
+    """One row per player and week he played: the rostered players with their own weeks, then
+    a few players of every franchise on no roster."""
+    players = []  # (display name, kind, team for week w, weeks)
+    for _, _, roster in LEAGUE:
+        for name, _, nfl, kind, note in roster:
+            if note == "no-stats":
+                continue
+            traded = TRADED.get(name)
+            team = (lambda w, nfl=nfl, traded=traded:
+                    traded[1] if traded and w >= traded[0] else ABBREVIATIONS[nfl])
+            players.append((file_name(name), kind, team, weeks_of[name]))
+    rng = Lcg(2026)
+    name_rng = Lcg(77)
+    namesake, kind, nfl = SUFFIX_NAMESAKE
+    players.append((namesake, kind, lambda w: ABBREVIATIONS[nfl],
+                    [week_stats(kind, rng) for _ in range(STATS_WEEKS)]))
+    for team in ABBREVIATIONS[1:] + NO_COUNTERPART:
+        for kind in (QB, RB, WR, DL, DB):
+            first = OTHER_FIRST[name_rng.next(0, len(OTHER_FIRST) - 1)]
+            last = OTHER_LAST[name_rng.next(0, len(OTHER_LAST) - 1)]
+            players.append((f"{first} {last}", kind, lambda w, team=team: team,
+                            [week_stats(kind, rng) for _ in range(STATS_WEEKS)]))
+    rows = []
+    for week in range(1, STATS_WEEKS + 1):
+        for number, (name, kind, team, weeks) in enumerate(players):
+            s = weeks[week - 1]
+            if not played(s):
+                continue
+            position, group = POSITIONS[kind]
+            rows.append([f"00-{9000001 + number:07d}", short_name(name), name,
+                         position, group, SEASON, week, "REG", team(week), "BAL"]
+                        + stats_cells(s))
+    return rows
+
+
+def write_statistics(weeks_of):
+    """stats_player_week_2026.csv: weeks 1-5 in the newer layout of the open weekly player
+    statistics. Its weeks 1-4 sum to the team files' season totals, so that capturing week 5
+    stores each player's week-5 figures as his weekly ones."""
+    lines = [",".join(STATS_COLUMNS)]
+    for row in stats_rows(weeks_of):
+        lines.append(",".join(str(cell) for cell in row))
+    (OUT / f"stats_player_week_{SEASON}.csv").write_text("\n".join(lines) + "\n",
+                                                        encoding="utf-8")
+
+
 def main():
     OUT.mkdir(exist_ok=True)
     rng = Lcg(5)
@@ -481,6 +585,7 @@ def main():
         (OUT / team_file_name(team)).write_bytes(b"".join(records))
     text = "".join(line + "\r\n" for line in capture(weeks_of))
     (OUT / "WEEK5.CAP").write_bytes(text.encode("cp437"))
+    write_statistics(weeks_of)
     print(f"wrote the sample league in {OUT}")
 
 

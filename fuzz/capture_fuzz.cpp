@@ -95,7 +95,7 @@ void RunUpdate() {
   int answer = 0;
   LeagueJournal journal;
   UpdateContext context{console, styles,           owners,  answer,
-                        nullptr, [] { return 3; }, journal, [](int) {}};
+                        nullptr, [] { return 3; }, journal, [](const TrappedFailure&) {}};
   RunState state;
   try {
     StatisticalUpdate(context, state);

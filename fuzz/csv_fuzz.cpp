@@ -1,6 +1,7 @@
 // Fuzz target: any bytes read as a CSV file. The reader either reads records or stops with
 // CsvError; records it reads, written out again with every field quoted, read back the same;
-// and the season sums over the same bytes end either with totals or with CaptureError.
+// the season sums over the same bytes end either with totals or with CaptureError, and so does
+// reading them as the league's player register, whose links written out read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "capture/capture_error.hpp"
 #include "capture/csv_reader.hpp"
+#include "capture/player_register.hpp"
 #include "capture/season_totals.hpp"
 
 namespace {
@@ -52,6 +54,21 @@ void SumSeason(const std::string& text) {
   }
 }
 
+void ReadRegister(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<tabulon::capture::Link> links;
+  try {
+    links = tabulon::capture::ParseRegister(in);
+  } catch (const tabulon::capture::CaptureError&) {
+    return;
+  }
+  const std::string written = tabulon::capture::FormatRegister(links);
+  std::istringstream again(written);
+  if (tabulon::capture::FormatRegister(tabulon::capture::ParseRegister(again)) != written) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ReadAll(Quoted(records), again) || again != records) std::abort();
   }
   SumSeason(text);
+  ReadRegister(text);
   return 0;
 }

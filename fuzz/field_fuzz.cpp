@@ -1,7 +1,7 @@
 // Fuzz target: the edit field and the menu driven by any key codes. While the field is open its
 // cursor stays on the field or one cell past it, and never leaves its row; the text it returns
-// is never longer than the field. The menu ends with a line of its own or -1, and its bar never
-// leaves it.
+// is never longer than the field's room (its cells, or more in a field that scrolls). The menu ends
+// with a line of its own or -1, and its bar never leaves it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,13 +36,15 @@ void ScriptKeys(HeadlessTerminal& terminal, Console& console, const std::uint8_t
 
 void EditAField(const std::uint8_t* data, std::size_t size) {
   const int width = size > 0 ? 1 + data[0] % 50 : 1;
+  // The top bits give some fields room beyond their cells, to scroll over.
+  const int capacity = width + (size > 0 ? (data[0] >> 6) * 20 : 0);
   HeadlessTerminal terminal;
   Console console(terminal);
   ScriptKeys(terminal, console, data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0, width);
   std::string text = "WEEK5.CAP";
   text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
-  const std::string result = EditField(console, text, kRow, kCol, width);
-  if (result.size() > static_cast<std::size_t>(width)) std::abort();
+  const std::string result = EditField(console, text, kRow, kCol, width, capacity);
+  if (result.size() > static_cast<std::size_t>(capacity)) std::abort();
 }
 
 void RunAMenu(const std::uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
@@ -24,6 +25,13 @@ constexpr std::size_t kTeamFileStemWidth = 8;
 std::string WritableLeagueFile(std::string name) {
   if (!StaysInWorkingDirectory(name)) throw TrappedFailure(kPermissionDenied).About(name);
   return name;
+}
+
+// Only a file that will be written must stay in the league directory; reading one through a
+// link elsewhere changes nothing.
+std::string LeagueFileFor(std::string name, RecordFile::Access access) {
+  if (access == RecordFile::Access::kReadOnly) return name;
+  return WritableLeagueFile(std::move(name));
 }
 
 // A team file name is made from text in a data file; one that could reach outside the league
@@ -90,8 +98,8 @@ std::vector<std::string> LeagueFilesToJournal(const Owners& owners) {
   return names;
 }
 
-TeamFile::TeamFile(const std::string& file_name)
-    : file_(WritableLeagueFile(SafeTeamFileName(file_name)), kPlayerRecordLength) {}
+TeamFile::TeamFile(const std::string& file_name, RecordFile::Access access)
+    : file_(LeagueFileFor(SafeTeamFileName(file_name), access), kPlayerRecordLength, access) {}
 
 PlayerRecord TeamFile::Read(int r, bool* complete) {
   std::array<std::uint8_t, kPlayerRecordLength> bytes{};
@@ -130,8 +138,8 @@ void OpenTeamFiles::CloseAll() {
   for (std::optional<Open>& open : files_) open.reset();
 }
 
-ConfigFile::ConfigFile()
-    : file_(WritableLeagueFile(LeagueFileName(kConfigFile)), kConfigRecordLength) {}
+ConfigFile::ConfigFile(RecordFile::Access access)
+    : file_(LeagueFileFor(LeagueFileName(kConfigFile), access), kConfigRecordLength, access) {}
 
 ConfigRecord ConfigFile::Read() {
   std::array<std::uint8_t, kConfigRecordLength> bytes{};

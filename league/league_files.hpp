@@ -39,11 +39,14 @@ bool TeamFileExists(const std::string& file_name);
 // left out; whether each file is there is for the one who opens it to find out.
 std::vector<std::string> LeagueFilesToJournal(const Owners& owners);
 
-// A team file, opened for reading and writing its 142-byte records. Names holding '/' or a
-// control character are refused with error 64; a missing file is error 53 and never created.
+// A team file, opened for reading and writing its 142-byte records, or for reading only by a
+// reader of the league that never writes it (a league it may not write can still be read).
+// Names holding '/' or a control character are refused with error 64; a missing file is error 53
+// and never created.
 class TeamFile {
  public:
-  explicit TeamFile(const std::string& file_name);
+  explicit TeamFile(const std::string& file_name,
+                    RecordFile::Access access = RecordFile::Access::kReadWrite);
   // The file's name as it stands in the league directory (its letter case found there).
   const std::string& Name() const { return file_.Name(); }
   // Reads record r (1-20). `complete` tells whether the file held the whole record.
@@ -84,10 +87,11 @@ class OpenTeamFiles {
   std::array<std::optional<Open>, kMaxOwners> files_;  // owner n's at n - 1
 };
 
-// config.dta, record 1: read whole, written whole. A missing file is error 53.
+// config.dta, record 1: read whole, written whole; opened for reading only by a reader of the
+// league. A missing file is error 53.
 class ConfigFile {
  public:
-  ConfigFile();
+  explicit ConfigFile(RecordFile::Access access = RecordFile::Access::kReadWrite);
   ConfigRecord Read();
   void Write(ConfigRecord& record);
 

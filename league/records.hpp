@@ -24,6 +24,11 @@ struct OwnerRecord {
   std::string OwnerTeam;  // 0-29, text
 };
 
+// The weeks of play a season has, its playoffs included: the week stored in config.dta is one
+// of them.
+inline constexpr int kFirstWeekOfPlay = 1;
+inline constexpr int kLastWeekOfPlay = 22;
+
 // config.dta, record 1.
 struct ConfigRecord {
   std::array<std::uint8_t, kConfigRecordLength> bytes{};

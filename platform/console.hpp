@@ -41,6 +41,7 @@ class Console {
   int Columns() const { return screen_.Columns(); }
   int CursorRow() const { return screen_.CursorState().row; }
   int CursorCol() const { return screen_.CursorState().col; }
+  bool ShowsUnicode() const { return terminal_.ShowsUnicode(); }
 
   // Keys; both show the screen first. Ctrl+C (key 3) is never returned: it ends the program in
   // order, as Ctrl+Break did on the PC, by throwing ProgramEnd{130} (the status of a program

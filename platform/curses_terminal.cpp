@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -82,6 +81,7 @@ class CursesTerminal final : public Terminal {
   int PollKey() override;
   int WaitKey() override;
   int TakeInterrupt() override;
+  bool ShowsUnicode() const override { return utf8_; }
   void Beep() override;
   void Tone(double frequency_hz, double length_ms) override;
   void Play(const std::vector<Note>& notes) override;
@@ -137,8 +137,6 @@ class CursesTerminal final : public Terminal {
   int cursor_visible_ = -1;  // as last set: -1 unknown, 0 hidden, 1 shown
   std::optional<CursorShape> shape_sent_;
   bool shape_ever_sent_ = false;
-  // Keys typed while the window is too small, held until it is large enough again.
-  std::deque<int> held_keys_;
 };
 
 CursesTerminal::CursesTerminal(const CursesOptions& options)
@@ -407,10 +405,14 @@ void CursesTerminal::CheckEndSignal() {
 }
 
 void CursesTerminal::CheckResize() {
+  const bool was_too_small = !Fits();
   winsize size{};
   if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);
   }
+  // Keys typed while the screen could not be seen and not read yet (the program was busy) are
+  // dropped like those read meanwhile, before the screen comes back.
+  if (was_too_small && Fits()) flushinp();
   clearok(curscr, TRUE);  // the terminal may have reflowed its contents: paint everything
   drawn_valid_ = false;
   if (have_page_) Render();
@@ -434,17 +436,13 @@ int CursesTerminal::PollKey() {
   set_term(screen_);
   CheckEndSignal();
   if (signals_ && signals_->TakeResize()) CheckResize();
-  if (Fits() && !held_keys_.empty()) {
-    const int key = held_keys_.front();
-    held_keys_.pop_front();
-    return key;
-  }
   for (int key = ReadKey(); key >= 0; key = ReadKey()) {
     if (key == 0) continue;
     if (Fits()) return key;
-    // Nothing the user sees answers a key now, so keep it for later; Ctrl+C still ends.
+    // While the screen cannot be seen, a key would answer a question the user cannot read (a
+    // yes/no box moved to NO, a title skipped): it is dropped, as the request says. Ctrl+C
+    // still ends the program.
     if (key == key::kCtrlC) return key;
-    held_keys_.push_back(key);
   }
   return key::kNone;
 }

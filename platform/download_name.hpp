@@ -2,10 +2,14 @@
 // home directory, and letter case forgiven the way league files are found.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 
 namespace tabulon {
+
+// The longest download file name that can be typed: the longest path the system opens.
+inline constexpr int kLongestDownloadName = PATH_MAX - 1;
 
 // `typed` with a leading "~/" replaced by `home` (its own trailing '/' not doubled); any other
 // name, and every name when `home` is empty, is left as it is. "~user/" is not expanded.

@@ -49,7 +49,7 @@ class TrappedFailure : public std::runtime_error {
   int Number() const { return number_; }
 
   // The file the failure concerns, when one does: named to the user once the terminal is given
-  // back, so they know what to fix.
+  // back (made absolute), so they know what to fix.
   const std::string& File() const { return file_; }
   // This failure, naming the file it concerns (unless it names one already).
   TrappedFailure About(const std::string& file) const {
@@ -58,9 +58,30 @@ class TrappedFailure : public std::runtime_error {
     return named;
   }
 
+  // The file as the user knows it, for the error window: the name they typed for a download
+  // file, the name of a program looked for; else the file's own name.
+  const std::string& Name() const { return name_.empty() ? file_ : name_; }
+  TrappedFailure KnownAs(const std::string& name) const {
+    TrappedFailure named = *this;
+    named.name_ = name;
+    return named;
+  }
+
+  // Where a file that has no one path was looked for (a program on the PATH), said on standard
+  // error after its name in place of an absolute path.
+  const std::string& LookedIn() const { return looked_in_; }
+  TrappedFailure SearchedFor(const std::string& name, const std::string& looked_in) const {
+    TrappedFailure named = *this;
+    named.file_ = name;
+    named.looked_in_ = looked_in;
+    return named;
+  }
+
  private:
   int number_;
   std::string file_;
+  std::string name_;
+  std::string looked_in_;
 };
 
 // The program ends in order with this exit status: the user's choice, a reported condition,
@@ -69,10 +90,15 @@ struct ProgramEnd {
   int status = 0;
   // The orderly end puts page 0 back on display and clears it; a few ends leave the screen.
   bool clear_screen = true;
+  // The line left on standard error saying why, once the terminal is given back; an end with a
+  // status other than 0 that gives none is named by its status (Ctrl+C, a signal).
+  std::string why{};
 };
 
 // Ends the program in order: files close as the stack unwinds, the top clears the screen.
-[[noreturn]] inline void ExitProgram(int status) { throw ProgramEnd{status, true}; }
+[[noreturn]] inline void ExitProgram(int status, std::string why = "") {
+  throw ProgramEnd{status, true, std::move(why)};
+}
 
 // A window described wrongly: the one-line message "Error: Windows - ..." is printed on the
 // normal screen after the terminal has been given back, and the program ends with status 1.

@@ -17,6 +17,7 @@ class NullTerminal final : public Terminal {
   int PollKey() override { return key::kNone; }
   int WaitKey() override { throw std::logic_error("no key can come to a terminal no one sees"); }
   int TakeInterrupt() override { return key::kNone; }
+  bool ShowsUnicode() const override { return false; }
   void Beep() override {}
   void Tone(double, double) override {}
   void Play(const std::vector<Note>&) override {}

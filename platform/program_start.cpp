@@ -49,11 +49,21 @@ std::vector<std::string> SearchDirectories() {
 
 std::string RunnableOrThrow(const std::string& path) {
   switch (Examine(path)) {
-    case Candidate::kMissing: throw TrappedFailure(kFileNotFound);
-    case Candidate::kNotRunnable: throw TrappedFailure(kPermissionDenied);
+    case Candidate::kMissing: throw TrappedFailure(kFileNotFound).About(path);
+    case Candidate::kNotRunnable: throw TrappedFailure(kPermissionDenied).About(path);
     case Candidate::kRunnable: break;
   }
   return path;
+}
+
+// The directories searched, as the user would write them in PATH.
+std::string Joined(const std::vector<std::string>& directories) {
+  std::string joined;
+  for (const std::string& directory : directories) {
+    if (!joined.empty()) joined += ':';
+    joined += directory;
+  }
+  return joined;
 }
 
 }  // namespace
@@ -65,13 +75,15 @@ std::string FindProgram(const std::string& name, bool search_path) {
   // Like the shell: the first runnable match wins; a match we may not run is reported only
   // when no runnable one follows.
   bool seen = false;
-  for (std::string path : SearchDirectories()) {
+  const std::vector<std::string> directories = SearchDirectories();
+  for (std::string path : directories) {
     path.append("/").append(name);
     const Candidate found = Examine(path);
     if (found == Candidate::kRunnable) return path;
     seen = seen || found == Candidate::kNotRunnable;
   }
-  throw TrappedFailure(seen ? kPermissionDenied : kFileNotFound);
+  throw TrappedFailure(seen ? kPermissionDenied : kFileNotFound)
+      .SearchedFor(name, "the PATH (" + Joined(directories) + ")");
 }
 
 void ReplaceProcess(const std::string& path) {
@@ -79,7 +91,7 @@ void ReplaceProcess(const std::string& path) {
   std::string argument0 = path;
   char* const argv[] = {argument0.data(), nullptr};
   execv(path.c_str(), argv);
-  throw TrappedFailure(ErrorNumberForErrno(errno));
+  throw TrappedFailure(ErrorNumberForErrno(errno)).About(path);
 }
 
 }  // namespace tabulon

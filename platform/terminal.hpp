@@ -28,6 +28,11 @@ class Terminal {
   // stop. Long work calls it between two steps, so it stops where it may, never inside a write.
   virtual int TakeInterrupt() = 0;
 
+  // Whether the terminal draws the Unicode forms of the PC's glyphs (a UTF-8 character set).
+  // Without them, the shade, box and block characters have plain stand-ins, which a picture
+  // drawn in half blocks does not survive.
+  virtual bool ShowsUnicode() const = 0;
+
   // The speaker: a beep; a tone (the menu click); a tune.
   virtual void Beep() = 0;
   virtual void Tone(double frequency_hz, double length_ms) = 0;

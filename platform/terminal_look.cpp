@@ -203,10 +203,10 @@ std::vector<std::string> EnlargeRequestLines(int rows, int cols) {
   const auto width = static_cast<std::size_t>(cols);
   // Split by hand: a string stream would link the C++ streams and locales into the program,
   // some 400 KB that every start would map for this one rarely shown text.
-  const std::string text = "Please enlarge this window to at least " +
-                           std::to_string(kScreenColumns) + " columns by " +
-                           std::to_string(kScreenRows) + " rows (now " + std::to_string(cols) +
-                           " by " + std::to_string(rows) + ").";
+  const std::string text =
+      "Please enlarge this window to at least " + std::to_string(kScreenColumns) + " columns by " +
+      std::to_string(kScreenRows) + " rows (now " + std::to_string(cols) + " by " +
+      std::to_string(rows) + "). Keys are ignored until then; Ctrl+C quits.";
   std::string line;
   for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
     end = std::min(text.find(' ', start), text.size());

@@ -112,9 +112,10 @@ inline constexpr std::string_view kLinuxCursorDefault = "\033[?0c";
 
 // --- A window too small for the screen ---
 
-// The request to enlarge a window of `rows` by `cols`, broken at blanks into lines no wider than
-// the window and no more of them than it has rows: cut off at the right, the request would lose
-// the size it asks for just where the window is narrowest.
+// The request to enlarge a window of `rows` by `cols`, and that keys are ignored meanwhile but
+// Ctrl+C, broken at blanks into lines no wider than the window and no more of them than it has
+// rows: cut off at the right, the request would lose the size it asks for just where the window
+// is narrowest.
 std::vector<std::string> EnlargeRequestLines(int rows, int cols);
 
 }  // namespace tabulon

@@ -245,6 +245,16 @@ void NameInCrashReports(std::string_view program) {
 EndSignalsHeld::EndSignalsHeld() { g_end_signals_held = g_end_signals_held + 1; }
 EndSignalsHeld::~EndSignalsHeld() { g_end_signals_held = g_end_signals_held - 1; }
 
+std::string EndingSignalText(int status) {
+  switch (status - 128) {
+    case SIGINT: return "Ctrl+C";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP (the terminal was closed)";
+    case SIGQUIT: return "SIGQUIT";
+  }
+  return "";
+}
+
 void EndIfSignalled() {
   if (!g_armed || g_end_signals_held != 0) return;
   const int signal_number = g_end_signal;

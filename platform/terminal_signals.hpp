@@ -13,6 +13,7 @@
 // that reports the crash), or dies of it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tabulon {
@@ -59,6 +60,10 @@ class EndSignalsHeld {
   EndSignalsHeld(const EndSignalsHeld&) = delete;
   EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
 };
+
+// Why a program ended with exit status `status`, when it is one that an ending signal gives
+// (128 + the signal): "Ctrl+C" for SIGINT, else the signal's name ("SIGTERM"). "" for any other.
+std::string EndingSignalText(int status);
 
 // Ends the program in order (ProgramEnd with status 128 + the signal) when an ending signal has
 // arrived and not been taken yet; returns otherwise. For the places a signal interrupts besides

@@ -24,10 +24,13 @@ struct ProgramContext {
   Owners owners;
   // The one yes/no answer every question of a run shares: 1 YES, 2 NO, 0 not asked yet.
   int answer = 0;
+  // The download file named on the command line, which the file prompt starts with.
+  std::string download_name;
   // The weekly update's state; its GameDiskFlag tells where the companion game starts from.
   RunState update;
   // The league's journal in the current directory; it holds the league's lock once taken.
   LeagueJournal journal;
+  bool league_locked = false;
   // Opened only when the user asks for a printed report.
   std::function<std::unique_ptr<Printer>()> open_printer;
   // Drives the progress marker; tests give it a fixed seed.
@@ -43,6 +46,9 @@ struct RunOutcome {
   std::string message;       // printed on standard error once the terminal is given back (a
                              // window stop, or where a file the run ended without was looked for)
   std::string replace_with;  // the companion game's path, to run in Tabulon's place
+  // What the run's completed update did, printed on standard error before the message; "" when
+  // no update of this run stands.
+  std::string applied{};
 };
 
 }  // namespace tabulon

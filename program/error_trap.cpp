@@ -2,6 +2,7 @@
 #include "program/error_trap.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "league/tables.hpp"
 #include "screenkit/screen_services.hpp"
@@ -22,9 +23,17 @@ std::string MakerLine(const std::string& text) {
   return line;
 }
 
+// The file's name on one line of the window: the end of a name too long for it, which holds the
+// file's own name, after "...".
+std::string FileLine(const std::string& file) {
+  constexpr std::string_view kCut = "...";
+  if (file.size() <= static_cast<std::size_t>(kLineWidth)) return CenteredLine(file);
+  return std::string(kCut) + file.substr(file.size() - (kLineWidth - kCut.size()));
+}
+
 }  // namespace
 
-LineList ErrorTrapLines(int number) {
+LineList ErrorTrapLines(int number, const std::string& file) {
   LineList lines(9);
   lines[0] = CenteredLine("ERROR " + std::to_string(number));
   const std::string& friendly = ErrorText(number);
@@ -36,20 +45,23 @@ LineList ErrorTrapLines(int number) {
     lines[5] = MakerLine("issue tracker");
     lines[7] = CenteredLine("A corrected copy will be rushed to you");
     lines[8] = CenteredLine("free of charge");
+    if (!file.empty()) lines[6] = FileLine(file);
   } else {
     lines[1] = CenteredLine(friendly);
     lines[5] = CenteredLine("See the error message section at the");
     lines[6] = CenteredLine("end of BNB.DOC for possible causes");
     lines[7] = CenteredLine("and cures for this error");
+    // Between the error's text and the pointer to the manual, an empty line on each side.
+    if (!file.empty()) lines[3] = FileLine(file);
   }
   return lines;
 }
 
-void ShowErrorTrap(ProgramContext& context, int number) {
+void ShowErrorTrap(ProgramContext& context, int number, const std::string& file) {
   Console& console = context.console;
   console.ClearWorkPage();
   OpenWindow(console, context.styles.ErrorStyle, {.row = 8, .col = 20, .shadow = true},
-             ErrorTrapLines(number));
+             ErrorTrapLines(number, file));
   WaitKey(console);
   console.SetPages(0, 0);
   console.ClearWorkPage();

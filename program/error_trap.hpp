@@ -2,15 +2,18 @@
 // text, or a request to report the error.
 #pragma once
 
+#include <string>
+
 #include "program/context.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {
 
-// The nine lines of the error window for error number `number`.
-LineList ErrorTrapLines(int number);
+// The nine lines of the error window for error number `number`, with the file it concerns (as
+// the user knows it; none when empty) on the window's empty line, its end kept when too long.
+LineList ErrorTrapLines(int number, const std::string& file = "");
 
 // Shows the error window, waits for a key, then leaves page 0 on display and cleared.
-void ShowErrorTrap(ProgramContext& context, int number);
+void ShowErrorTrap(ProgramContext& context, int number, const std::string& file = "");
 
 }  // namespace tabulon

@@ -1,7 +1,9 @@
 // The league's lock and the recovery of unfinished updates at the start of a run.
 #include "program/league_guard.hpp"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/errors.hpp"
 #include "screenkit/field.hpp"
@@ -24,6 +26,36 @@ std::string WeekAndFile(const JournalEntry& entry) {
 
 void ShowMessage(ProgramContext& context, LineList lines) {
   OpenCenteredWindow(context.console, context.styles.MessageStyle, kMessageRow, std::move(lines));
+}
+
+// The lock, taken once for the run: the league is ours from here, or another Tabulon has it.
+void LockLeague(ProgramContext& context) {
+  if (context.league_locked) return;
+  long holder = 0;
+  if (!context.journal.Lock(holder)) {
+    ShowMessage(context, LeagueInUseLines(holder));
+    ExitProgram(1, "tabulon: this league is being updated by another Tabulon" +
+                       (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
+                       "; nothing was changed");
+  }
+  context.league_locked = true;
+}
+
+// Until the commissioner decides, a league left half-written is neither updated nor undone:
+// they may put back a copy of their own first, then accept the league as it stands. NO first.
+void DecideOverHalfWrittenLeague(ProgramContext& context) {
+  std::string question = "Accept the league as it stands?";
+  std::string second;
+  context.answer = 2;
+  Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
+         context.answer);
+  if (context.answer != 1) {
+    ExitProgram(1,
+                "tabulon: the league is half-written: an update that did not finish cannot be put "
+                "back from its backup in " +
+                    std::string(kJournalDirectory) + "; nothing was changed");
+  }
+  context.journal.AcceptLeagueAsItStands();
 }
 
 }  // namespace
@@ -51,30 +83,13 @@ LineList RecoveryLines(const Recovery& recovery) {
           "It cannot be used, so the league", "may be left half-written."};
 }
 
-// Until the commissioner decides, a league left half-written is neither updated nor undone:
-// they may put back a copy of their own first, then accept the league as it stands. NO first.
-void DecideOverHalfWrittenLeague(ProgramContext& context) {
-  std::string question = "Accept the league as it stands?";
-  std::string second;
-  context.answer = 2;
-  Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
-         context.answer);
-  if (context.answer != 1) {
-    context.end_note =
-        "tabulon: the league is half-written: an update that did not finish cannot be put back "
-        "from its backup in " +
-        std::string(kJournalDirectory) + "; nothing was changed";
-    throw ProgramEnd{1, true};
-  }
-  context.journal.AcceptLeagueAsItStands();
+void LockLeagueEarly(ProgramContext& context) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(kJournalDirectory, ignored)) LockLeague(context);
 }
 
 void TakeLeague(ProgramContext& context) {
-  long holder = 0;
-  if (!context.journal.Lock(holder)) {
-    ShowMessage(context, LeagueInUseLines(holder));
-    ExitProgram(1);
-  }
+  LockLeague(context);
   bool half_written = false;
   for (const Recovery& recovery : context.journal.RecoverUnfinished()) {
     ShowMessage(context, RecoveryLines(recovery));

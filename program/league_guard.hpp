@@ -16,6 +16,12 @@ namespace tabulon {
 // ends with status 1, having written nothing, and so does every start until the answer is YES.
 void TakeLeague(ProgramContext& context);
 
+// Tries the lock at once, before the title, where a league has been updated before (its
+// journal's folder is there): a second Tabulon is refused before anything else is shown. Where
+// there is no journal yet, no other Tabulon can hold the lock, and none is made in a directory
+// that may hold no league at all; TakeLeague locks it once the team files are found.
+void LockLeagueEarly(ProgramContext& context);
+
 // The messages' lines.
 LineList LeagueInUseLines(long holder);
 LineList RecoveryLines(const Recovery& recovery);

@@ -1,6 +1,7 @@
 // Tabulon's entry point: arguments, the terminal, one run, and what the run asked for at its end.
 #include <getopt.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,32 +13,48 @@
 #include "platform/errors.hpp"
 #include "platform/program_start.hpp"
 #include "platform/terminal_factory.hpp"
+#include "platform/terminal_safe.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/version.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
 
 namespace {
 
+using tabulon::SayOnStandardError;
+
 constexpr const char* kUsage =
-    "Usage: tabulon [--undo | --help | --version]\n"
+    "Usage: tabulon [DOWNLOAD-FILE]\n"
+    "       tabulon --undo | --help | --version\n"
     "\n"
-    "Tabulon brings the player statistics of a Benchboss Fantasy Football league up to date\n"
-    "from this week's captured NFL statistics file. Start it in the directory that holds the\n"
-    "league's files (owners.dta, config.dta and the team files). See tabulon(1).\n"
+    "Tabulon brings the player statistics of a Benchboss Fantasy Football league up\n"
+    "to date from this week's download file. Start it in the directory that holds\n"
+    "the league's files (owners.dta, config.dta and the team files). A DOWNLOAD-FILE\n"
+    "given here fills the file prompt. tabulon-capture(1) makes the download file\n"
+    "from a weekly NFL player statistics CSV file. See tabulon(1).\n"
     "\n"
     "  --undo         put the league back as it was before its last update\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n";
 
-// The program and its version, as --version, the manual and a crash report name them.
-constexpr const char* kProgramVersion = "tabulon 1.0.0";
+// What a bad command line is answered with, after the line that names the fault.
+constexpr const char* kTryHelp = "Try 'tabulon --help'.";
 
-// Text for the user on a standard stream. Written with stdio: the C++ streams would cost every
-// start their initialisation and about a megabyte of memory, for a few lines at the end.
-void Say(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
+// The program and its version, as --version and a crash report name them.
+std::string ProgramVersion() { return "tabulon " + std::string(tabulon::kVersion); }
+
+// Text for the user on standard output. Written with stdio: the C++ streams would cost every
+// start their initialisation and about a megabyte of memory, for a few lines at the end. Lines
+// for standard error go through SayOnStandardError, which makes them safe for the terminal.
+void Say(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
 enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
+
+struct CommandLine {
+  Mode mode = Mode::kUpdate;
+  std::string download;  // the download file named for the update's file prompt
+};
 
 // The words for an option getopt_long refused in `word`: a long one as typed, a short one by
 // its letter alone (optopt), not by the cluster it came in.
@@ -51,7 +68,7 @@ std::string BadOption(std::string_view word) {
   return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
 }
 
-Mode ModeOf(int argc, char** argv) {
+CommandLine ReadCommandLine(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
@@ -59,7 +76,8 @@ Mode ModeOf(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // our own words for a bad argument
-  Mode mode = Mode::kUpdate;
+  CommandLine line;
+  Mode& mode = line.mode;
   // "+": options stop at the first other argument, so the word being read is always
   // argv[optind] when the call begins, even inside a cluster of letters such as -hx.
   for (int word = optind, c = 0; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;
@@ -68,18 +86,20 @@ Mode ModeOf(int argc, char** argv) {
     if (c == 'V' && mode != Mode::kHelp) mode = Mode::kVersion;
     if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
     if (c == '?') {
-      Say(stderr, "tabulon: " + BadOption(argv[word]) + "\n");
-      return Mode::kBadArguments;
+      SayOnStandardError("tabulon: " + BadOption(argv[word]));
+      return {Mode::kBadArguments, ""};
     }
   }
+  // One download file, for an update only: what a shell's completion typed for the prompt.
+  if (mode == Mode::kUpdate && optind < argc) line.download = argv[optind++];
   if (optind < argc) {
-    Say(stderr, "tabulon: unexpected argument '" + std::string(argv[optind]) + "'\n");
-    return Mode::kBadArguments;
+    SayOnStandardError("tabulon: unexpected argument '" + std::string(argv[optind]) + "'");
+    return {Mode::kBadArguments, ""};
   }
-  return mode;
+  return line;
 }
 
-int RunInTerminal(Mode mode) {
+int RunInTerminal(const CommandLine& line) {
   using namespace tabulon;
   RunOutcome outcome;
   {
@@ -87,22 +107,24 @@ int RunInTerminal(Mode mode) {
     try {
       terminal = OpenTerminal();
     } catch (const std::exception& error) {
-      Say(stderr, "tabulon: " + std::string(error.what()) + "\n");
+      SayOnStandardError("tabulon: " + std::string(error.what()));
       return 1;
     }
     Console console(*terminal);
     ProgramContext context(console);
     context.open_printer = OpenSystemPrinter;
-    outcome = mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
+    context.download_name = line.download;
+    outcome = line.mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
-  if (!outcome.message.empty()) Say(stderr, outcome.message + "\n");
+  if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
+  if (!outcome.message.empty()) SayOnStandardError(outcome.message);
   if (!outcome.replace_with.empty()) {
     try {
       ReplaceProcess(outcome.replace_with);
     } catch (const TrappedFailure& failure) {
-      Say(stderr, "tabulon: cannot start " + outcome.replace_with + " (error " +
-                      std::to_string(failure.Number()) + ")\n");
+      SayOnStandardError("tabulon: cannot start " + outcome.replace_with + " (error " +
+                         std::to_string(failure.Number()) + ")");
       return 1;
     }
   }
@@ -112,31 +134,35 @@ int RunInTerminal(Mode mode) {
 // Undo needs no screen to say that there is nothing to undo.
 bool ReadyToUndo() {
   if (tabulon::HasSomethingToUndo(tabulon::LeagueJournal())) return true;
-  Say(stderr,
+  SayOnStandardError(
       "tabulon: nothing to undo: no update of the league in this directory is recorded in " +
-          std::string(tabulon::kJournalDirectory) + "/\n");
+      std::string(tabulon::kJournalDirectory) + "/");
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  tabulon::NameInCrashReports(kProgramVersion);
-  const Mode mode = ModeOf(argc, argv);
-  if (mode == Mode::kHelp) Say(stdout, kUsage);
-  if (mode == Mode::kVersion) Say(stdout, std::string(kProgramVersion) + "\n");
+  // The user's character set decides what standard error may show as it is (and, later, how
+  // the screen's glyphs are drawn).
+  std::setlocale(LC_CTYPE, "");
+  tabulon::NameInCrashReports(ProgramVersion());
+  const CommandLine line = ReadCommandLine(argc, argv);
+  const Mode mode = line.mode;
+  if (mode == Mode::kHelp) Say(kUsage);
+  if (mode == Mode::kVersion) Say(ProgramVersion() + "\n");
   if (mode == Mode::kHelp || mode == Mode::kVersion) return 0;
   if (mode == Mode::kBadArguments) {
-    Say(stderr, kUsage);
+    SayOnStandardError(kTryHelp);
     return 2;
   }
   try {
     if (mode == Mode::kUndo && !ReadyToUndo()) return 1;
-    return RunInTerminal(mode);
+    return RunInTerminal(line);
   } catch (const std::exception& error) {
-    Say(stderr, "tabulon: " + std::string(error.what()) + "\n");
+    SayOnStandardError("tabulon: " + std::string(error.what()));
   } catch (...) {
-    Say(stderr, "tabulon: unexpected failure\n");
+    SayOnStandardError("tabulon: unexpected failure");
   }
   return 1;
 }

@@ -6,12 +6,14 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
 #include "platform/program_start.hpp"
+#include "platform/terminal_signals.hpp"
 #include "program/error_trap.hpp"
 #include "program/league_guard.hpp"
 #include "program/title.hpp"
@@ -54,8 +56,11 @@ void RunStatisticalUpdate(ProgramContext& context) {
                        context.open_printer,
                        context.progress_position,
                        context.journal,
-                       [&context](int number) { ShowErrorTrap(context, number); },
+                       [&context](const TrappedFailure& failure) {
+                         ShowErrorTrap(context, failure.Number(), failure.Name());
+                       },
                        [&context](const std::string& line) { context.end_note = line; }};
+  update.download_name = context.download_name;
   StatisticalUpdate(update, context.update);
 }
 
@@ -73,6 +78,7 @@ std::string OfferGame(ProgramContext& context) {
 
 std::string RunStages(ProgramContext& context) {
   WindowDefaults(context.styles);
+  LockLeagueEarly(context);
   ShowTitle(context);
   context.owners = ReadOwners();
   CheckFirstTeamFile(context);
@@ -89,19 +95,29 @@ void ClearForEnd(Console& console) {
 }
 
 // The line printed once the terminal is given back, so that what the window said, and the file
-// it was about, can still be read and acted on.
-std::string TrapLine(int number, const std::string& file) {
+// it was about, can still be read and acted on: the file's absolute name, or for a program looked
+// for on the PATH, its name and the directories searched.
+std::string TrapLine(const TrappedFailure& failure) {
+  const int number = failure.Number();
   std::string line = "tabulon: error " + std::to_string(number);
   if (!ErrorText(number).empty()) line += " (" + ErrorText(number) + ")";
-  if (!file.empty()) line += ": " + std::filesystem::absolute(file).string();
+  if (!failure.LookedIn().empty()) {
+    line += ": " + failure.File() + ", looked for in " + failure.LookedIn();
+  } else if (!failure.File().empty()) {
+    // Only a leading "./" (the game's ./bnb) is dropped: a file's name is shown as it was made,
+    // "../" and all, for a name made from a league file may be the fault itself.
+    std::string_view file = failure.File();
+    if (file.starts_with("./")) file.remove_prefix(2);
+    line += ": " + std::filesystem::absolute(file).string();
+  }
   return line;
 }
 
 // The error trap: the window, a key, then the end. A failure inside it ends the run at once.
-RunOutcome Trap(ProgramContext& context, int number, const std::string& file) {
-  RunOutcome outcome{1, TrapLine(number, file), ""};
+RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
+  RunOutcome outcome{1, TrapLine(failure), ""};
   try {
-    ShowErrorTrap(context, number);
+    ShowErrorTrap(context, failure.Number(), failure.Name());
     context.console.Flush();
   } catch (const ProgramEnd& end) {
     outcome.status = end.status;
@@ -113,27 +129,33 @@ RunOutcome Trap(ProgramContext& context, int number, const std::string& file) {
 // Runs `stages` with the error trap armed: failures end in the trap's window, the orderly ends,
 // window stops and the game's start come back as the outcome.
 RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
-  int failure = 0;
-  std::string file;
+  TrappedFailure failure(0);
   try {
     return RunOutcome{0, "", stages(context)};
   } catch (const TrappedFailure& trapped) {
-    failure = trapped.Number();
-    file = trapped.File();
+    failure = trapped;
   } catch (const std::bad_alloc&) {
-    failure = kOutOfMemory;
+    failure = TrappedFailure(kOutOfMemory);
   } catch (const std::out_of_range&) {
-    failure = kIllegalArgument;
+    failure = TrappedFailure(kIllegalArgument);
   } catch (const std::length_error&) {
-    failure = kIllegalArgument;
+    failure = TrappedFailure(kIllegalArgument);
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();
-    return RunOutcome{end.status, "", ""};
+    return RunOutcome{end.status, end.why, ""};
   } catch (const WindowStop& stop) {
     return RunOutcome{1, stop.what(), ""};
   }
-  return Trap(context, failure, file);
+  return Trap(context, failure);
+}
+
+// The line for an end with a status other than 0 that nothing on the way explained: Ctrl+C, a
+// signal, or `otherwise`.
+std::string EndReason(int status, const std::string& otherwise) {
+  const std::string signal = EndingSignalText(status);
+  if (!signal.empty()) return "tabulon: ended by " + signal;
+  return otherwise;
 }
 
 }  // namespace
@@ -141,13 +163,23 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
 RunOutcome RunTabulon(ProgramContext& context) {
   RunOutcome outcome = RunGuarded(context, RunStages);
   if (outcome.message.empty()) outcome.message = context.end_note;
+  if (outcome.message.empty() && outcome.status != 0) {
+    outcome.message =
+        EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
+  }
+  if (context.update.result.applied) outcome.applied = AppliedNote(context.update.result);
   return outcome;
 }
 
 RunOutcome RunUndo(ProgramContext& context) {
   RunOutcome outcome =
       RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
-  if (outcome.message.empty()) outcome.message = context.end_note;
+  // An undo that ends otherwise than by the user's choice has undone nothing: its message said
+  // why (no update to undo, a damaged backup).
+  if (outcome.message.empty() && outcome.status != 0) {
+    outcome.message =
+        EndReason(outcome.status, "tabulon: nothing was undone; the league was left as it is");
+  }
   return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/durable_files.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
+#include "platform/version.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"
 #include "screenkit/windows.hpp"
@@ -75,13 +76,21 @@ void DrawPicture(Console& console, const TitlePicture& picture) {
   }
 }
 
+// The name box's line of the maker's notice that names the program and its version: 21
+// characters between the box's edges.
+std::string VersionLine() {
+  std::string text = "    Tabulon " + std::string(kVersion);
+  text.resize(21, ' ');
+  return "\xBA" + text + "\xBA";
+}
+
 void DrawNameBox(Console& console) {
   // clang-format off
-  static const char* const kBox[] = {
+  const std::string box[] = {
       "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
       "\xBA  AUTOMATIC UPDATE   \xBA",
       "\xBA      UTILITY        \xBA",
-      "\xBA    Tabulon 1.0      \xBA",
+      VersionLine(),
       "\xBA Tabulon developers  \xBA",
       "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
   };
@@ -90,7 +99,7 @@ void DrawNameBox(Console& console) {
   for (int i = 0; i < 6; ++i) {
     // Column 18 of the mode's 40-column grid is column 35 of the 80-column screen.
     console.Locate(18 + i, 35);
-    console.Print(kBox[i]);
+    console.Print(box[i]);
   }
 }
 
@@ -116,8 +125,8 @@ void ShowTitleNotice(ProgramContext& context) {
   Console& console = context.console;
   console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
   console.ClearWorkPage();
-  const char* const kText[] = {
-      "Tabulon release 1.0",
+  const std::string text[] = {
+      "Tabulon release " + std::string(kVersion),
       "",
       "Automatic Statistical Update Utility",
       "For Benchboss Fantasy Football",
@@ -127,10 +136,7 @@ void ShowTitleNotice(ProgramContext& context) {
       "",
   };
   LineList lines;
-  for (const char* text : kText) {
-    std::string line = text;
-    lines.push_back(CenterText(line, 40));
-  }
+  for (std::string line : text) lines.push_back(CenterText(line, 40));
   OpenWindow(console, context.styles.NoticeStyle, {.row = 10, .col = 20, .shadow = true},
              std::move(lines), "", " Press Any Key ");
   WaitKey(console);
@@ -168,7 +174,8 @@ std::optional<TitlePicture> DecodeTitlePicture(std::span<const std::uint8_t> fil
 }
 
 void ShowTitle(ProgramContext& context) {
-  if (FileExists(LeagueFileName("title.scn"))) {
+  // The picture is drawn in half blocks; a terminal without Unicode would show a screen of '#'.
+  if (context.console.ShowsUnicode() && FileExists(LeagueFileName("title.scn"))) {
     ShowTitlePicture(context);
   } else {
     ShowTitleNotice(context);

@@ -21,7 +21,8 @@ using TitlePicture = std::array<std::uint8_t, std::size_t{kPictureWidth} * kPict
 // else (wrong place, short or empty file) gives no picture.
 std::optional<TitlePicture> DecodeTitlePicture(std::span<const std::uint8_t> file);
 
-// Shows the title and waits for a key; leaves the screen as the next stage expects it.
+// Shows the title and waits for a key; leaves the screen as the next stage expects it. The
+// picture needs a terminal that shows Unicode; on any other the notice stands in for it.
 void ShowTitle(ProgramContext& context);
 
 }  // namespace tabulon

@@ -10,16 +10,43 @@
 namespace tabulon {
 namespace {
 
-// What the field holds while it is open. `text` is width cells long (fill characters for empty
-// cells) unless the caller passed a longer text; `pos` runs from 0 to width, width being the
-// place just right of the last cell where typing the last cell leaves the cursor.
+// What the field holds while it is open. `text` is `capacity` cells long (fill characters for
+// empty cells) unless the caller passed a longer text; `pos` runs from 0 to capacity, capacity
+// being the place just right of the last cell where typing the last cell leaves the cursor. The
+// field shows `width` of the cells from `first` on: all of them when the capacity is the width,
+// else the part around the cursor, scrolling sideways as it moves.
 struct FieldState {
   std::string text;
   int width = 0;
+  int capacity = 0;
+  int first = 0;
   int pos = 0;
   bool insert = false;
   bool ctrl_q = false;
   bool done = false;
+
+  bool Scrolls() const { return capacity > width; }
+  // The rightmost cell Right and Ctrl+Right reach: the field's last cell, or in a field that
+  // scrolls, the last visible cell or the cell after the last character, whichever lies further,
+  // so the cursor never wanders off into thousands of empty cells.
+  int LastCell() const {
+    if (!Scrolls()) return width - 1;
+    const std::size_t last = text.find_last_not_of(kFillChar);
+    const int after_text = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+    return std::min(capacity - 1, std::max(width - 1, after_text));
+  }
+  // Scrolls the cells shown just far enough to keep the cursor among them; one past the last
+  // cell, the cursor stands just right of the field, as in a field that does not scroll.
+  void KeepCursorInView() {
+    if (!Scrolls()) return;
+    first = std::clamp(first, pos - width + 1, pos);
+    first = std::clamp(first, 0, capacity - width);
+  }
+  // The cells on screen.
+  std::string Shown() const {
+    if (!Scrolls()) return text;
+    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(width));
+  }
 };
 
 bool IsBlankAt(const FieldState& field, int index) {
@@ -36,8 +63,9 @@ void RemoveAt(FieldState& field, int index) {
 // Ctrl+Right: through the rest of this word, then through the blanks after it. Fill cells are not
 // blanks, so with no word ahead the cursor runs on to the last cell.
 void WordRight(FieldState& field) {
-  while (field.pos < field.width - 1 && !IsBlankAt(field, field.pos)) ++field.pos;
-  while (field.pos < field.width - 1 && IsBlankAt(field, field.pos)) ++field.pos;
+  const int last = field.LastCell();
+  while (field.pos < last && !IsBlankAt(field, field.pos)) ++field.pos;
+  while (field.pos < last && IsBlankAt(field, field.pos)) ++field.pos;
 }
 
 // Ctrl+Left: back to the start of the word before the one the cursor stands in.
@@ -52,13 +80,13 @@ void Type(Console& console, FieldState& field, char c) {
   const auto pos = static_cast<std::size_t>(field.pos);
   if (field.insert) {
     field.text.insert(pos, 1, c);
-    if (field.text.size() > static_cast<std::size_t>(field.width)) {
-      field.text.resize(static_cast<std::size_t>(field.width));
+    if (field.text.size() > static_cast<std::size_t>(field.capacity)) {
+      field.text.resize(static_cast<std::size_t>(field.capacity));
     }
-  } else if (field.pos < field.width) {
+  } else if (field.pos < field.capacity) {
     field.text[pos] = c;
   }
-  if (field.pos < field.width) {
+  if (field.pos < field.capacity) {
     ++field.pos;
   } else {
     PlayTune(console, kErrorTune);
@@ -88,19 +116,19 @@ void HandleKey(Console& console, FieldState& field, const std::string& original,
       if (field.pos > 0) --field.pos;
       break;
     case key::kRight:
-      if (field.pos < field.width - 1) ++field.pos;
+      if (field.pos < field.LastCell()) ++field.pos;
       break;
     case key::kHome: field.pos = 0; break;
     case key::kEnd: {
       const std::size_t fill = field.text.find(kFillChar);
-      field.pos =
-          fill == std::string::npos ? field.width : std::min(static_cast<int>(fill), field.width);
+      field.pos = fill == std::string::npos ? field.capacity
+                                            : std::min(static_cast<int>(fill), field.capacity);
       break;
     }
     case key::kCtrlRight: WordRight(field); break;
     case key::kCtrlLeft: WordLeft(field); break;
     case key::kCtrlY:
-      field.text.assign(static_cast<std::size_t>(field.width), kFillChar);
+      field.text.assign(static_cast<std::size_t>(field.capacity), kFillChar);
       field.pos = 0;
       break;
     case key::kCtrlQ: field.ctrl_q = true; break;
@@ -129,9 +157,9 @@ void ShowEditing(Console& console, const FieldState& field, int row, int col) {
   console.NewLine();
   console.Locate(row, col);
   console.SetCursorVisible(false);
-  console.Print(field.text);
+  console.Print(field.Shown());
   // The cursor may stand one past the last column when a field ends at the screen's edge.
-  console.Locate(row, std::min(col + field.pos, console.Columns()));
+  console.Locate(row, std::min(col + field.pos - field.first, console.Columns()));
   console.SetCursorShape(field.insert ? CursorShape::kUnderline : CursorShape::kBlock);
   console.SetCursorVisible(true);
 }
@@ -139,7 +167,7 @@ void ShowEditing(Console& console, const FieldState& field, int row, int col) {
 void ShowLeft(Console& console, const FieldState& field, int row, int col) {
   console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
   console.Locate(row, col);
-  std::string shown = field.text;
+  std::string shown = field.Shown();
   if (shown.size() < static_cast<std::size_t>(field.width)) {
     shown.resize(static_cast<std::size_t>(field.width), kFillChar);
   }
@@ -163,16 +191,23 @@ int ShowAnswer(Console& console, WindowSpec& style, int row, int col, int answer
 }  // namespace
 
 std::string EditField(Console& console, std::string& text, int row, int col, int width) {
+  return EditField(console, text, row, col, width, width);
+}
+
+std::string EditField(Console& console, std::string& text, int row, int col, int width,
+                      int capacity) {
   const std::string original = text;
   FieldState field;
   field.text = text;
   field.width = width;
-  if (field.text.size() < static_cast<std::size_t>(std::max(width, 0))) {
-    field.text.resize(static_cast<std::size_t>(width), kFillChar);
+  field.capacity = std::max(capacity, width);
+  if (field.text.size() < static_cast<std::size_t>(std::max(field.capacity, 0))) {
+    field.text.resize(static_cast<std::size_t>(field.capacity), kFillChar);
   }
   while (!field.done) {
     ShowEditing(console, field, row, col);
     HandleKey(console, field, original, WaitKey(console));
+    field.KeepCursorInView();
   }
   ShowLeft(console, field, row, col);
   std::replace(field.text.begin(), field.text.end(), kFillChar, ' ');

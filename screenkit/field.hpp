@@ -16,6 +16,13 @@ inline constexpr char kFillChar = static_cast<char>(176);
 // character turned into a blank.
 std::string EditField(Console& console, std::string& text, int row, int col, int width);
 
+// The same field holding up to `capacity` characters in its `width` cells: the text scrolls
+// sideways under the cursor, and the cells shown are those around it. Editing works on all
+// `capacity` cells as it works on `width` in the field above, but for Right and Ctrl+Right,
+// which go no further than one cell past the last character (or the last visible cell).
+std::string EditField(Console& console, std::string& text, int row, int col, int width,
+                      int capacity);
+
 // Asks a yes/no question with its box at (row, col). `answer` comes in as the choice selected
 // first (0 counts as YES) and goes out as the one confirmed: 1 YES, 2 NO. line1 and line2 are
 // trimmed in place.

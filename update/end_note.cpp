@@ -4,16 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "screenkit/text.hpp"
+
 namespace tabulon {
 namespace {
-
-std::string Printable(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return text;
-}
 
 std::filesystem::path AbsolutePath(const std::string& file) {
   std::error_code error;
@@ -27,16 +21,31 @@ std::filesystem::path AbsolutePath(const std::string& file) {
 std::string LookedForNote(std::string_view what, const std::string& file) {
   const std::filesystem::path path = AbsolutePath(file);
   if (!path.has_filename()) {
-    return "tabulon: " + std::string(what) + ": no file name was given (in " +
-           Printable(path.string()) + ")";
+    return "tabulon: " + std::string(what) + ": no file name was given (in " + path.string() + ")";
   }
-  return "tabulon: " + std::string(what) + ": looked for " + Printable(path.filename().string()) +
-         " in " + Printable(path.parent_path().string());
+  return "tabulon: " + std::string(what) + ": looked for " + path.filename().string() + " in " +
+         path.parent_path().string();
 }
 
 std::string NoFirstTeamNote(const std::string& file, int lines) {
   return "tabulon: can't find Atlanta Falcons in the first " + std::to_string(lines) +
-         " lines of " + Printable(AbsolutePath(file).string());
+         " lines of " + AbsolutePath(file).string();
+}
+
+std::string AppliedNote(const UpdateResult& result) {
+  std::string line = "tabulon: week " + Trim(FormatSingle(result.week)) + " applied; ";
+  const int count = result.starters_not_updated;
+  if (count == 0) {
+    line += "every starter updated";
+  } else {
+    line += std::to_string(count) + (count == 1 ? " starter" : " starters") + " not updated";
+    if (!result.listed_in.empty()) return line + ", listed in " + result.listed_in;
+  }
+  if (result.listed_in.empty() && !result.report_failure.empty()) {
+    return line + "; the report was not written: " + result.report_failure;
+  }
+  if (count > 0 && result.listed_in.empty()) line += " (no report written)";
+  return line;
 }
 
 }  // namespace tabulon

@@ -57,13 +57,16 @@ void ShowProgress(UpdateContext& ctx, int row, int col) {
   ctx.console.SetColor(PcColor::kWhite, PcColor::kBlue);
 }
 
-void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index) {
+void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess access) {
   index.clear();
+  const RecordFile::Access opened = access == IndexAccess::kReadOnly
+                                        ? RecordFile::Access::kReadOnly
+                                        : RecordFile::Access::kReadWrite;
   // Two owners whose team names give one file name share one file: it is indexed once, under
   // the first, or every player on it would be updated twice from the same line.
   std::set<std::string> indexed;
   for (int owner = 1; owner <= ctx.owners.OwnerCount(); ++owner) {
-    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(owner)));
+    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(owner)), opened);
     const bool again = !indexed.insert(file.Name()).second;
     for (int r = 1; r <= kRosterPlaces; ++r) {
       ShowProgress(ctx, kProgressRow, kProgressCol);

@@ -36,13 +36,20 @@ std::string LastFirstName(const std::string& name);
 // (row, col), then leaves the colours white on blue.
 void ShowProgress(UpdateContext& ctx, int row, int col);
 
+// How the index opens the team files. The update opens them for reading and writing, so that a
+// league it may not write is refused before anything is written (error 70); a reader of the
+// league that never writes it opens them for reading only.
+enum class IndexAccess { kForUpdate, kReadOnly };
+
 // Fills `index` from records 1 to 20 of every league team's file, showing progress before each
 // record. Empty roster places are left out: "open" (exact case), names holding the light-shade
 // character, and records the file does not hold whole. A team file that is missing, cannot be
-// opened for reading and writing, is no regular file or has a name that is refused is an error
-// of the league (TrappedFailure 53, 70, 75, 64), never skipped: a team left out would lose its
-// week in silence. A file that two owners' names share is indexed once, under the first.
-void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index);
+// opened (for reading and writing, unless `access` says reading only), is no regular file or has
+// a name that is refused is an error of the league (TrappedFailure 53, 70, 75, 64), never
+// skipped: a team left out would lose its week in silence. A file that two owners' names share
+// is indexed once, under the first.
+void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index,
+                       IndexAccess access = IndexAccess::kForUpdate);
 
 // The index's entries by NFL team and name, for the section readers: the entries a player line
 // names are found by a search in a sorted list, not by comparing the line's name with every

@@ -11,6 +11,7 @@
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
+#include "platform/errors.hpp"
 #include "platform/printer.hpp"
 #include "screenkit/windows.hpp"
 #include "update/starter_index.hpp"
@@ -20,6 +21,9 @@ namespace tabulon {
 inline constexpr int kNoPauses = 1;
 inline constexpr int kPauseEachPlayer = 2;
 inline constexpr int kPauseEachTeam = 3;
+
+// Today's date in local time, "YYYY-MM-DD".
+std::string LocalDate();
 
 // What the program supplies for the run.
 struct UpdateContext {
@@ -33,12 +37,25 @@ struct UpdateContext {
   std::function<int()> progress_position;
   // The league's journal, locked for the run: what makes the update all or nothing.
   LeagueJournal& journal;
-  // Shows the error window for a failure the update answers itself (a printer that fails), and
-  // waits for a key.
-  std::function<void(int error_number)> show_failure;
+  // Shows the error window for a failure the update answers itself (a printer that fails, a
+  // report that cannot be saved), and waits for a key.
+  std::function<void(const TrappedFailure& failure)> show_failure;
   // Leaves the one plain line (update/end_note.hpp) printed on standard error once the terminal
   // is given back, when the update ends the program with a message of its own.
   std::function<void(const std::string& line)> leave_note = [](const std::string&) {};
+  // What the file prompt starts with: a download file named on the command line, or nothing.
+  std::string download_name{};
+  // Today's date as the report gives it, "YYYY-MM-DD".
+  std::function<std::string()> today = LocalDate;
+};
+
+// What became of an update, for the line left on standard error at the end of the run.
+struct UpdateResult {
+  bool applied = false;  // the update completed: it stands, whatever came after
+  float week = 0;
+  int starters_not_updated = 0;
+  std::string listed_in;       // where the report went ("problem.prn"), or "" for nowhere
+  std::string report_failure;  // why the report last failed to be written, or ""
 };
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
@@ -50,6 +67,7 @@ struct RunState {
   // The team files the scan writes, open from their first record to the scan's end.
   OpenTeamFiles team_files;
   std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
+  UpdateResult result;
 };
 
 // A uniform choice of 1 to 5 from a seeded generator, for UpdateContext::progress_position.

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -45,17 +46,18 @@ bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::stri
   return ctx.answer == 1;
 }
 
-// The download file's name as the user types it, starting from `name`; a rejected name is
-// offered again as typed. Returns the file to open: "~/" is the home directory, and a name not
-// found as typed is found whatever its letter case, as league files are.
-std::string AskDownloadFile(UpdateContext& ctx, std::string name) {
+// The download file's name as the user types it, into `name`, starting from what it holds; a
+// rejected name is offered again as typed. Returns the file to open: "~/" is the home directory,
+// and a name not found as typed is found whatever its letter case, as league files are.
+std::string AskDownloadFile(UpdateContext& ctx, std::string& name) {
   for (;;) {
     ClearScreen(ctx.console);
     DrawBox(ctx.console, 9, 10, 15, 70);
     PrintInBox(ctx.console, 10, "Input the Name and Location of this week's");
     PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
     PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
-    name = EditField(ctx.console, name, 12, 15, kFileFieldWidth);
+    // The field's 50 cells scroll over a longer name, up to the longest path.
+    name = EditField(ctx.console, name, 12, 15, kFileFieldWidth, kLongestDownloadName);
     std::string file = DownloadFileName(name);
     if (FileExists(file)) return file;
     ctx.answer = 1;
@@ -76,8 +78,17 @@ std::string OfferedWeek(float stored_week) {
   return ShownWeek(stored_week + 1.0f);
 }
 
-// Asks for the week of play until the user confirms it. It is stored only once the league has
-// been journalled.
+// True for a week of play: a whole number of the season's weeks, blanks around it aside.
+bool IsWeekOfPlay(const std::string& text) {
+  const std::string week = Trim(text);
+  if (week.empty() || week.find_first_not_of("0123456789") != std::string::npos) return false;
+  const float value = NumericValue(week);
+  return value >= kFirstWeekOfPlay && value <= kLastWeekOfPlay;
+}
+
+// Asks for the week of play until the user confirms it. Anything but a week of the season
+// sounds the error tune and is edited again before the question, so a slip of the finger can
+// never store week 0 or week 99. It is stored only once the league has been journalled.
 float AskWeekOfPlay(UpdateContext& ctx) {
   ClearScreen(ctx.console);
   std::string week = OfferedWeek(ConfigFile().Read().WeekOfPlay);
@@ -86,6 +97,11 @@ float AskWeekOfPlay(UpdateContext& ctx) {
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
+    while (!IsWeekOfPlay(week)) {
+      PlayTune(ctx.console, kErrorTune);
+      week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
+    }
+    week = Trim(week);
   } while (!AskYesNo(ctx, 14, 27, "Week " + week, "Correct?"));
   return NumericValue(week);
 }
@@ -102,6 +118,7 @@ void StoreWeek(RunState& state, float week) {
 // (a correction), and the updates of later weeks to apply again after it (a late correction).
 struct UpdatePlan {
   DownloadFile download;
+  std::string typed_name;  // the download file's name as typed, for the error window
   float week = 0;
   std::optional<JournalEntry> replaces;
   std::vector<JournalEntry> reapplied;  // oldest first
@@ -173,13 +190,27 @@ std::optional<UpdatePlan> CheckEarlierUpdates(UpdateContext& ctx, UpdatePlan pla
   return plan;
 }
 
+// Runs `read` on the download file `file`; a failure of that file names it as the user typed
+// it, `typed`.
+template <typename Read>
+auto OnDownloadFile(const std::string& file, const std::string& typed, Read&& read) {
+  try {
+    return read();
+  } catch (const TrappedFailure& failure) {
+    if (failure.File() != file) throw;
+    throw failure.KnownAs(typed);
+  }
+}
+
 UpdatePlan ChooseUpdate(UpdateContext& ctx) {
-  std::string name;
+  std::string name = ctx.download_name;
   for (;;) {
-    name = AskDownloadFile(ctx, name);
+    const std::string file = AskDownloadFile(ctx, name);
     UpdatePlan plan;
     plan.week = AskWeekOfPlay(ctx);
-    plan.download = DownloadFile{name, DigestOfFile(name)};
+    plan.typed_name = name;
+    plan.download.name = file;
+    plan.download.digest = OnDownloadFile(file, name, [&] { return DigestOfFile(file); });
     if (std::optional<UpdatePlan> checked = CheckEarlierUpdates(ctx, std::move(plan))) {
       return *checked;
     }
@@ -241,13 +272,16 @@ struct ClosingTeamFiles {
 };
 
 // Reads the download file as the journal kept it in the entry just opened: the bytes a later
-// correction applies again are the very bytes read now.
-void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name) {
+// correction applies again are the very bytes read now. `typed` is its name as the user typed it.
+void ScanDownloadFile(UpdateContext& ctx, RunState& state, const std::string& name,
+                      const std::string& typed) {
   const ClosingTeamFiles closing{state.team_files};
-  DownloadStream download(name, ctx.journal.OpenKeptDownload());
-  FindFirstTeam(ctx, state, download);
-  ScanDownload(ctx, state, download);
-  download.Close();
+  OnDownloadFile(name, typed, [&] {
+    DownloadStream download(name, ctx.journal.OpenKeptDownload());
+    FindFirstTeam(ctx, state, download);
+    ScanDownload(ctx, state, download);
+    download.Close();
+  });
 }
 
 // The league files a week's update may write, and those it puts back to take `replaces` out.
@@ -260,23 +294,32 @@ std::vector<std::string> FilesOfWeek(UpdateContext& ctx,
   return files;
 }
 
+// One week to apply: its journal entry, the update it takes the place of, the download file it
+// is read from (open, to be kept in the entry), and that file's name as the user typed it.
+struct WeekToApply {
+  EntryPlan entry;
+  std::optional<JournalEntry> replaces;
+  int download_fd = -1;
+  std::string typed;
+  bool ask_pause = false;  // the pause mode is asked for the first week of a run only
+};
+
 // Applies one week: journalled first, the update it replaces taken out (so the weekly figures
 // are reckoned against the season totals the league held before it), the week stored, then the
-// index and the scan. The pause mode is asked for the first week of a run only.
-void ApplyWeek(UpdateContext& ctx, RunState& state, RunEntries& entries, const EntryPlan& plan,
-               const std::optional<JournalEntry>& replaces, int download_fd, bool ask_pause) {
-  entries.Open(plan, download_fd);
-  if (replaces) ctx.journal.RestoreBefore(*replaces);
-  StoreWeek(state, plan.week);
+// index and the scan.
+void ApplyWeek(UpdateContext& ctx, RunState& state, RunEntries& entries, const WeekToApply& week) {
+  entries.Open(week.entry, week.download_fd);
+  if (week.replaces) ctx.journal.RestoreBefore(*week.replaces);
+  StoreWeek(state, week.entry.week);
   ShowProcessingWindow(ctx);
   BuildStarterIndex(ctx, state.index);
-  if (ask_pause) state.PauseMode = AskPauseMode(ctx);
-  ScanDownloadFile(ctx, state, plan.download.name);
+  if (week.ask_pause) state.PauseMode = AskPauseMode(ctx);
+  ScanDownloadFile(ctx, state, week.entry.download.name, week.typed);
 }
 
 // The whole plan, in the journal's order: the later weeks taken out, latest first; the week
-// chosen applied; the later weeks applied again from their kept files. The report is of the
-// file the user chose.
+// chosen applied; the later weeks applied again from their kept files. The report, and what the
+// run says it applied, are of the file the user chose.
 void ApplyPlan(UpdateContext& ctx, RunState& state, const UpdatePlan& plan) {
   RunEntries entries(ctx.journal);
   for (auto later = plan.reapplied.rbegin(); later != plan.reapplied.rend(); ++later) {
@@ -284,21 +327,29 @@ void ApplyPlan(UpdateContext& ctx, RunState& state, const UpdatePlan& plan) {
                            ctx.journal.FilesBefore(*later)});
     ctx.journal.RestoreBefore(*later);
   }
-  const UniqueFd chosen(OpenRegularFile(plan.download.name, O_RDONLY));
+  const UniqueFd chosen = OnDownloadFile(plan.download.name, plan.typed_name, [&] {
+    return UniqueFd(OpenRegularFile(plan.download.name, O_RDONLY));
+  });
   ApplyWeek(ctx, state, entries,
-            EntryPlan{EntryKind::kUpdate, plan.week, plan.download,
-                      plan.replaces ? plan.replaces->id : "", FilesOfWeek(ctx, plan.replaces)},
-            plan.replaces, chosen.Get(), true);
+            WeekToApply{
+                EntryPlan{EntryKind::kUpdate, plan.week, plan.download,
+                          plan.replaces ? plan.replaces->id : "", FilesOfWeek(ctx, plan.replaces)},
+                plan.replaces, chosen.Get(), plan.typed_name, true});
   const StarterIndex reported = state.index;
   for (const JournalEntry& later : plan.reapplied) {
     const UniqueFd kept = ctx.journal.OpenKeptDownload(later);
     ApplyWeek(ctx, state, entries,
-              EntryPlan{EntryKind::kUpdate, later.week, later.download, "",
-                        FilesOfWeek(ctx, std::nullopt)},
-              std::nullopt, kept.Get(), false);
+              WeekToApply{EntryPlan{EntryKind::kUpdate, later.week, later.download, "",
+                                    FilesOfWeek(ctx, std::nullopt)},
+                          std::nullopt, kept.Get(), later.download.name, false});
   }
   ctx.journal.Complete();
+  // From here the update stands, whatever happens to the report or the game offer.
   state.index = reported;
+  state.result.applied = true;
+  state.result.week = plan.week;
+  state.result.starters_not_updated =
+      static_cast<int>(std::count_if(state.index.begin(), state.index.end(), IsProblemPlayer));
 }
 
 }  // namespace
@@ -316,7 +367,10 @@ void StatisticalUpdate(UpdateContext& ctx, RunState& state) {
     // A backup of an update taken out cannot be trusted: what was written is put back.
     ctx.journal.RollBackOpen();
     ShowUnreplaceable(ctx, damaged.Week());
-    throw ProgramEnd{1, true};
+    throw ProgramEnd{1, true,
+                     "tabulon: the backup of week " + ShownWeek(damaged.Week()) +
+                         " is damaged, so that update cannot be replaced; the league was left as "
+                         "it is"};
   } catch (...) {
     ctx.journal.RollBackOpen();
     throw;

@@ -5,11 +5,19 @@
 // starters the update then reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "capture/capture_run.hpp"
+#include "capture/league_match.hpp"
+#include "capture/league_roster.hpp"
+#include "capture/season_totals.hpp"
+#include "league/league_files.hpp"
+#include "league/tables.hpp"
 #include "platform/keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/update_run.hpp"
@@ -131,7 +139,7 @@ CaptureResult Capture(const CaptureOptions& options) {
 
 CaptureOptions CaptureOf(const std::string& csv, int week, const std::string& output) {
   CaptureOptions options;
-  options.csv_path = csv;
+  options.csv_paths = {csv};
   options.filter.week = week;
   options.output_path = output;
   return options;
@@ -156,34 +164,55 @@ std::vector<std::string> ProblemPlayers() {
   std::vector<std::string> names;
   int line = 0;
   for (std::string text; std::getline(report, text);) {
-    if (++line > 6) names.push_back(text.substr(0, text.find(' ')));
+    // After the six heading lines, the week's line, a blank line and the columns' heading.
+    if (++line > 9) names.push_back(text.substr(0, text.find(' ')));
   }
   return names;
 }
 
-// A statistics file, and how it names one of the Cowboys the report lists as a closest name.
-struct FixtureFile {
-  const char* name;
+// The statistics files of one generation, and how they name one of the Cowboys the report lists
+// as a closest player.
+struct FixtureFiles {
+  std::vector<std::string> names;
   const char* quarrelby;
 };
 
-void PrintTo(const FixtureFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const FixtureFiles& files, std::ostream* out) { *out << files.names.front(); }
 
-class CaptureThenUpdate : public ::testing::TestWithParam<FixtureFile> {};
+class CaptureThenUpdate : public ::testing::TestWithParam<FixtureFiles> {};
+
+CaptureOptions CaptureOf(const FixtureFiles& files, int week, const std::string& output) {
+  CaptureOptions options = CaptureOf("", week, output);
+  options.csv_paths.clear();
+  for (const std::string& name : files.names) {
+    std::string path = kData;
+    path += "/";
+    options.csv_paths.push_back(path += name);
+  }
+  return options;
+}
 
 TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
   UpdateHarness h;
   WriteLeague();
-  const std::string csv = kData + "/" + GetParam().name;
 
-  const CaptureResult week2 = Capture(CaptureOf(csv, 2, "WEEK2.CAP"));
-  EXPECT_EQ(week2.status, capture::kStartersMissing) << week2.err;
+  // Through week 2 Rex Tollemache played for Baltimore only: the commissioner confirms him.
+  CaptureOptions options = CaptureOf(GetParam(), 2, "WEEK2.CAP");
+  options.confirmations = {"tollemache,rex=T-12"};
+  const CaptureResult week2 = Capture(options);
+  EXPECT_EQ(week2.status, capture::kNeedsAttention) << week2.err;
+  EXPECT_NE(week2.err.find("\nFound on another team:\n"
+                           "  TOLLEMACHE,REX       RUNNING BACK     ATLANTA FALCONS        Green "
+                           "Machine\n"
+                           "      linked to Rex Tollemache (BAL, RB, T-12)\n"),
+            std::string::npos)
+      << week2.err;
   Update(h, "WEEK2.CAP");
 
-  CaptureOptions options = CaptureOf(csv, 3, "WEEK3.CAP");
+  options = CaptureOf(GetParam(), 3, "WEEK3.CAP");
   options.report_path = "preflight.txt";
   const CaptureResult week3 = Capture(options);
-  EXPECT_EQ(week3.status, capture::kStartersMissing) << week3.err;
+  EXPECT_EQ(week3.status, capture::kNeedsAttention) << week3.err;
   EXPECT_EQ(week3.out, "");
   Update(h, "WEEK3.CAP");
 
@@ -195,15 +224,21 @@ TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
       "\n"
       "Starters not found:\n"
       "  MARLOWE,GIDEON       LINEBACKER       DALLAS COWBOYS         Green Machine\n"
-      "      closest for DALLAS COWBOYS: Gideon Marlow, Jon Pettibone, " +
+      "      closest for DALLAS COWBOYS:\n"
+      "        --confirm \"MARLOWE,GIDEON=T-15\"  Gideon Marlow (DAL, WR, T-15)\n"
+      "        --confirm \"MARLOWE,GIDEON=T-05\"  Jon Pettibone (DAL, WR, T-05)\n"
+      "        --confirm \"MARLOWE,GIDEON=T-02\"  " +
       std::string(GetParam().quarrelby) +
-      "\n"
+      " (DAL, RB, T-02)\n"
       "  GRINT,HOLLIS         DEFENSIVE BACK   CHICAGO BEARS          Bay City 49 ers\n"
-      "      closest for CHICAGO BEARS: Benedict Ruel, Amos Quibble, Ezra Nettleship\n"
+      "      closest for CHICAGO BEARS:\n"
+      "        --confirm \"GRINT,HOLLIS=T-17\"  Benedict Ruel (CHI, LB, T-17)\n"
+      "        --confirm \"GRINT,HOLLIS=T-16\"  Amos Quibble (CHI, S, T-16)\n"
+      "        --confirm \"GRINT,HOLLIS=T-09\"  Ezra Nettleship (CHI, DL, T-09)\n"
       "\n"
-      "Ambiguous, not written:\n"
+      "Not written:\n"
       "  PETTIBONE,JON        WIDE RECEIVER    DALLAS COWBOYS         Green Machine\n"
-      "      not written: its line would also update PETTIBONE,JONATHAN (Bay City 49 ers)\n";
+      "      its line would also update PETTIBONE,JONATHAN (Bay City 49 ers)\n";
   EXPECT_EQ(week3.err, report);
   EXPECT_EQ(ReadFileText("preflight.txt"), report);
   // What the report told before the update is what the update found.
@@ -213,24 +248,12 @@ TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothGenerations, CaptureThenUpdate,
-    ::testing::Values(FixtureFile{"stats_player_week_2026.csv", "Dorian Quarrelby"},
-                      FixtureFile{"player_stats_2026.csv", "Dorian Quarrelby Jr."}),
-    [](const ::testing::TestParamInfo<FixtureFile>& param) {
-      return param.index == 0 ? std::string("Newer") : std::string("Older");
+    ::testing::Values(FixtureFiles{{"stats_player_week_2026.csv"}, "Dorian Quarrelby"},
+                      FixtureFiles{{"player_stats_2026.csv", "player_stats_def_2026.csv"},
+                                   "Dorian Quarrelby Jr."}),
+    [](const ::testing::TestParamInfo<FixtureFiles>& param) {
+      return param.index == 0 ? std::string("Newer") : std::string("OlderTwoFiles");
     });
-
-TEST(Capture, TellsOfAPlayerFoundOnlyOnAnotherTeam) {
-  UpdateHarness h;
-  WriteLeague();
-  // Through week 2 Rex Tollemache played for Baltimore only.
-  const CaptureResult week2 = Capture(CaptureOf(kData + "/stats_player_week_2026.csv", 2, ""));
-  const std::string note =
-      "Found on another team:\n"
-      "  TOLLEMACHE,REX       RUNNING BACK     ATLANTA FALCONS        Green Machine\n"
-      "      found as Rex Tollemache (BAL, T-12)\n";
-  EXPECT_NE(week2.err.find(note), std::string::npos) << week2.err;
-  EXPECT_NE(week2.out.find("\r\nTOLLEMACHE,REX    17    75"), std::string::npos);
-}
 
 TEST(Capture, WritesNoLineItCannotMakeRight) {
   UpdateHarness h;
@@ -249,17 +272,23 @@ TEST(Capture, WritesNoLineItCannotMakeRight) {
             "K2,Kit Ray,ATL,2026,1,REG,0,0,0,0,0,0,0,0,1,9,0,0,0,0\n"
             "B1,Bo Teamsterwellington,ATL,2026,1,REG,0,0,0,0,0,0,0,0,2,20,0,0,0,0\n");
   const CaptureResult week1 = Capture(CaptureOf("stats.csv", 1, "WEEK1.CAP"));
-  EXPECT_EQ(week1.status, capture::kStartersMissing);
+  EXPECT_EQ(week1.status, capture::kNeedsAttention);
   EXPECT_EQ(week1.err,
-            "Week 1 of season 2026: 0 of 2 starters found.\n"
+            "Week 1 of season 2026: 0 of 2 starters found, 2 players to confirm.\n"
             "\n"
-            "Ambiguous, not written:\n"
+            "To confirm, not written:\n"
             "  RAY,KIT              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
-            "      fits several players: Kit Ray (ATL, K1), Kit Ray (ATL, K2)\n"
-            "  TEAMSTERWELLINGTO,BO TIGHT END        ATLANTA FALCONS        Green Machine\n"
-            "      not written: the update cannot read a line under this name\n"
+            "      several players of ATLANTA FALCONS fit:\n"
+            "        --confirm \"RAY,KIT/ATLANTA FALCONS=K1\"  Kit Ray (ATL, K1)\n"
+            "        --confirm \"RAY,KIT/ATLANTA FALCONS=K2\"  Kit Ray (ATL, K2)\n"
             "  RAY,KIT              BENCH            NEW YORK GIANTS        Green Machine\n"
-            "      fits several players: Kit Ray (ATL, K1), Kit Ray (ATL, K2)\n");
+            "      players of his name play for other NFL teams only:\n"
+            "        --confirm \"RAY,KIT/NEW YORK GIANTS=K1\"  Kit Ray (ATL, K1)\n"
+            "        --confirm \"RAY,KIT/NEW YORK GIANTS=K2\"  Kit Ray (ATL, K2)\n"
+            "\n"
+            "Not written:\n"
+            "  TEAMSTERWELLINGTO,BO TIGHT END        ATLANTA FALCONS        Green Machine\n"
+            "      the update cannot read a line under this name\n");
   EXPECT_EQ(ReadFileText("WEEK1.CAP").find("RAY,KIT"), std::string::npos);
   EXPECT_EQ(ReadFileText("WEEK1.CAP").find("TEAMSTER"), std::string::npos);
 }
@@ -329,15 +358,126 @@ TEST(Capture, WithoutALeagueEveryPlayerIsWrittenUnderHisLatestTeam) {
   EXPECT_NE(plain.out.find("\r\nQUAYLE,ODELL       3    12"), std::string::npos) << plain.out;
 }
 
+// The league is only read: a league its user may not write (another user's folder, read-only
+// media) is captured all the same.
+TEST(Capture, ReadsALeagueItsUserMayNotWrite) {
+  namespace fs = std::filesystem;
+  UpdateHarness h;
+  WriteLeague();
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::others_read;
+  for (const auto& entry : fs::directory_iterator(h.dir.Path())) {
+    fs::permissions(entry.path(), read_only);
+  }
+  fs::permissions(h.dir.Path(), read_only | fs::perms::owner_exec | fs::perms::others_exec);
+  ScratchDir out;
+  OpenToEveryone(out.Path());
+  CaptureOptions options = CaptureOf(kData + "/stats_player_week_2026.csv", 3, out / "WEEK3.CAP");
+  options.league_dir = h.dir.Path().string();
+  EXPECT_TRUE(AsUnprivilegedUser([&] {
+    const CaptureResult result = Capture(options);
+    // The links it found cannot be kept in a directory it may not write, and it says so.
+    return result.status == capture::kNeedsAttention &&
+           result.err.starts_with("Week 3 of season 2026: 10 of 13 starters found.") &&
+           result.err.find("  not written, the links above are not kept: cannot write ") !=
+               std::string::npos &&
+           ReadFileText(out / "WEEK3.CAP").starts_with("ATLANTA FALCONS\r\n");
+  }));
+  fs::permissions(h.dir.Path(), fs::perms::owner_all);
+}
+
+// The league is read first: a wrong --league is told before a statistics file is opened.
 TEST(Capture, ALeagueNamedThatHoldsNoneIsBadInput) {
   ScratchWorkDir dir;
-  CaptureOptions options = CaptureOf(kData + "/player_stats_2026.csv", 3, "WEEK3.CAP");
+  CaptureOptions options = CaptureOf("no-such-file.csv", 3, "WEEK3.CAP");
   options.league_dir = dir.Path().string();
   const CaptureResult result = Capture(options);
   EXPECT_EQ(result.status, capture::kBadInput);
   EXPECT_EQ(result.err, "tabulon-capture: " + dir.Path().string() +
                             " holds no league: there is no owners.dta\n");
   EXPECT_FALSE(std::filesystem::exists("WEEK3.CAP"));
+}
+
+// --- the sample league and its statistics file ---------------------------------------------------
+
+capture::SeasonTotals SampleTotals(int week) {
+  std::ifstream in(std::string(TABULON_SAMPLE_DIR) + "/stats_player_week_2026.csv",
+                   std::ios::binary);
+  capture::SeasonFilter filter;
+  filter.week = week;
+  return capture::ReadSeasonTotals(in, filter);
+}
+
+// The figure a record holds for a sum, as the update stores it.
+double Stored(capture::Stat stat, double sum) {
+  return stat == capture::kSacks ? sum : std::nearbyint(sum);
+}
+
+// The sample's statistics file goes on where its league stopped: weeks 1 to 4 sum to the season
+// totals its team files hold, so that capturing week 5 stores each player's own week-5 figures.
+TEST(SampleStatistics, ContinueTheSampleLeague) {
+  UpdateHarness h;
+  for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
+    std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
+  }
+  const capture::League league = capture::ReadLeague(".");
+  const capture::SeasonTotals week4 = SampleTotals(4);
+  const capture::LeagueMatch before =
+      capture::MatchLeague(league.roster, week4, capture::Franchises(), {}, {});
+  EXPECT_EQ(before.starters_found, 82);  // not the nickname, nor the player without statistics
+  for (const capture::WrittenLine& written : before.written) {
+    for (const std::size_t member : written.members) {
+      const capture::Figures stored = capture::StoredSeason(league.roster[member].record);
+      for (std::size_t stat = 0; stat < capture::kStatCount; ++stat) {
+        EXPECT_EQ(Stored(static_cast<capture::Stat>(stat), written.line.figures[stat]),
+                  stored[stat])
+            << league.roster[member].record.Name << " statistic " << stat;
+      }
+    }
+  }
+
+  // Week 5, the nickname confirmed, then Tabulon's own update.
+  CaptureOptions options =
+      CaptureOf(std::string(TABULON_SAMPLE_DIR) + "/stats_player_week_2026.csv", 5, "WEEK5.CAP");
+  options.confirmations = {"MCFARQUHAR,DELBERT=00-9000044"};
+  const CaptureResult week5 = Capture(options);
+  EXPECT_EQ(week5.status, capture::kNeedsAttention) << week5.err;  // one starter has no rows
+  EXPECT_TRUE(week5.err.starts_with("Week 5 of season 2026: 83 of 84 starters found.\n"))
+      << week5.err;
+  Update(h, "WEEK5.CAP");
+  EXPECT_EQ(ProblemPlayers(), std::vector<std::string>{"GREYTHORN,NOLAN"});
+
+  const capture::SeasonTotals totals5 = SampleTotals(5);
+  const capture::League after = capture::ReadLeague(".");
+  const std::vector<capture::Link> links = capture::ReadRegister(".");
+  int checked = 0;
+  for (const capture::RosterPlayer& player : after.roster) {
+    const capture::Figures season = capture::StoredSeason(player.record);
+    const capture::Link* link = nullptr;
+    for (const capture::Link& candidate : links) {
+      if (candidate.name == player.record.Name) link = &candidate;
+    }
+    if (link == nullptr) continue;
+    const auto id = [&](const capture::SeasonTotals& totals) -> capture::Figures {
+      for (const capture::CsvPlayer& csv : totals.players) {
+        if (csv.id == link->player_id) return csv.sums;
+      }
+      return {};
+    };
+    const capture::Figures through5 = id(totals5);
+    const capture::Figures through4 = id(week4);
+    // A bench player's week counts for nothing: the update stores his weekly figures as 0.
+    const double starter = player.entry.Slot < kBenchSlot ? 1 : 0;
+    EXPECT_EQ(season[capture::kRec], through5[capture::kRec]) << player.record.Name;
+    EXPECT_EQ(player.record.WeekRec, starter * (through5[capture::kRec] - through4[capture::kRec]))
+        << player.record.Name;
+    EXPECT_EQ(season[capture::kRushYards], through5[capture::kRushYards]) << player.record.Name;
+    EXPECT_EQ(player.record.WeekRushYards,
+              starter * (through5[capture::kRushYards] - through4[capture::kRushYards]))
+        << player.record.Name;
+    EXPECT_EQ(season[capture::kSacks], through5[capture::kSacks]) << player.record.Name;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 89);
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
-// The CSV reader: what each kind of input reads as, record by record, and where a broken file
-// is reported.
+// The CSV reader: what each kind of input reads as, record by record, where a broken file is
+// reported, and whether its text is UTF-8 or a spreadsheet's Windows-1252.
 #include "capture/csv_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "capture/text_encoding.hpp"
+#include "tests/support/cases.hpp"
 
 namespace tabulon::capture {
 namespace {
+
+using testing::ForEachCase;
 
 using Records = std::vector<std::vector<std::string>>;
 
@@ -101,6 +107,48 @@ TEST(CsvReader, ReadsRecordsLongerThanOneBufferFill) {
   const Records records = ReadAll(text);
   ASSERT_EQ(records.size(), 100u);
   EXPECT_EQ(records[99], (std::vector<std::string>{name, "99"}));
+}
+
+// The reader tells a UTF-8 file from one that cannot be, whatever the pieces it reads it in.
+TEST(CsvReader, TellsWhetherTheFileIsUtf8) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"ASCII", "a,b\n", true},
+      {"accents", "Jos\xC3\xA9,Ib\xC3\xA1\xC3\xB1\x65z\n", true},
+      {"four-byte character", "\xF0\x9F\x8F\x88\n", true},
+      {"byte-order mark", "\xEF\xBB\xBFname\n", true},
+      {"Windows-1252 accent", "Jos\xE9\n", false},
+      {"Windows-1252 quote", "\x93Hollywood\x94 Brown\n", false},
+      {"overlong slash", "\xC0\xAF\n", false},
+      {"surrogate", "\xED\xA0\x80\n", false},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80\n", false},
+      {"sequence cut by the end", "a,\xC3", false},
+      {"continuation without a lead", "a\x80\n", false},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    std::istringstream in(c.text);
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    while (reader.ReadRecord(fields)) {
+    }
+    EXPECT_EQ(reader.IsUtf8(), c.utf8);
+    // Fed in pieces that split every sequence, the check says the same.
+    Utf8Check pieces;
+    for (const char c_byte : c.text) pieces.Feed(std::string_view(&c_byte, 1));
+    EXPECT_EQ(pieces.Whole(), c.utf8);
+  });
+}
+
+TEST(CsvReader, Windows1252TextBecomesUtf8) {
+  EXPECT_EQ(Windows1252ToUtf8("Jos\xE9 Ib\xE1\xF1\x65z"), "Jos\xC3\xA9 Ib\xC3\xA1\xC3\xB1\x65z");
+  EXPECT_EQ(Windows1252ToUtf8("\x93"
+                              "Chig\x94 \x80\x81"),
+            "\xE2\x80\x9C"
+            "Chig\xE2\x80\x9D \xE2\x82\xAC\xEF\xBF\xBD");
+  EXPECT_EQ(Windows1252ToUtf8("plain"), "plain");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "capture/capture_error.hpp"
 #include "capture/franchises.hpp"
+#include "capture/positions.hpp"
 #include "league/tables.hpp"
 
 namespace tabulon::capture {
@@ -62,6 +64,57 @@ TEST(Names, FoldCodePage437NamesAsTheirUtf8Forms) {
                 .full,
             "RENEELOW");
   EXPECT_EQ(Cp437NameForms("\xB0\xB0\xB0").full, "");
+}
+
+// The strict form keeps a suffix, so a father and son of one team are two names; the loose forms
+// set it aside.
+TEST(Names, TheExactFormKeepsWhatTheFoldedFormsSetAside) {
+  const struct {
+    const char* name;
+    const char* exact;
+    const char* initial_last;
+  } cases[] = {
+      {"Michael Carter", "MICHAEL CARTER", "M CARTER"},
+      {"Michael  Carter II", "MICHAEL CARTER II", "M CARTER"},
+      {"michael carter ii", "MICHAEL CARTER II", "M CARTER"},
+      {"Amon-Ra St. Brown", "AMON-RA ST. BROWN", "A BROWN"},
+      {"Jos\xC3\xA9 Ib\xC3\xA1\xC3\xB1"
+       "ez",
+       "JOS\xC3\x89 IB\xC3\x81\xC3\x91"
+       "EZ",
+       "J IBANEZ"},
+      {"Cher", "CHER", ""},
+  };
+  for (const auto& c : cases) {
+    const NameForms forms = Utf8NameForms(c.name);
+    EXPECT_EQ(forms.exact, c.exact) << c.name;
+    EXPECT_EQ(forms.initial_last, c.initial_last) << c.name;
+  }
+  // The record's code page 437 gives the same exact form as the file's UTF-8.
+  EXPECT_EQ(Cp437NameForms("Jos\x82 Ib\xA0\xA4"
+                           "ez")
+                .exact,
+            Utf8NameForms("JOS\xC3\x89 IB\xC3\x81\xC3\x91"
+                          "EZ")
+                .exact);
+}
+
+// The short form of the files' player_name: an initial, a full stop, the last name.
+TEST(Names, ShortNamesGiveTheirInitialAndLastName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"J.Allen", "J ALLEN"},
+      {"A.St. Brown", "A BROWN"},
+      {"M.Harrison Jr.", "M HARRISON"},
+      {"D.Mc Farquhar", "D FARQUHAR"},
+      {"Allen", ""},
+      {".Allen", ""},
+  };
+  for (const auto& [name, initial_last] : cases) {
+    const NameForms forms = ShortNameForms(name);
+    EXPECT_EQ(forms.initial_last, initial_last) << name;
+    EXPECT_EQ(forms.full, "") << "no full name may equal a short one";
+    EXPECT_EQ(forms.exact, "");
+  }
 }
 
 TEST(Names, AsciiNamesForTheDownloadFile) {
@@ -137,6 +190,43 @@ TEST(Franchises, TheUserMapsTeamsWithoutCounterpart) {
   EXPECT_EQ(SplitTeamOption(" X = A=B ").second, "A=B");
   for (const char* bad : {"JAX", "=HOUSTON OILERS", "JAX=", " = "}) {
     EXPECT_THROW(SplitTeamOption(bad), CaptureError) << bad;
+  }
+}
+
+// A roster slot rules out only the players it could never hold.
+TEST(Positions, ASlotTakesThePlayersItCouldHold) {
+  constexpr int kQuarterback = 1;
+  constexpr int kRunningBack = 2;
+  constexpr int kTightEnd = 8;
+  constexpr int kLinebacker = 11;
+  constexpr int kDefensiveBack = 13;
+  constexpr int kBench = 15;
+  const struct {
+    int slot;
+    std::vector<std::string> positions;
+    bool takes;
+  } cases[] = {
+      {kQuarterback, {"QB"}, true},
+      {kQuarterback, {"LB"}, false},
+      {kQuarterback, {"WR"}, false},
+      {kTightEnd, {"QB"}, true},
+      {kRunningBack, {"WR", "RB"}, true},
+      {kRunningBack, {"CB"}, false},
+      {kLinebacker, {"DE"}, true},
+      {kLinebacker, {"OLB"}, true},
+      {kLinebacker, {"QB"}, false},
+      {kDefensiveBack, {"s"}, true},
+      {kDefensiveBack, {"K"}, false},
+      {kTightEnd, {"P"}, false},
+      {kBench, {"K"}, true},
+      {kLinebacker, {}, true},
+      {kLinebacker, {"NA"}, true},
+      {kQuarterback, {"LB", "QB"}, true},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& position : c.positions) shown += position + " ";
+    EXPECT_EQ(SlotTakes(c.slot, c.positions), c.takes) << "slot " << c.slot << ": " << shown;
   }
 }
 

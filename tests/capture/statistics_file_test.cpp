@@ -25,6 +25,7 @@ using tabulon::testing::WriteFile;
 const std::string kData = TABULON_CAPTURE_DATA;
 const std::string kNewer = kData + "/stats_player_week_2026.csv";
 const std::string kOlder = kData + "/player_stats_2026.csv";
+const std::string kOlderDefence = kData + "/player_stats_def_2026.csv";
 
 // Rows of weeks 1 to `week`, of the season and types given.
 SeasonFilter Through(int week, std::optional<int> season = std::nullopt, bool postseason = false) {
@@ -64,17 +65,27 @@ std::string Row(const std::string& name, const std::string& team, int week, int 
          std::to_string(attempts) + ",0,0,0,0,0,0,0,0,0,0,0,0,0\n";
 }
 
-TEST(StatisticsFile, BothGenerationsOfColumnNamesGiveTheSameSums) {
+// The older generation's offence and defence files, read together, give what the newer file
+// gives alone: the defence file has no season_type, and its weeks are the regular season's.
+TEST(StatisticsFile, TheOlderGenerationsTwoFilesGiveTheNewerFilesSums) {
   const SeasonTotals newer = ReadFile(kNewer, Through(3));
-  const SeasonTotals older = ReadFile(kOlder, Through(3));
-  ASSERT_EQ(newer.players.size(), older.players.size());
-  EXPECT_EQ(newer.season, 2026);
-  for (std::size_t i = 0; i < newer.players.size(); ++i) {
-    SCOPED_TRACE(newer.players[i].name);
-    EXPECT_EQ(older.players[i].id, newer.players[i].id);
-    EXPECT_EQ(older.players[i].sums, newer.players[i].sums);
-    EXPECT_EQ(older.players[i].teams, newer.players[i].teams);
+  SeasonReader reader(Through(3));
+  for (const std::string& path : {kOlder, kOlderDefence}) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(reader.Read(in));
   }
+  const SeasonTotals older = reader.Finish();
+  ASSERT_EQ(newer.players.size(), older.players.size());
+  EXPECT_EQ(older.season, 2026);
+  for (const CsvPlayer& player : newer.players) {
+    SCOPED_TRACE(player.name);
+    const auto same = std::find_if(older.players.begin(), older.players.end(),
+                                   [&](const CsvPlayer& other) { return other.id == player.id; });
+    ASSERT_NE(same, older.players.end());
+    EXPECT_EQ(same->sums, player.sums);
+    EXPECT_EQ(same->teams, player.teams);
+  }
+  EXPECT_EQ(older.columns, newer.columns);
 }
 
 TEST(StatisticsFile, CountsRegularWeeksUpToTheWeekAsked) {
@@ -177,7 +188,7 @@ BadRun RunOn(const std::string& csv_bytes, SeasonFilter filter = Through(2)) {
   WriteFile(dir / "stats.csv", csv_bytes);
   WriteFile(dir / "WEEK2.CAP", "last week's file\r\n");
   CaptureOptions options;
-  options.csv_path = dir / "stats.csv";
+  options.csv_paths = {dir / "stats.csv"};
   options.output_path = dir / "WEEK2.CAP";
   options.report_path = dir / "report.txt";
   options.filter = filter;
@@ -198,8 +209,9 @@ TEST(StatisticsFile, ABadFileIsRefusedWithItsLineAndNothingIsWritten) {
   const std::string header = kHeader;
   const std::string good = Row("Sam Lee", "DAL", 1, 10);
   const BadCase cases[] = {
-      {"missing column", HeaderWithout("def_sacks") + good,
-       "the header has no column \"def_sacks\""},
+      {"missing column", HeaderWithout("week") + good, "the header has no column \"week\""},
+      {"no statistics column", "player_display_name,team,season,week\nSam Lee,DAL,2026,1\n",
+       "the header has none of the statistics columns"},
       {"missing column of two names", HeaderWithout("team") + good,
        "the header has no column \"team\" (or \"recent_team\")"},
       {"missing name column", HeaderWithout("player_display_name") + good,
@@ -228,7 +240,7 @@ TEST(StatisticsFile, ABadFileIsRefusedWithItsLineAndNothingIsWritten) {
       {"quote left open", header + good + "\"Kit Ray,DAL,2026\n",
        "line 3: a quoted field is not closed"},
       {"two seasons", header + good + Row("Kit Ray", "DAL", 1, 3, "2025"),
-       "line 3: the file holds seasons 2026 and 2025; choose one with --season"},
+       "line 3: rows of seasons 2026 and 2025; choose one with --season"},
       {"one player twice in a week", header + good + Row("Sam Lee", "DAL", 1, 3),
        "line 3: a second row for Sam Lee in week 1"},
   };
@@ -249,9 +261,9 @@ TEST(StatisticsFile, AMissingOrUnreadableFileIsRefused) {
   options.filter.week = 1;
   std::ostringstream out;
   std::ostringstream err;
-  options.csv_path = dir / "nowhere.csv";
+  options.csv_paths = {dir / "nowhere.csv"};
   EXPECT_EQ(RunCapture(options, out, err), kBadInput);
-  options.csv_path = dir.Path().string();
+  options.csv_paths = {dir.Path().string()};
   EXPECT_EQ(RunCapture(options, out, err), kBadInput);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("cannot open " + (dir / "nowhere.csv")), std::string::npos) << err.str();
@@ -301,7 +313,7 @@ TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
   const long resident_before = KibibytesOf("VmRSS");
   const BadRun run = [&] {
     CaptureOptions options;
-    options.csv_path = path;
+    options.csv_paths = {path};
     options.filter.week = kLastWeek;
     std::ostringstream out;
     std::ostringstream err;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The real tabulon's command line: arguments_test.sh TABULON
-# Help and version print and end with 0; anything else it does not know is named on standard
-# error with the usage, ends with status 2, and never reaches the terminal.
+# The real tabulon's command line: arguments_test.sh TABULON VERSION
+# Help and version print and end with 0; one download file is taken for the file prompt;
+# anything else it does not know is named in one line on standard error, followed by the way to
+# the help, ends with status 2, and never reaches the terminal.
 set -euo pipefail
 
 tabulon=$1
+version=$2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-args.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -26,17 +28,18 @@ check() {
     echo "  stderr '$got_err' (expected '$err')" >&2
     failures=$((failures + 1))
   fi
-  if [ "$status" = 2 ] && ! grep -qx 'Usage: tabulon \[--undo | --help | --version\]' "$scratch/err"; then
-    echo "FAIL: tabulon $*: no usage line on standard error" >&2
+  if [ "$status" = 2 ] && [ "$(sed -n '2,$p' "$scratch/err")" != "Try 'tabulon --help'." ]; then
+    echo "FAIL: tabulon $*: standard error goes on with '$(sed -n '2,$p' "$scratch/err")'" >&2
     failures=$((failures + 1))
   fi
 }
 
-usage='Usage: tabulon [--undo | --help | --version]'
+usage='Usage: tabulon [DOWNLOAD-FILE]'
+no_terminal='tabulon: standard input and output must be a terminal'
 check 0 "$usage" "" --help
 check 0 "$usage" "" -h
-check 0 "tabulon 1.0.0" "" --version
-check 0 "tabulon 1.0.0" "" -V
+check 0 "tabulon $version" "" --version
+check 0 "tabulon $version" "" -V
 check 0 "$usage" "" -V --help
 check 2 "" "tabulon: unknown option '--bogus'" --bogus
 check 2 "" "tabulon: unknown option '-x'" -x
@@ -44,11 +47,21 @@ check 2 "" "tabulon: unknown option '-x'" -x
 check 2 "" "tabulon: unknown option '-x'" -xh
 check 2 "" "tabulon: unknown option '-x'" -hx
 check 2 "" "tabulon: unknown option '-x'" --undo -Vx
-check 2 "" "tabulon: unexpected argument 'week5.cap'" week5.cap
-check 2 "" "tabulon: unexpected argument 'week5.cap'" week5.cap --help
+# One download file is taken: the run goes on to the terminal, which these runs do not have.
+check 1 "" "$no_terminal" week5.cap
+check 1 "" "$no_terminal" -- --bogus
+check 2 "" "tabulon: unexpected argument 'extra'" week5.cap extra
+check 2 "" "tabulon: unexpected argument '--help'" week5.cap --help
 check 2 "" "tabulon: unexpected argument 'extra'" --undo extra
-check 2 "" "tabulon: unexpected argument '--bogus'" -- --bogus
+check 2 "" "tabulon: unexpected argument 'week5.cap'" --help week5.cap
 check 2 "" "tabulon: option '--help' takes no value" --help=x
+
+# The help fits an 80-column terminal and names the program that makes the download file.
+"$tabulon" --help >"$scratch/out"
+long=$(awk 'length > 80' "$scratch/out")
+[ -z "$long" ] || { echo "FAIL: help lines wider than 80 columns: $long" >&2; failures=$((failures + 1)); }
+grep -q 'tabulon-capture' "$scratch/out" ||
+  { echo "FAIL: the help does not name tabulon-capture" >&2; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS: arguments"

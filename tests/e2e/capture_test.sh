@@ -29,10 +29,12 @@ e2e_update_week5
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "tabulon exit status $status, expected 0"
 
-# The starters the update could not update are exactly those the capture reported beforehand.
-reported=$(sed -n '/^Starters not found:/,/^$/p;/^Ambiguous, not written:/,/^$/p' \
-  "$league/preflight.txt" | grep '^  [^ ]' | awk '{print $1}' | sort)
-problems=$(tail -n +7 "$league/problem.prn" | tr -d '\r' | awk '{print $1}' | sort)
+# The starters the update could not update are exactly those the capture reported beforehand:
+# not found, left to confirm, or not written (bench players aside).
+reported=$(sed -n '/^Starters not found:/,/^$/p;/^To confirm, not written:/,/^$/p;/^Not written:/,/^$/p' \
+  "$league/preflight.txt" | grep '^  [^ ]' | grep -v ' BENCH ' | awk '{print $1}' | sort)
+# problem.prn lists them after its six heading lines, the week's line, a blank and its columns'.
+problems=$(tail -n +10 "$league/problem.prn" | tr -d '\r' | awk '{print $1}' | sort)
 [ "$(echo "$problems" | wc -l)" = 77 ] || e2e_fail "problem.prn lists $(echo "$problems" | wc -l) starters"
 [ "$reported" = "$problems" ] ||
   e2e_fail "report and problem.prn differ: $(diff <(echo "$reported") <(echo "$problems"))"

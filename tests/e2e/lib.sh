@@ -8,6 +8,8 @@ E2E_SESSION="e2e"
 # The terminal description the program is given; a test may choose another before e2e_start.
 # It is exported inside the session: tmux sets TERM to its own default-terminal over -e TERM.
 E2E_TERM=${E2E_TERM:-tmux-256color}
+# The character set the program is given; a test may choose another (C) before e2e_start.
+E2E_LANG=${E2E_LANG:-C.UTF-8}
 export HOME="$E2E_SCRATCH/home"
 mkdir -p "$HOME"
 
@@ -31,7 +33,7 @@ e2e_start() {
   local cmd
   printf -v cmd '%q ' "$@"
   tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    -e TERM="$E2E_TERM" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HOME="$HOME" -c "$dir" \
+    -e TERM="$E2E_TERM" -e LANG="$E2E_LANG" -e LC_ALL="$E2E_LANG" -e HOME="$HOME" -c "$dir" \
     "export TERM=$(printf %q "$E2E_TERM"); cd $(printf %q "$dir") && $cmd; echo \$? > $(printf %q "$E2E_SCRATCH/status"); sleep 600"
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" -g status off >/dev/null
   tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true

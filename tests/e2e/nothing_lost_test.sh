@@ -126,8 +126,7 @@ second_waits_for() {
   done
   e2e_fail "'$1' did not appear for the second Tabulon"
 }
-second_waits_for "AUTOMATIC UPDATE"
-tmux -L "$E2E_SOCKET" send-keys -t second x
+# Refused at once, before the title.
 second_waits_for "This league is being updated by"
 tmux -L "$E2E_SOCKET" capture-pane -p -t second | grep -q "another Tabulon (process " ||
   e2e_fail "the second Tabulon was not told the league is in use"

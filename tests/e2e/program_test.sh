@@ -55,7 +55,9 @@ case $scenario in
     e2e_keys Right Enter
     status=$(e2e_wait_exit)
     [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
-    [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "the screen is not empty after the end"
+    # The screen is given back empty but for the one line that says what the update did.
+    [ "$(e2e_screen | sed '/^ *$/d')" = "tabulon: week 1 applied; every starter updated" ] ||
+      e2e_fail "the screen after the end is not the update's line alone"
     ;;
   game-missing)
     make_league
@@ -81,6 +83,41 @@ case $scenario in
     game_pid=$(e2e_screen | sed -n 's/^BENCHBOSS //p')
     [ -n "$game_pid" ] || e2e_fail "the game did not start"
     [ "$tabulon_pid" = "$game_pid" ] || e2e_fail "the game ran as $game_pid, not in Tabulon's place ($tabulon_pid)"
+    ;;
+  escape-in-team-name)
+    # The second team's file name cannot be opened: error 64 while the players are indexed. The
+    # line left on standard error names it, with its escape, bell and carriage return shown as
+    # text, never sent to the terminal.
+    "$write_test_league" "$league" escape-in-team-name || e2e_fail "no fixture league"
+    errors="$E2E_SCRATCH/stderr"
+    e2e_start "$league" sh -c 'exec "$0" 2>"$1"' "$tabulon" "$errors"
+    e2e_wait_for "Press Any Key"
+    e2e_keys x
+    e2e_wait_for "download file"
+    e2e_type "week.cap"
+    e2e_keys Enter Enter
+    e2e_wait_for "Correct?"
+    e2e_keys Enter
+    e2e_wait_for "ERROR 64"
+    e2e_keys x
+    status=$(e2e_wait_exit)
+    [ "$status" = 1 ] || e2e_fail "exit status $status, expected 1"
+    expected="tabulon: error 64: $(cd "$league" && pwd -P)/X\x1b[2J\x07\x0d.DTA"
+    [ "$(cat "$errors")" = "$expected" ] ||
+      e2e_fail "standard error holds '$(od -c "$errors")', expected '$expected'"
+    ;;
+  picture-without-unicode)
+    # Under LANG=C the picture's half blocks would be '#' blocks: the title notice stands in.
+    make_league
+    cp "$(dirname "$0")/../../data/sample/title.scn" "$league/"
+    E2E_LANG=C
+    e2e_start "$league" "$tabulon"
+    e2e_screen_is program/notice-title-without-unicode
+    e2e_keys x
+    e2e_wait_for "download file"
+    e2e_keys C-c
+    status=$(e2e_wait_exit)
+    [ "$status" = 130 ] || e2e_fail "exit status $status, expected 130"
     ;;
   *)
     echo "unknown scenario $scenario" >&2

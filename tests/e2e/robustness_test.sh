@@ -68,9 +68,11 @@ expect_modes_restored() {
     e2e_fail "$1: the terminal's modes were not given back"
 }
 
+# expect_error_window NUMBER NAME [SED]: the error window of NUMBER, naming its file, as the
+# expected screen robustness/NAME (SED blanks what differs between runs, such as a backup's time).
 expect_error_window() {
-  local number=$1 status
-  e2e_screen_is "robustness/error-$number"
+  local number=$1 name=$2 edit=${3:-} status
+  e2e_screen_is "robustness/$name" 10 "$edit"
   e2e_keys x
   status=$(e2e_wait_exit)
   [ "$status" = 1 ] || e2e_fail "ERROR $number: exit status $status, expected 1"
@@ -79,6 +81,8 @@ expect_error_window() {
 }
 
 league="$E2E_SCRATCH/league"
+# A backup's folder is named by its week and time.
+backup_time='s/week5-[0-9T-]*/week5-TIME/'
 
 case $scenario in
   file-size-limit)
@@ -86,7 +90,7 @@ case $scenario in
     start_in "$league" "ulimit -f 1"
     pass_title
     to_the_week WEEK5.CAP
-    expect_error_window 61
+    expect_error_window 61 error-61-file-size-limit "$backup_time"
     [ -z "$(find "$league/.tabulon" -mindepth 1 -maxdepth 1 -type d)" ] ||
       e2e_fail "a backup was left behind: $(ls -a "$league/.tabulon")"
     ;;
@@ -154,7 +158,7 @@ case $scenario in
     e2e_wait_for "Press Any Key"
     e2e_keys x
     to_the_week "$sample/WEEK5.CAP"
-    expect_error_window 61
+    expect_error_window 61 error-61-full-disk "$backup_time"
     ;;
 
   read-only)
@@ -166,7 +170,7 @@ case $scenario in
     chmod 755 "$league"
     start_in "$league" "true" "$as_nobody"
     pass_title
-    expect_error_window 70
+    expect_error_window 70 error-70-league-read-only
     [ ! -e "$league/.tabulon" ] || e2e_fail "the journal was made in a league one may not write"
     same_as_sample "$league" || e2e_fail "the league changed"
     # Its files write-protected: refused when the week is asked for, before anything is written.
@@ -179,7 +183,7 @@ case $scenario in
     e2e_wait_for "USA TODAY SPORTS CENTER download file"
     e2e_type WEEK5.CAP
     e2e_keys Enter
-    expect_error_window 70
+    expect_error_window 70 error-70-files-read-only
     ;;
 
   fifo-owners)
@@ -188,7 +192,7 @@ case $scenario in
     mkfifo "$league/owners.dta"
     start_in "$league" "true"
     pass_title
-    expect_error_window 75
+    expect_error_window 75 error-75-fifo-owners
     exit_league_check=no
     ;;
 
@@ -200,7 +204,7 @@ case $scenario in
     start_in "$league" "true"
     pass_title
     to_the_week WEEK5.CAP
-    expect_error_window 70
+    expect_error_window 70 error-70-link-out
     cmp -s "$outside" "$sample/HOGHEAVE.DTA" || e2e_fail "the file outside the league was written"
     rm "$league/HOGHEAVE.DTA"
     cp "$outside" "$league/HOGHEAVE.DTA"

@@ -44,8 +44,13 @@ e2e_screen_is update/game-offer
 e2e_keys Right Enter
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status, expected 0"
+# Once the terminal is given back, one line says what the update did.
+[ "$(e2e_screen | sed '/^ *$/d')" = \
+  "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn" ] ||
+  e2e_fail "the screen after the end is not the update's line alone"
 
-# The report lists the four starters the sample league leaves for it, with CR LF line ends.
+# The report lists the four starters the sample league leaves for it, in columns under the week
+# and the day, with CR LF line ends.
 expected=$(printf '%s\r\n' \
   "                               PROBLEM PLAYERS                                " \
   " " \
@@ -53,10 +58,13 @@ expected=$(printf '%s\r\n' \
   "           This may be due to spelling errors or the fact that they           " \
   "              did not have any stats listed in the download file              " \
   "   " \
-  "JR.,LONNIE    RUNNING BACK   Green Machine" \
-  "III,ZEKE    DEFENSIVE LINE   Bay City 49 ers" \
-  "MCFARQUHAR,DELBERT    DEFENSIVE BACK   Hog Heaven" \
-  "GREYTHORN,NOLAN    DEFENSIVE BACK   Blitz Brothers" | od -An -tx1)
+  "Week 5 update, $(date +%F): 4 starters not updated" \
+  "" \
+  "PLAYER               SLOT             TEAM" \
+  "JR.,LONNIE           RUNNING BACK     Green Machine" \
+  "III,ZEKE             DEFENSIVE LINE   Bay City 49 ers" \
+  "MCFARQUHAR,DELBERT   DEFENSIVE BACK   Hog Heaven" \
+  "GREYTHORN,NOLAN      DEFENSIVE BACK   Blitz Brothers" | od -An -tx1)
 actual=$(od -An -tx1 < "$league/problem.prn")
 [ "$actual" = "$expected" ] || { cat -A "$league/problem.prn" >&2; e2e_fail "problem.prn differs"; }
 

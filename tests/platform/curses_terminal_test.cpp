@@ -285,7 +285,8 @@ TEST_F(CursesTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
   }
 }
 
-TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndHoldsKeysUntilItIs) {
+// While the screen cannot be seen, a key would answer a question no one can read: it is dropped.
+TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndDropsKeysUntilItIs) {
   Pty pty(20, 60);
   auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
   TextScreen screen;
@@ -293,17 +294,32 @@ TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndHoldsKeysUntilItIs)
   terminal->Show(screen);
   std::string output = pty.TakeOutput();
   EXPECT_TRUE(Contains(output, "Please enlarge this window")) << output;
+  EXPECT_TRUE(Contains(output, "Keys are ignored until then; Ctrl+C quits.")) << output;
   EXPECT_FALSE(Contains(output, "content"));
 
-  pty.Type("ab");
-  EXPECT_EQ(terminal->PollKey(), key::kNone) << "held while the window is too small";
+  pty.Type("ab\r");
+  EXPECT_EQ(terminal->PollKey(), key::kNone) << "dropped while the window is too small";
 
   pty.Resize(25, 80);
   raise(SIGWINCH);
-  EXPECT_EQ(terminal->WaitKey(), 'a');
-  EXPECT_EQ(terminal->WaitKey(), 'b');
+  EXPECT_EQ(terminal->PollKey(), key::kNone) << "nothing typed before comes back";
   output = pty.TakeOutput();
   EXPECT_TRUE(Contains(output, "content")) << "the page comes back from the model";
+  pty.Type("c");
+  EXPECT_EQ(terminal->WaitKey(), 'c');
+
+  // Keys typed while too small that the program, busy, had not read are dropped as well.
+  pty.Resize(20, 60);
+  raise(SIGWINCH);
+  terminal->Show(screen);
+  pty.Type("de");
+  usleep(20000);  // the keys reach the terminal's input before it is large again
+  pty.Resize(25, 80);
+  raise(SIGWINCH);
+  terminal->Show(screen);
+  EXPECT_EQ(terminal->PollKey(), key::kNone);
+  pty.Type("f");
+  EXPECT_EQ(terminal->WaitKey(), 'f');
 }
 
 TEST_F(CursesTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {

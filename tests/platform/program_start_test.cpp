@@ -83,6 +83,29 @@ TEST_F(ProgramStartTest, SearchesThePathForTheFirstRunnableMatch) {
   }
 }
 
+// A game not found is named as the user knows it: ./bnb by its path, bnb on the PATH by its name
+// and the directories searched.
+TEST_F(ProgramStartTest, AGameNotFoundIsNamedWithWhereItWasLookedFor) {
+  WorkingDirectory here(dir_.Path() / "league");
+  const std::string one = dir_ / "one";
+  EnvironmentVariable path("PATH", one + "::/nowhere");
+  const auto failure_of = [](bool search_path) {
+    try {
+      FindProgram("bnb", search_path);
+    } catch (const TrappedFailure& failure) {
+      return failure;
+    }
+    return TrappedFailure(0);
+  };
+  const TrappedFailure here_failure = failure_of(false);
+  EXPECT_EQ(here_failure.Name(), "./bnb");
+  EXPECT_EQ(here_failure.File(), "./bnb");
+  EXPECT_EQ(here_failure.LookedIn(), "");
+  const TrappedFailure path_failure = failure_of(true);
+  EXPECT_EQ(path_failure.Name(), "bnb");
+  EXPECT_EQ(path_failure.LookedIn(), "the PATH (" + one + ":.:/nowhere)");
+}
+
 // Runs `body` in a child process and returns its exit status (or -1 if it did not exit).
 template <typename Body>
 int StatusOfChild(Body&& body) {

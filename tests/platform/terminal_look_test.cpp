@@ -191,18 +191,24 @@ TEST(TerminalLook, TheEnlargeRequestIsBrokenAtBlanksToFitTheWindow) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {24, 79, {"Please enlarge this window to at least 80 columns by 25 rows (now 79 by 24)."}},
-      {20, 70, {"Please enlarge this window to at least 80 columns by 25 rows (now 70", "by 20)."}},
+      {24,
+       79,
+       {"Please enlarge this window to at least 80 columns by 25 rows (now 79 by 24).",
+        "Keys are ignored until then; Ctrl+C quits."}},
+      {20,
+       70,
+       {"Please enlarge this window to at least 80 columns by 25 rows (now 70",
+        "by 20). Keys are ignored until then; Ctrl+C quits."}},
       {10,
        30,
-       {"Please enlarge this window to", "at least 80 columns by 25 rows", "(now 30 by 10)."}},
+       {"Please enlarge this window to", "at least 80 columns by 25 rows",
+        "(now 30 by 10). Keys are", "ignored until then; Ctrl+C", "quits."}},
       // Too few rows: the first lines, which hold the size asked for.
       {2, 30, {"Please enlarge this window to", "at least 80 columns by 25 rows"}},
       // Narrower than a word: the word is cut, never written past the edge.
-      {25,
-       5,
-       {"Pleas", "enlar", "this", "windo", "to at", "least", "80", "colum", "by 25", "rows", "(now",
-        "5 by", "25)."}},
+      {25, 5, {"Pleas", "enlar", "this",  "windo", "to at", "least", "80",
+               "colum", "by 25", "rows",  "(now",  "5 by",  "25).",  "Keys",
+               "are",   "ignor", "until", "then;", "Ctrl+", "quits"}},
       {0, 80, {}},
   };
   for (const Case& c : cases) {

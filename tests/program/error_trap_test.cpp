@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "screenkit/screen_services.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
 
@@ -131,6 +132,58 @@ TEST_F(ErrorTrapTest, AnErrorWithoutAFriendlyTextAsksForAReport) {
                    │              free of charge               │
                    ╘═══════════════════════════════════════════╛
 )"));
+}
+
+// The file the failure concerns stands on the window's empty line, as the user knows it.
+TEST_F(ErrorTrapTest, TheFileConcernedIsNamedOnTheEmptyLine) {
+  EXPECT_THROW(ShowErrorTrap(context, 53, "./bnb"), KeyScriptExhausted);
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+                   ╒══════════════════════════════════════════╕
+                   │                 ERROR 53                 │
+                   │              FILE NOT FOUND              │
+                   │                                          │
+                   │                  ./bnb                   │
+                   │                                          │
+                   │   See the error message section at the   │
+                   │    end of BNB.DOC for possible causes    │
+                   │         and cures for this error         │
+                   │                                          │
+                   ╘══════════════════════════════════════════╛
+)"));
+}
+
+TEST_F(ErrorTrapTest, AFileNameIsCutToTheWindowKeepingItsEnd) {
+  const struct {
+    const char* what;
+    int number;
+    std::string file;
+    std::size_t line;  // 0-based
+    std::string shown;
+  } cases[] = {
+      {"beside a friendly text", 61, "GREENMAC.DTA", 3, "              GREENMAC.DTA              "},
+      {"without one, between the maker and the closing lines", 62, "week5.cap", 6,
+       "               week5.cap                "},
+      {"forty characters are shown whole", 75, std::string(36, 'd') + ".cap", 3,
+       std::string(36, 'd') + ".cap"},
+      {"a longer name keeps its end", 75, "~/captures/season-2026/regular/week-05/week5.cap", 3,
+       "...season-2026/regular/week-05/week5.cap"},
+  };
+  testing::ForEachCase(cases, [](const auto& c) {
+    const LineList lines = ErrorTrapLines(c.number, c.file);
+    EXPECT_EQ(lines[c.line], c.shown);
+    EXPECT_EQ(lines, [&] {
+      LineList without = ErrorTrapLines(c.number);
+      without[c.line] = c.shown;
+      return without;
+    }()) << "only that line differs";
+  });
 }
 
 TEST_F(ErrorTrapTest, AfterTheKeyPageZeroIsShownAndEmpty) {

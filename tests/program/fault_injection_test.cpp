@@ -82,7 +82,10 @@ Outcome SampleWeek(std::optional<Fault> fault) {
   terminal.AddKeys({key::kEnter,                       // week 5: YES
                     key::kEnter, key::kEnter,          // NO PAUSES: YES
                     key::kDown, key::kEnter, kAnyKey,  // PRINT TO DISK, its message
-                    key::kRight, key::kEnter});        // no game
+                    // The report's save may fail after the update: its error window takes one
+                    // of these and Esc leaves the report's choice that comes back. Without a
+                    // failure both are keys without a meaning at the game offer.
+                    kAnyKey, key::kEsc, key::kRight, key::kEnter});  // no game
   Console console(terminal);
   ProgramContext context(console);
   context.progress_position = [] { return 1; };

@@ -540,15 +540,19 @@ TEST(NothingLost, ASecondTabulonIsRefusedAndWritesNothing) {
   long holder = 0;
   ASSERT_TRUE(first.Lock(holder));
 
+  // Refused at once, before the title: the one key is the message's.
   ProgramRun second;
-  second.Keys(std::vector<int>{kAnyKey, kAnyKey});  // the title, the message
-  EXPECT_EQ(second.Update().status, 1);
+  second.Keys(std::vector<int>{kAnyKey});
+  const RunOutcome refused = second.Update();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.message, "tabulon: this league is being updated by another Tabulon (process " +
+                                 std::to_string(::getpid()) + "); nothing was changed");
   EXPECT_TRUE(SameLeague(LeagueNow(), before));
   EXPECT_TRUE(first.Entries().empty());
 
   ProgramRun shown;
-  shown.Keys(std::vector<int>{kAnyKey});
   EXPECT_THROW(shown.Update(), KeyScriptExhausted);
+  EXPECT_EQ(shown.Shown().find("Press Any Key"), std::string::npos) << "no title first";
   EXPECT_NE(shown.Shown().find("║ This league is being updated by "), std::string::npos)
       << shown.Shown();
   EXPECT_NE(shown.Shown().find("another Tabulon (process " + std::to_string(::getpid()) + ")."),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "platform/keys.hpp"
+#include "screenkit/text.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
@@ -193,6 +196,45 @@ TEST_F(RunTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
   EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
 }
 
+// The window names the game as the user knows it, and standard error where it was looked for.
+TEST_F(RunTest, AMissingGameIsNamedWithWhereItWasLookedFor) {
+  const struct {
+    const char* what;
+    std::int16_t game_disk;
+    std::string shown;
+    std::string line;
+  } cases[] = {
+      {"in the league directory", 0, "./bnb", "tabulon: error 53 (FILE NOT FOUND): {here}/bnb"},
+      {"on the PATH", 1, "bnb",
+       "tabulon: error 53 (FILE NOT FOUND): bnb, looked for in the PATH ({here}/disk:/nowhere)"},
+  };
+  testing::ForEachCase(cases, [&](const auto& c) {
+    const ScratchWorkDir league;
+    const std::string here = std::filesystem::current_path().string();
+    std::string line = c.line;
+    line.replace(line.find("{here}"), 6, here);
+    HeadlessTerminal keys;
+    Console screen{keys};
+    ProgramContext run{screen};
+    WriteLeague();
+    std::vector<std::uint8_t> config(31, 0);
+    config[0] = static_cast<std::uint8_t>(c.game_disk);
+    WriteFile("config.dta", config);
+    const testing::EnvironmentVariable path("PATH", here + "/disk:/nowhere");
+    keys.AddKey(kAnyKey);
+    for (char ch : std::string("week.cap")) keys.AddKey(ch);
+    keys.AddKeys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEsc});
+    keys.AddKey(key::kEnter);  // YES to the game; no key for the error window
+    const RunOutcome outcome = RunTabulon(run);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message, line);
+    EXPECT_EQ(outcome.applied, "tabulon: week 1 applied; every starter updated")
+        << "said first: the update stands";
+    const std::string shown = DumpText(screen.Screen(), screen.DisplayedPage());
+    EXPECT_NE(shown.find("│ " + Centered(c.shown, 40) + " │"), std::string::npos) << shown;
+  });
+}
+
 TEST_F(RunTest, YesHandsOverToTheGameInTheLeagueDirectory) {
   WriteLeague();
   WriteScript("bnb");
@@ -267,6 +309,43 @@ TEST_F(RunTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
             "tabulon: can't find the download file: looked for week9.cap in " + here + "/captures");
 }
 
+// An end with a status other than 0 always leaves a line saying why, also where the screen said
+// nothing: Ctrl+C and the ending signals.
+TEST_F(RunTest, EveryEndWithAStatusOtherThanZeroSaysWhy) {
+  const struct {
+    const char* what;
+    int signal;  // 0: Ctrl+C typed
+    int status;
+    std::string line;
+  } cases[] = {
+      {"Ctrl+C", 0, 130, "tabulon: ended by Ctrl+C"},
+      {"SIGTERM", SIGTERM, 143, "tabulon: ended by SIGTERM"},
+      {"SIGHUP", SIGHUP, 129, "tabulon: ended by SIGHUP (the terminal was closed)"},
+  };
+  testing::ForEachCase(cases, [](const auto& c) {
+    const ScratchWorkDir league;
+    HeadlessTerminal keys;
+    Console screen{keys};
+    ProgramContext run{screen};
+    if (c.signal == 0) {
+      keys.AddKey(key::kCtrlC);
+    } else {
+      keys.AddSignal(c.signal);
+    }
+    const RunOutcome outcome = RunTabulon(run);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.message, c.line);
+  });
+}
+
+TEST_F(RunTest, AnUndoWithNothingToUndoSaysSo) {
+  WriteLeague();
+  terminal.AddKey(kAnyKey);  // "There is no update to undo."
+  const RunOutcome outcome = RunUndo(context);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.message, "tabulon: nothing was undone; the league was left as it is");
+}
+
 TEST_F(RunTest, AnOwnersFileOpenFromTheStartHasNoTeamFiles) {
   WriteOwners({});
   const RunOutcome outcome = Run({kAnyKey, kAnyKey});
@@ -319,6 +398,19 @@ TEST_F(RunTest, AfterThePictureTheTextScreenIsBlackAndEmpty) {
   EXPECT_EQ(Shown().find("█"), std::string::npos) << Shown();  // the picture is gone
   EXPECT_TRUE(
       ScreenBackground(console.Screen(), console.DisplayedPage(), MessageBackground('0'), '0'));
+}
+
+// Without a UTF-8 character set the picture's half blocks would all be '#': the notice stands in.
+TEST_F(RunTest, WithoutUnicodeThePictureGivesWayToTheNotice) {
+  WriteLeague();
+  std::vector<std::uint8_t> image = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
+  image.resize(7 + 16384, 0x55);
+  WriteFile("title.scn", image);
+  terminal.WithoutUnicode();
+  EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the title's key wait
+  const std::string shown = Shown();
+  EXPECT_NE(shown.find("│           Tabulon release 1.0            │"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("AUTOMATIC UPDATE"), std::string::npos) << shown;
 }
 
 TEST_F(RunTest, ThePictureTitleShowsTheNameBoxOverThePicture) {

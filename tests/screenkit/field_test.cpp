@@ -144,6 +144,65 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
   });
 }
 
+// A field of 5 cells holding up to 12 characters: the cells show the part of the text around the
+// cursor, and `col` is where the cursor stands among them.
+TEST_F(EditFieldTest, AFieldWithRoomBeyondItsCellsScrollsSideways) {
+  using namespace key;
+  constexpr int kWidth = 5;
+  constexpr int kCapacity = 12;
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<int> keys;
+    std::string shown;
+    int col;
+    int tunes;
+    int leave;
+    std::string returned;
+  };
+  const std::string eight = "abcdefgh";
+  const std::vector<int> thirteen = {'a', 'b', 'c', 'd', 'e', 'f', 'g',
+                                     'h', 'i', 'j', 'k', 'l', 'm'};
+  // clang-format off
+  const Case cases[] = {
+      {"a short text shows as in a field of its own width", "ab", {}, "ab░░░", 0, 0, kEnter, "ab"},
+      {"Right goes through the empty cells shown", "ab", {kRight, kRight, kRight, kRight, kRight},
+       "ab░░░", 4, 0, kEnter, "ab"},
+      {"typing past the last cell scrolls", "", {'a', 'b', 'c', 'd', 'e', 'f'}, "cdef░", 4, 0,
+       kEnter, "abcdef"},
+      {"End shows the end of the text", eight, {kEnd}, "efgh░", 4, 0, kEnter, eight},
+      {"Home shows its start again", eight, {kEnd, kHome}, "abcde", 0, 0, kEnter, eight},
+      {"Left past the first cell shown scrolls back", eight, {kEnd, kLeft, kLeft, kLeft, kLeft,
+       kLeft}, "defgh", 0, 0, kEnter, eight},
+      {"Right stops one past the last character", eight, {kEnd, kRight, kRight}, "efgh░", 4, 0,
+       kEnter, eight},
+      {"Ctrl+Right with no word ahead stops one past the text", "ab cd", {kCtrlRight,
+       kCtrlRight}, "b cd░", 4, 0, kEnter, "ab cd"},
+      {"the room is the limit", "", thirteen, "hijkl", 5, 1, kEnter, "abcdefghijkl"},
+      {"insert loses the character pushed past the room", "abcdefghijkl", {kInsert, 'X'},
+       "Xabcd", 1, 0, kEnter, "Xabcdefghijk"},
+      {"Ctrl+Y empties every cell", eight, {kEnd, kCtrlY}, "░░░░░", 0, 0, kEnter, ""},
+      {"Esc gives back the text as passed", eight, {kEnd, 'x'}, "fghx░", 4, 0, kEsc, eight},
+  };
+  // clang-format on
+  ForEachCase(cases, [&](const Case& c) {
+    {
+      ScriptedConsole run(c.keys);
+      std::string text = c.start;
+      EXPECT_THROW(EditField(run.console, text, kRow, kCol, kWidth, kCapacity), KeyScriptExhausted);
+      EXPECT_EQ(testing::CellsAt(run.console, kRow, kCol, kWidth), c.shown);
+      EXPECT_EQ(run.console.CursorCol() - kCol, c.col);
+      EXPECT_EQ(static_cast<int>(run.terminal.Tunes().size()), c.tunes);
+    }
+    {
+      ScriptedConsole run(c.keys);
+      run.terminal.AddKey(c.leave);
+      std::string text = c.start;
+      EXPECT_EQ(EditField(run.console, text, kRow, kCol, kWidth, kCapacity), c.returned);
+    }
+  });
+}
+
 TEST_F(EditFieldTest, OvertypeShowsABlockCursorAndInsertAnUnderline) {
   struct Case {
     std::vector<int> keys;

@@ -44,11 +44,14 @@ class HeadlessTerminal : public Terminal {
   const std::vector<Note>& Tones() const { return tones_; }
   const std::vector<std::vector<Note>>& Tunes() const { return tunes_; }
   int Shows() const { return shows_; }
+  // A terminal without a UTF-8 character set, as under LANG=C.
+  void WithoutUnicode() { unicode_ = false; }
 
   void Show(const TextScreen&) override { ++shows_; }
   int PollKey() override;
   int WaitKey() override;
   int TakeInterrupt() override;
+  bool ShowsUnicode() const override { return unicode_; }
   void Beep() override { ++beeps_; }
   void Tone(double frequency_hz, double length_ms) override {
     tones_.push_back(Note{frequency_hz, length_ms, 0});
@@ -68,6 +71,7 @@ class HeadlessTerminal : public Terminal {
   int key_waits_ = 0;
   int beeps_ = 0;
   int shows_ = 0;
+  bool unicode_ = true;
   std::vector<Note> tones_;
   std::vector<std::vector<Note>> tunes_;
 };

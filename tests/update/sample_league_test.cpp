@@ -44,10 +44,13 @@ TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
             "           This may be due to spelling errors or the fact that they           \r\n"
             "              did not have any stats listed in the download file              \r\n"
             "   \r\n"
-            "JR.,LONNIE    RUNNING BACK   Green Machine\r\n"
-            "III,ZEKE    DEFENSIVE LINE   Bay City 49 ers\r\n"
-            "MCFARQUHAR,DELBERT    DEFENSIVE BACK   Hog Heaven\r\n"
-            "GREYTHORN,NOLAN    DEFENSIVE BACK   Blitz Brothers\r\n");
+            "Week 5 update, 2026-10-04: 4 starters not updated\r\n"
+            "\r\n"
+            "PLAYER               SLOT             TEAM\r\n"
+            "JR.,LONNIE           RUNNING BACK     Green Machine\r\n"
+            "III,ZEKE             DEFENSIVE LINE   Bay City 49 ers\r\n"
+            "MCFARQUHAR,DELBERT   DEFENSIVE BACK   Hog Heaven\r\n"
+            "GREYTHORN,NOLAN      DEFENSIVE BACK   Blitz Brothers\r\n");
   EXPECT_EQ(h.state.index.size(), 90u);
 
   const std::filesystem::path shipped = TABULON_SAMPLE_DIR;

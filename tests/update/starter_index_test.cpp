@@ -112,6 +112,26 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {
       [&] { return FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.index); }) == 70; }));
 }
 
+// A reader of the league that never writes it reads a league it may not write.
+TEST(BuildStarterIndex, ReadOnlyAccessIndexesALeagueThatCannotBeWritten) {
+  UpdateHarness h;
+  WriteOwners({"Alpha", "Beta"});
+  WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
+  WriteTeamFile("BETA.DTA", Roster({Player("Al Catcher", 5, 15)}));
+  for (const char* name : {"ALPHA.DTA", "BETA.DTA"}) {
+    std::filesystem::permissions(
+        name, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(h.dir.Path(), fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec);  // others may not write in it
+  h.LoadOwners();
+  EXPECT_TRUE(AsUnprivilegedUser([&] {
+    BuildStarterIndex(h.ctx, h.state.index, IndexAccess::kReadOnly);
+    return h.state.index.size() == 2 && h.state.index[1].PlayerName.starts_with("CATCHER,AL");
+  }));
+}
+
 // Two owners whose names give one file name: the file is one team's, read and written once.
 TEST(BuildStarterIndex, AFileTwoOwnersShareIsIndexedOnce) {
   UpdateHarness h;

@@ -16,9 +16,10 @@ UpdateHarness::UpdateHarness()
           [this] { return std::make_unique<FakePrinter>(printed); },
           // The marker walks through its five cells in turn, so screens are the same every run.
           [this] { return progress_calls++ % 5 + 1; }, journal,
-          [this](int number) { failures_shown.push_back(number); },
+          [this](const TrappedFailure& failure) { failures_shown.push_back(failure.Number()); },
           [this](const std::string& line) { note = line; }} {
   WindowDefaults(styles);
+  ctx.today = [] { return std::string("2026-10-04"); };
 }
 
 }  // namespace tabulon::testing

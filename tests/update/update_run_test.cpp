@@ -16,6 +16,7 @@
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
 #include "tests/update/update_fixture.hpp"
+#include "update/end_note.hpp"
 #include "update/problem_report.hpp"
 
 namespace tabulon::testing {
@@ -118,20 +119,26 @@ const TextScreen& ScreenWhenKeysRunOut(UpdateHarness& h,
   return h.console.Screen();
 }
 
-std::string ReportText(const std::vector<std::string>& players) {
+// problem.prn as written on the fixture's day: the six heading lines, then `after_heading`.
+std::string ReportText(const std::vector<std::string>& after_heading) {
   std::string text =
       std::string(31, ' ') + "PROBLEM PLAYERS" + std::string(32, ' ') + "\r\n" + " \r\n" +
       "             The following starter's stat files were not updated              \r\n"
       "           This may be due to spelling errors or the fact that they           \r\n"
       "              did not have any stats listed in the download file              \r\n"
       "   \r\n";
-  for (const std::string& player : players) text += player + "\r\n";
+  for (const std::string& line : after_heading) text += line + "\r\n";
   return text;
 }
 
+// The week, the day and the two starters of the fixture league left without an update, in
+// columns: Lou Lost's slot 0 has no name.
 const std::vector<std::string> kProblemPlayers = {
+    "Week 5 update, 2026-10-04: 2 starters not updated",
+    "",
+    "PLAYER     SLOT           TEAM",
     "JR.,RAY    RUNNING BACK   Green Machine",
-    "LOST,LOU       Green Machine",
+    "LOST,LOU                  Green Machine",
 };
 
 // Screen rows given one by one, for the colour layers.
@@ -279,6 +286,26 @@ TEST(StatisticalUpdate, ARejectedFileNameIsOfferedAgain) {
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
+// A download file named on the command line (as a shell's completion typed it) fills the prompt,
+// where Enter takes it.
+TEST(StatisticalUpdate, TheFilePromptStartsWithTheFileNamedOnTheCommandLine) {
+  UpdateHarness h;
+  WriteLeague();
+  h.ctx.download_name = "week1.cap";
+  const TextScreen& screen = ScreenWhenKeysRunOut(h, {});
+  EXPECT_NE(DumpText(screen, screen.DisplayedPage()).find("║    week1.cap░░░"), std::string::npos)
+      << DumpText(screen, screen.DisplayedPage());
+
+  UpdateHarness run;
+  WriteLeague();
+  run.ctx.download_name = "week1.cap";
+  RunKeys keys;
+  keys.file.clear();
+  RunUpdate(run, keys);
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+  EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
+}
+
 TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
   UpdateHarness h;
   WriteLeague();
@@ -314,6 +341,28 @@ TEST(StatisticalUpdate, TheDownloadFileIsFoundWhateverItsLetterCaseAndFromTheHom
   }
 }
 
+// A download file that fails once found (here removed while the week is asked) is named in the
+// error window as the user typed it; standard error gets the file that was opened.
+TEST(StatisticalUpdate, AFailingDownloadFileIsNamedAsTyped) {
+  UpdateHarness h;
+  WriteLeague();
+  const std::filesystem::path home = h.dir.Path() / "home";
+  std::filesystem::create_directories(home / "captures");
+  std::filesystem::rename("week1.cap", home / "captures" / "week1.cap");
+  const EnvironmentVariable home_variable("HOME", home.string());
+  h.Keys({Typed("~/captures/Week1.Cap"), kEnter});
+  h.terminal.AddEvent([&] { std::filesystem::remove(home / "captures" / "week1.cap"); });
+  h.Keys({kEnter, kEnter});
+  try {
+    Start(h);
+    ADD_FAILURE() << "the update went on";
+  } catch (const TrappedFailure& failure) {
+    EXPECT_EQ(failure.Number(), kFileNotFound);
+    EXPECT_EQ(failure.Name(), "~/captures/Week1.Cap");
+    EXPECT_EQ(failure.File(), (home / "captures" / "week1.cap").string());
+  }
+}
+
 TEST(StatisticalUpdate, TheReportIsWrittenUnderItsOwnName) {
   UpdateHarness h;
   WriteLeague();
@@ -332,7 +381,8 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
   } cases[] = {
       {"the stored week plus one", 4, {key::kEnter, key::kEnter}, 5},
       {"a stored week that is no number offers 1", std::nanf(""), {key::kEnter, key::kEnter}, 1},
-      {"an entry without a number stores 0", 4, {key::kCtrlY, 'x', key::kEnter, key::kEnter}, 0},
+      {"the last week of the season", 4, {'2', '2', key::kEnter, key::kEnter}, 22},
+      {"the first", 4, {'0', '1', key::kEnter, key::kEnter}, 1},
       // NO keeps the entry in the field; the question then starts on NO.
       {"NO asks again, starting on NO",
        4,
@@ -346,6 +396,37 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
     keys.week = c.keys;
     RunUpdate(h, keys);
     EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(c.expected, 1));
+    EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+  });
+}
+
+// Anything but a whole number of the season's weeks sounds the error tune and goes back to the
+// field before the question is asked: the week then stored is the one typed after it.
+TEST(StatisticalUpdate, AWeekOutsideTheSeasonIsEditedAgainBeforeTheQuestion) {
+  const struct {
+    const char* what;
+    std::vector<int> typed;
+  } cases[] = {
+      {"letters", {'x', 'a'}},
+      {"a digit and a letter", {'5', 'x'}},
+      {"past the season", {'9', '9'}},
+      {"just past it", {'2', '3'}},
+      {"week 0", {'0'}},
+      {"a negative week", {'-', '1'}},
+      {"half a week", {'.', '5'}},
+      {"nothing", {}},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    UpdateHarness h;
+    WriteLeague();
+    RunKeys keys;
+    keys.week = {key::kCtrlY};
+    keys.week.insert(keys.week.end(), c.typed.begin(), c.typed.end());
+    // Enter leaves the field; Ctrl+Y, 7 and Enter edit it again, and the last Enter is YES.
+    keys.week.insert(keys.week.end(), {key::kEnter, key::kCtrlY, '7', key::kEnter, key::kEnter});
+    RunUpdate(h, keys);
+    EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(7, 1));
+    EXPECT_EQ(h.terminal.Tunes().size(), 1u) << "the error tune, once";
     EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   });
 }
@@ -435,6 +516,18 @@ TEST(StatisticalUpdate, ThePauseQuestionCanBeAnsweredNoAnyNumberOfTimes) {
   EXPECT_EQ(h.state.PauseMode, kPauseEachTeam);
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   EXPECT_FALSE(std::filesystem::exists("problem.prn"));
+}
+
+// Esc does not leave the pause menu, for a pause mode must be chosen: the menu starts again
+// with its bar on NO PAUSES, as the manual says.
+TEST(StatisticalUpdate, EscStartsThePauseMenuAgainFromItsFirstItem) {
+  UpdateHarness h;
+  WriteLeague();
+  RunKeys keys;
+  keys.pause = {key::kDown, key::kDown, key::kEsc, key::kEnter, key::kEnter};
+  RunUpdate(h, keys);
+  EXPECT_EQ(h.state.PauseMode, kNoPauses);
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
 TEST(StatisticalUpdate, PauseModesWaitAsChosen) {
@@ -547,6 +640,74 @@ TEST(ProblemPlayersReport, APrinterFailureShowsItsErrorAndOffersTheChoiceAgain) 
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
+// problem.prn that cannot be written after a completed update is answered as a printer that
+// fails: its error window, then the choice again. The update stands, and says so at the end.
+TEST(ProblemPlayersReport, AReportThatCannotBeSavedShowsItsErrorAndOffersTheChoiceAgain) {
+  UpdateHarness h;
+  WriteLeague();
+  std::filesystem::create_directory("problem.prn");
+  // PRINT TO DISK fails (a folder of that name); again; then Esc for no report.
+  RunUpdate(h, ReportKeys({key::kDown, key::kEnter, key::kDown, key::kEnter, key::kEsc}));
+  EXPECT_EQ(h.failures_shown, (std::vector<int>{kPathFileAccessError, kPathFileAccessError}));
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "the update stands";
+  EXPECT_EQ(h.journal.StandingUpdates().size(), 1u);
+  EXPECT_TRUE(h.state.result.applied);
+  EXPECT_EQ(h.state.result.listed_in, "");
+  EXPECT_EQ(h.state.result.report_failure, "error 75 (PATH/FILE ACCESS ERROR): problem.prn");
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
+}
+
+TEST(ProblemPlayersReport, TheResultSaysHowManyStartersWereNotUpdatedAndWhereTheyAreListed) {
+  const struct {
+    const char* what;
+    std::vector<int> report;
+    std::string listed_in;
+  } cases[] = {
+      {"to disk", {key::kDown, key::kEnter, key::kEnter}, "problem.prn"},
+      {"to the printer", {key::kEnter}, "the printed report"},
+      {"nowhere", {key::kEsc}, ""},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    UpdateHarness h;
+    WriteLeague();
+    RunUpdate(h, ReportKeys(c.report));
+    EXPECT_TRUE(h.state.result.applied);
+    EXPECT_EQ(h.state.result.week, 5);
+    EXPECT_EQ(h.state.result.starters_not_updated, 2);
+    EXPECT_EQ(h.state.result.listed_in, c.listed_in);
+    EXPECT_EQ(h.state.result.report_failure, "");
+  });
+}
+
+TEST(ProblemPlayersReport, TheLineLeftAtTheEndSaysWhatTheUpdateDid) {
+  const struct {
+    const char* what;
+    UpdateResult result;
+    std::string line;
+  } cases[] = {
+      {"every starter updated",
+       {true, 5, 0, "problem.prn", ""},
+       "tabulon: week 5 applied; every starter updated"},
+      {"one starter, in problem.prn",
+       {true, 12, 1, "problem.prn", ""},
+       "tabulon: week 12 applied; 1 starter not updated, listed in problem.prn"},
+      {"printed",
+       {true, 5, 4, "the printed report", ""},
+       "tabulon: week 5 applied; 4 starters not updated, listed in the printed report"},
+      {"no report chosen",
+       {true, 5, 4, "", ""},
+       "tabulon: week 5 applied; 4 starters not updated (no report written)"},
+      {"the report failed",
+       {true, 5, 4, "", "error 61 (DISK FULL): problem.prn"},
+       "tabulon: week 5 applied; 4 starters not updated; the report was not written: error 61 "
+       "(DISK FULL): problem.prn"},
+      {"the report failed, then went to the printer",
+       {true, 5, 4, "the printed report", "error 61 (DISK FULL): problem.prn"},
+       "tabulon: week 5 applied; 4 starters not updated, listed in the printed report"},
+  };
+  ForEachCase(cases, [](const auto& c) { EXPECT_EQ(AppliedNote(c.result), c.line); });
+}
+
 TEST(ProblemPlayersReport, ListsStartersNotUpdatedInIndexOrder) {
   Owners owners;
   owners.teams = {"Green Machine", "Bay City 49 ers"};
@@ -566,14 +727,23 @@ TEST(ProblemPlayersReport, ListsStartersNotUpdatedInIndexOrder) {
       entry("", 1, 4, 0, 14),           // an empty name is still a starter
       entry("TWIN,TIM", 2, 1, 0, 7),
   };
-  const std::vector<std::string> lines = ProblemReportLines(index, owners);
-  ASSERT_EQ(lines.size(), 9u);
+  const ReportDay day{5, "2026-10-04"};
+  const std::vector<std::string> lines = ProblemReportLines(index, owners, day);
+  ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[0], std::string(31, ' ') + "PROBLEM PLAYERS" + std::string(32, ' '));
-  EXPECT_EQ(lines[6], "RUNNER,RAY    RUNNING BACK   Green Machine");
-  EXPECT_EQ(lines[7], "    DEFENSIVE BACK   Green Machine");
-  EXPECT_EQ(lines[8], "TWIN,TIM    WIDE RECEIVER   Bay City 49 ers");
-  EXPECT_EQ(ProblemReportLines({index[0], index[2]}, owners).size(), 6u)
-      << "with nobody to list, the report is its six heading lines";
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+            (std::vector<std::string>{
+                "Week 5 update, 2026-10-04: 3 starters not updated",
+                "",
+                "PLAYER       SLOT             TEAM",
+                "RUNNER,RAY   RUNNING BACK     Green Machine",
+                "             DEFENSIVE BACK   Green Machine",
+                "TWIN,TIM     WIDE RECEIVER    Bay City 49 ers",
+            }));
+  std::vector<std::string> nobody(lines.begin(), lines.begin() + 6);
+  nobody.emplace_back("Week 1 update, 2026-09-06: every starter updated");
+  EXPECT_EQ(ProblemReportLines({index[0], index[2]}, owners, {1, "2026-09-06"}), nobody)
+      << "with nobody to list, the heading lines and the week's line";
 }
 
 }  // namespace

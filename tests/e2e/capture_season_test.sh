@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# A short season through the real binaries, as a commissioner runs it: tabulon-capture, then
+# tabulon in tmux, week after week; a player known by a nickname confirmed once, a player traded
+# in week 3, and a stat correction of week 3 applied in place of its update. After every update
+# each rostered player's season and weekly figures must be the sums of his own rows of the
+# statistics file, computed here with awk:
+# capture_season_test.sh TABULON TABULON_CAPTURE WRITE_TEST_LEAGUE LEAGUE_FIGURES DATA_DIR
+source "$(dirname "$0")/lib.sh"
+
+tabulon=$1
+capture=$2
+write_league=$3
+figures=$4
+data=$5
+league="$E2E_SCRATCH/league"
+stats="$data/short_season_2026.csv"
+corrected="$data/short_season_2026_corrected.csv"
+"$write_league" "$league" short-season
+
+# Who each rostered player is in the file: what the figures are checked against. Kyle Brown of
+# Arizona (A-01) and the other Michael Carter are namesakes nobody else may take figures from.
+players="T-01=Corwin Ashdown;T-02=Dorian Quarrelby Jr.;T-03=Hollywood Brown;T-04=Rex Tollemache"
+players+=";T-05=Ezra Nettleship;T-06=Michael Carter;T-07=Silas Brandywine"
+players+=";T-08=Wilbur Q Fenstanton;T-09=Kyle Brown;T-10=Tobias Wrenfield"
+players+=";T-11=Michael Carter II;T-12=Jose Ibanez"
+bench="Silas Brandywine"  # a bench player's weekly figures are stored as 0
+
+# expected WEEK CSV: each player's season sums through WEEK and his figures of WEEK, in the
+# order league_figures prints them.
+expected() {
+  awk -F, -v week="$1" -v players="$players" -v bench="$bench" '
+    BEGIN {
+      n = split("attempts completions passing_yards passing_tds passing_interceptions carries " \
+                "rushing_yards rushing_tds receptions receiving_yards receiving_tds " \
+                "def_interceptions def_tds def_sacks", stat, " ")
+    }
+    NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
+    $col["week"] <= week {
+      for (k = 1; k <= n; k++) {
+        season[$1, k] += $col[stat[k]]
+        if ($col["week"] == week) weekly[$1, k] += $col[stat[k]]
+      }
+    }
+    END {
+      m = split(players, pairs, ";")
+      for (p = 1; p <= m; p++) {
+        split(pairs[p], pair, "=")
+        s = ""; w = ""
+        for (k = 1; k <= n; k++) {
+          s = s (k > 1 ? " " : "") sprintf("%g", season[pair[1], k] + 0)
+          w = w (k > 1 ? " " : "") sprintf("%g", pair[2] == bench ? 0 : weekly[pair[1], k] + 0)
+        }
+        print pair[2] "|" s "|" w
+      }
+    }' "$2" | sort
+}
+
+check_figures() {
+  local week=$1 csv=$2
+  diff <(expected "$week" "$csv") <("$figures" "$league" | sort) >"$E2E_SCRATCH/figures.diff" ||
+    e2e_fail "after week $week the league holds other figures (expected | held):
+$(cat "$E2E_SCRATCH/figures.diff")"
+  # Tabulon's problem players report lists no starter (after its nine lines of heading).
+  [ "$(tail -n +10 "$league/problem.prn" | tr -d '\r' | grep -c .)" = 0 ] ||
+    e2e_fail "week $week left problem players: $(tail -n +10 "$league/problem.prn")"
+}
+
+# capture STATUS WEEK CSV [OPTION...]: runs tabulon-capture in the league's directory.
+capture() {
+  local want=$1 week=$2 csv=$3 status=0
+  shift 3
+  (cd "$league" && "$capture" --week "$week" "$csv" -o "WEEK$week.CAP" "$@") \
+    2>"$E2E_SCRATCH/report" || status=$?
+  [ "$status" = "$want" ] ||
+    { cat "$E2E_SCRATCH/report" >&2; e2e_fail "capture of week $week: status $status, not $want"; }
+}
+
+report_has() {
+  grep -qF -- "$1" "$E2E_SCRATCH/report" || { cat "$E2E_SCRATCH/report" >&2; e2e_fail "no '$1'"; }
+}
+
+# update FILE WEEK [again]: Tabulon's update with FILE for WEEK, as a person answers it; "again"
+# when WEEK was the last week applied, which Tabulon then replaces.
+update() {
+  local file=$1 week=$2 again=${3:-}
+  e2e_start "$league" "$tabulon"
+  e2e_wait_for "Press Any Key"  # the title notice: the league has no title picture
+  e2e_keys x
+  e2e_wait_for "USA TODAY SPORTS CENTER download file"
+  e2e_type "$file"
+  e2e_keys Enter
+  e2e_wait_for "Input the week of play"
+  if [ -n "$again" ]; then
+    e2e_keys BSpace BSpace
+    e2e_type "$week"
+  fi
+  e2e_keys Enter
+  e2e_wait_for "Week $week"
+  e2e_keys Enter
+  if [ -n "$again" ]; then
+    e2e_wait_for "Week $week was already applied"
+    e2e_keys Left Enter
+  fi
+  e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
+  e2e_keys Enter
+  e2e_wait_for "NO PAUSES?"
+  e2e_keys Enter
+  e2e_wait_for "PRINT TO DISK" 20
+  e2e_keys Down Enter
+  e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
+  e2e_keys x
+  e2e_wait_for "Run Benchboss?"
+  e2e_keys Right Enter
+  local status
+  status=$(e2e_wait_exit)
+  [ "$status" = 0 ] || e2e_fail "tabulon's update of week $week ended with status $status"
+  e2e_stop
+}
+
+# Week 1: the nickname is not found; the report says how to confirm him, once.
+capture 1 1 "$stats"
+report_has "Week 1 of season 2026: 10 of 11 starters found."
+report_has '--confirm "BROWN,HOLLYWOOD=T-03"  Marquise Brown (ARI, WR, T-03)'
+capture 0 1 "$stats" --confirm "BROWN,HOLLYWOOD=T-03"
+grep -qx "Hollywood Brown,PHOENIX CARDINALS,T-03,Marquise Brown,confirmed" \
+  "$league/tabulon-players.csv" || e2e_fail "the register: $(cat "$league/tabulon-players.csv")"
+update WEEK1.CAP 1
+check_figures 1 "$stats"
+
+# Weeks 2 and 3: the register finds him; Rex Tollemache plays for the Giants from week 3.
+capture 0 2 "$stats"
+update WEEK2.CAP 2
+check_figures 2 "$stats"
+capture 0 3 "$stats"
+update WEEK3.CAP 3
+check_figures 3 "$stats"
+
+# A correction of week 3: told as such, and applied in place of week 3's update.
+capture 1 3 "$corrected"
+report_has "Warning: week 3 is the week the league holds: Tabulon will apply it in place of that week's update (a correction)."
+report_has "      passing yards 781 to 776"
+report_has "      sacks 3 to 2.5"
+update WEEK3.CAP 3 again
+check_figures 3 "$corrected"
+echo "PASS"
