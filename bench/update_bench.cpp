@@ -9,6 +9,7 @@
 // Peak memory: run one case alone under /usr/bin/time -v, or read the peak_rss_kib counter
 // (the process's peak so far, taken after the case).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -175,8 +176,11 @@ void BM_WorstCaseWithJournal(benchmark::State& state) {
     fs::remove_all(kJournalDirectory);
     Run run;
     state.ResumeTiming();
-    run.journal.Begin(EntryKind::kUpdate, 1, DownloadFile{"worst.cap", DigestOfFile("worst.cap")},
-                      "", LeagueFilesToJournal(run.owners));
+    const UniqueFd download(OpenRegularFile("worst.cap", O_RDONLY));
+    run.journal.Begin(
+        EntryPlan{EntryKind::kUpdate, 1, DownloadFile{"worst.cap", DigestOfFile("worst.cap")}, "",
+                  LeagueFilesToJournal(run.owners)},
+        download.Get());
     state.PauseTiming();
     BuildStarterIndex(run.ctx, run.state.index);
     state.ResumeTiming();
@@ -208,8 +212,10 @@ BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Returns the bytes the update's backup takes on the disk.
 std::uintmax_t JournalOneUpdate(const std::string& download) {
   LeagueJournal journal;
-  journal.Begin(EntryKind::kUpdate, 5, DownloadFile{download, DigestOfFile(download)}, "",
-                LeagueFilesToJournal(ReadOwners()));
+  const UniqueFd file(OpenRegularFile(download, O_RDONLY));
+  journal.Begin(EntryPlan{EntryKind::kUpdate, 5, DownloadFile{download, DigestOfFile(download)}, "",
+                          LeagueFilesToJournal(ReadOwners())},
+                file.Get());
   journal.Complete();
   std::uintmax_t bytes = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kJournalDirectory)) {

@@ -1,5 +1,6 @@
-// Writing a whole file so that readers see either the old file or the new one, never a part:
-// the bytes go to a new file beside it, which then takes its name.
+// Writing a whole file so that readers see either the old file or the new one, never a part,
+// even after a power cut: the bytes go to a new file beside it, which then takes its name. A
+// device or a FIFO given as the output (/dev/null, /dev/stdout) is written where it stands.
 #pragma once
 
 #include <string>

@@ -1,9 +1,10 @@
 // Fuzz target: a league journal damaged in any way. The input is a manifest, then (after a NUL)
 // the bytes of one copy. Whatever they hold, the start of a run never restores a league file
-// from a copy that is not whole and exactly what its manifest recorded; and any manifest it
-// accepts reads back as it was written.
+// from a copy that is not whole and exactly what its manifest recorded, nor removes one its
+// manifest does not name as absent; and any manifest it accepts reads back as it was written.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   journal.RecoverUnfinished();
   const auto parsed = ParseManifest(manifest);
   for (const std::string& name : kLeague) {
+    if (!fs::exists(name)) {
+      // Removed: only as a file the entry brought back, by a whole manifest that says so.
+      const bool absent =
+          parsed && parsed->state == EntryState::kStarted &&
+          std::find(parsed->absent.begin(), parsed->absent.end(), name) != parsed->absent.end();
+      if (!absent) std::abort();
+      continue;
+    }
     const std::string now = Read(name);
     if (now == "the league's own configuration" || now == "the league's own team file") continue;
     // Changed: only from a copy whose manifest was whole and named this file with its hash.

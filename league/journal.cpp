@@ -1,77 +1,26 @@
-// The league journal: entries, their manifests, and putting the league back from them.
+// The league journal's operations: entries begun, completed and put back, recovery at the start
+// of a run, and what stands.
 #include "league/journal.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 #include <set>
 
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
+#include "platform/terminal_signals.hpp"
 
 namespace tabulon {
 namespace {
 
-constexpr std::string_view kManifestHeader = "tabulon league journal 1";
-constexpr std::string_view kManifestEnd = "end";
-constexpr char kManifestName[] = "manifest";
 constexpr char kLockName[] = "lock";
 // An entry being written: it becomes an entry by a rename once all of it is on the disk, so a
 // folder still under this name was never relied on.
 constexpr std::string_view kNewEntryPrefix = ".new-";
-// An entry whose manifest was found damaged, set aside so it is reported once.
+// Something found damaged and set aside by the commissioner's decision; never read again.
 constexpr std::string_view kSetAsideSuffix = ".damaged";
-
-constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
-    {EntryState::kStarted, "started"},        {EntryState::kComplete, "complete"},
-    {EntryState::kRolledBack, "rolled back"}, {EntryState::kReplaced, "replaced"},
-    {EntryState::kUndone, "undone"},          {EntryState::kDamaged, "damaged"},
-};
-
-constexpr std::pair<EntryKind, std::string_view> kKindNames[] = {
-    {EntryKind::kUpdate, "update"},
-    {EntryKind::kUndo, "undo"},
-};
-
-template <typename Enum, std::size_t N>
-std::string_view NameOf(const std::pair<Enum, std::string_view> (&names)[N], Enum value) {
-  for (const auto& [each, name] : names) {
-    if (each == value) return name;
-  }
-  return {};
-}
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> ValueOf(const std::pair<Enum, std::string_view> (&names)[N],
-                            std::string_view text) {
-  for (const auto& [each, name] : names) {
-    if (name == text) return each;
-  }
-  return std::nullopt;
-}
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-bool IsHexDigest(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
-
-// The longest name a file of the league directory can have.
-constexpr std::size_t kLongestFileName = 255;
-
-// A league file's name as the journal may use it: a plain name in the league directory.
-bool IsJournalledName(std::string_view name) {
-  return !IsUnsafeFileName(name) && name.size() <= kLongestFileName && name != "." &&
-         name != ".." && name != kManifestName;
-}
 
 // Nothing outside the league is ever written: a league file that is a link to a file elsewhere
 // is refused, as a write-protected one is, before the first byte is written.
@@ -90,78 +39,6 @@ std::string LocalTimeNow() {
   return text;
 }
 
-// A manifest line "key value" taken apart; the value is all that follows the first blank.
-struct ManifestLine {
-  std::string_view key;
-  std::string_view value;
-};
-
-ManifestLine SplitLine(std::string_view line) {
-  const std::size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) return {line, {}};
-  return {line.substr(0, blank), line.substr(blank + 1)};
-}
-
-std::optional<SavedFile> ParseSavedFile(std::string_view value) {
-  const ManifestLine size = SplitLine(value);
-  const ManifestLine digest = SplitLine(size.value);
-  const auto length = ParseNumber<std::uint64_t>(size.key);
-  if (!length || !IsHexDigest(digest.key) || !IsJournalledName(digest.value)) return std::nullopt;
-  return SavedFile{std::string(digest.value), FileDigest{*length, std::string(digest.key)}};
-}
-
-// Stores a value read from the manifest in its field; false when the text held none.
-template <typename T>
-bool Store(const std::optional<T>& value, T& field) {
-  if (value) field = *value;
-  return value.has_value();
-}
-
-// Adds a "file" line's saved file to `entry`; false when it is malformed or names a file again.
-bool TakeSavedFile(std::string_view text, JournalEntry& entry) {
-  const std::optional<SavedFile> file = ParseSavedFile(text);
-  const auto same_name = [&](const SavedFile& saved) { return saved.name == file->name; };
-  const bool fresh = file && std::none_of(entry.files.begin(), entry.files.end(), same_name);
-  if (fresh) entry.files.push_back(*file);
-  return fresh;
-}
-
-// Fills one field of `entry` from a manifest line; false for a line that is not one.
-bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::string>& seen) {
-  const std::string key(line.key);
-  if (key == "file") return TakeSavedFile(line.value, entry);
-  if (!seen.insert(key).second) return false;
-  if (key == "kind") return Store(ValueOf(kKindNames, line.value), entry.kind);
-  if (key == "state") return Store(ValueOf(kStateNames, line.value), entry.state);
-  if (key == "sequence") return Store(ParseNumber<long>(line.value), entry.sequence);
-  if (key == "week") return Store(ParseNumber<float>(line.value), entry.week);
-  if (key == "download-size") {
-    return Store(ParseNumber<std::uint64_t>(line.value), entry.download.digest.size);
-  }
-  if (key == "download-sha256") {
-    entry.download.digest.sha256 = line.value;
-    return IsHexDigest(line.value);
-  }
-  if (key == "time") entry.time = line.value;
-  if (key == "download") entry.download.name = line.value;
-  if (key == "target") entry.target = line.value;
-  return key == "time" || key == "download" || key == "target";
-}
-
-std::optional<JournalEntry> ReadEntry(const std::string& path, const std::string& id) {
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = ReadWholeFile(path + "/" + kManifestName);
-  } catch (const TrappedFailure& failure) {
-    if (failure.Number() == kFileNotFound) return std::nullopt;
-    throw;
-  }
-  std::optional<JournalEntry> entry =
-      ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (entry) entry->id = id;
-  return entry;
-}
-
 // A league file's bytes, or nothing when it is not there (an update cannot write it either).
 // Any other failure is one: a file that could not be saved must not be written.
 std::optional<std::vector<std::uint8_t>> ReadIfThere(const std::string& name) {
@@ -173,11 +50,15 @@ std::optional<std::vector<std::uint8_t>> ReadIfThere(const std::string& name) {
   }
 }
 
+// A failure to read a copy that says it is not there, or not a file: damage. A failing disk is
+// not, and is reported, so the entry can still be put back once the disk is well again.
 bool IsDamage(int error_number) {
   return error_number == kFileNotFound || error_number == kPathNotFound ||
          error_number == kPathFileAccessError || error_number == kBadFileName;
 }
 
+// The names of the journal's folder that are entries, or should be: all but the lock, hidden
+// names (entries being written, a manifest's temporary file) and what was set aside.
 bool IsEntryName(const std::string& name) {
   return !name.starts_with('.') && !name.ends_with(kSetAsideSuffix) && name != kLockName;
 }
@@ -192,117 +73,190 @@ const JournalEntry* Find(const std::vector<JournalEntry>& entries, const std::st
   return nullptr;
 }
 
-}  // namespace
-
-std::string WeekText(float week) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, week);
-  return std::string(text, result.ptr);
+bool IsFinished(EntryState state) {
+  return state == EntryState::kComplete || state == EntryState::kReplaced ||
+         state == EntryState::kUndone;
 }
 
-std::string ManifestText(const JournalEntry& entry) {
-  std::string text(kManifestHeader);
-  const auto line = [&text](std::string_view key, std::string_view value) {
-    text += '\n';
-    text += key;
-    text += ' ';
-    text += value;
-  };
-  line("kind", NameOf(kKindNames, entry.kind));
-  line("state", NameOf(kStateNames, entry.state));
-  line("sequence", std::to_string(entry.sequence));
-  line("week", WeekText(entry.week));
-  line("time", entry.time);
-  line("download", entry.download.name);
-  line("download-size", std::to_string(entry.download.digest.size));
-  line("download-sha256", entry.download.digest.sha256);
-  if (!entry.target.empty()) line("target", entry.target);
-  for (const SavedFile& file : entry.files) {
-    line("file", std::to_string(file.digest.size) + " " + file.digest.sha256 + " " + file.name);
+// The state of an entry of a group, from its own and its group entry's (see journal.hpp).
+EntryState StateInGroup(EntryState own, const JournalEntry* group) {
+  // Putting the group entry back put back all the group had written.
+  if (group != nullptr && group->state == EntryState::kRolledBack &&
+      (own == EntryState::kStarted || own == EntryState::kComplete ||
+       own == EntryState::kDamaged)) {
+    return EntryState::kRolledBack;
   }
-  text += '\n';
-  text += kManifestEnd;
-  text += '\n';
-  return text;
+  if (own != EntryState::kStarted && own != EntryState::kComplete) return own;
+  if (group == nullptr) return EntryState::kDamaged;  // its group entry is gone: cannot tell
+  if (IsFinished(group->state)) return EntryState::kComplete;
+  if (group->state == EntryState::kAccepted) return EntryState::kAccepted;
+  return EntryState::kStarted;
 }
 
-std::optional<JournalEntry> ParseManifest(std::string_view text) {
-  const std::string ending = "\n" + std::string(kManifestEnd) + "\n";
-  if (!text.starts_with(kManifestHeader) || !text.ends_with(ending)) return std::nullopt;
-  text.remove_prefix(kManifestHeader.size());
-  text.remove_suffix(ending.size());
-  JournalEntry entry;
-  std::set<std::string> seen;
-  while (!text.empty()) {
-    if (text.front() != '\n') return std::nullopt;
-    text.remove_prefix(1);
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    if (!TakeLine(SplitLine(text.substr(0, end)), entry, seen)) return std::nullopt;
-    text.remove_prefix(end);
+// The transitions of an entry's state; any other is a program error.
+bool MayMove(EntryState from, EntryState to) {
+  switch (from) {
+    case EntryState::kStarted:
+      return to == EntryState::kComplete || to == EntryState::kRolledBack ||
+             to == EntryState::kDamaged || to == EntryState::kAccepted;
+    case EntryState::kComplete: return to == EntryState::kReplaced || to == EntryState::kUndone;
+    case EntryState::kDamaged: return to == EntryState::kAccepted;
+    default: return false;
   }
-  for (const char* required : {"kind", "state", "sequence", "week", "time", "download",
-                               "download-size", "download-sha256"}) {
-    if (!seen.contains(required)) return std::nullopt;
+}
+
+// Reads the manifest of the entry folder `id`; nothing when it is damaged (missing, not a
+// regular file, not a whole manifest). A failure of the disk is an error.
+std::optional<JournalEntry> ReadEntry(const Folder& journal, const std::string& id) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = journal.Subfolder(id).ReadFile(kManifestName);
+  } catch (const TrappedFailure& failure) {
+    if (IsDamage(failure.Number())) return std::nullopt;
+    throw;
   }
+  std::optional<JournalEntry> entry =
+      ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (entry) entry->id = id;
   return entry;
 }
 
+// What the journal's folder holds, read once: the entries it can read, and the names that
+// should be entries and are not (damage).
+struct JournalContents {
+  std::vector<JournalEntry> entries;  // oldest first, each in its group's state
+  std::vector<std::string> damaged;
+};
+
+JournalContents ReadContents(const Folder& journal) {
+  JournalContents contents;
+  for (const std::string& name : journal.Names()) {
+    if (name.starts_with(kNewEntryPrefix)) {
+      // Cleared away when it is a folder; a link or a file put there is not ours.
+      if (journal.TypeOf(name) != NameType::kFolder) contents.damaged.push_back(name);
+      continue;
+    }
+    if (!IsEntryName(name)) continue;
+    std::optional<JournalEntry> entry;
+    if (journal.TypeOf(name) == NameType::kFolder) entry = ReadEntry(journal, name);
+    if (entry) {
+      contents.entries.push_back(std::move(*entry));
+    } else {
+      contents.damaged.push_back(name);
+    }
+  }
+  std::stable_sort(contents.entries.begin(), contents.entries.end(), BySequence);
+  const std::vector<JournalEntry> own = contents.entries;
+  for (JournalEntry& entry : contents.entries) {
+    if (!entry.group.empty()) entry.state = StateInGroup(entry.state, Find(own, entry.group));
+  }
+  return contents;
+}
+
+std::vector<std::string> NamesOf(const std::vector<SavedFile>& files) {
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const SavedFile& file : files) names.push_back(file.name);
+  return names;
+}
+
+}  // namespace
+
 bool LeagueJournal::Lock(long& holder) {
-  MakeDirectory(directory_);
-  lock_ = FileLock::TryTake(directory_ + "/" + kLockName, holder);
+  lock_ = MadeFolder().TryLock(kLockName, holder);
   return lock_.has_value();
 }
 
+Folder LeagueJournal::MadeFolder() const {
+  {
+    const Folder league = Folder::Open(".", Folder::Links::kFollowed);
+    if (league.MakeFolder(directory_)) league.Sync();  // rule 1
+  }  // closed first: a run short of descriptors needs one less
+  return ExistingFolder();
+}
+
+Folder LeagueJournal::ExistingFolder() const { return Folder::Open(directory_); }
+
+std::optional<Folder> LeagueJournal::FolderIfThere() const {
+  return Folder::OpenIfThere(directory_);
+}
+
 std::vector<Recovery> LeagueJournal::RecoverUnfinished() {
-  std::vector<Recovery> unreadable;
-  for (const std::string& name : DirectoryNames(directory_)) {
-    const std::string path = EntryPath(name);
-    if (name.starts_with(kNewEntryPrefix)) RemoveDirectoryQuietly(path);
-    if (!IsEntryName(name) || !IsDirectory(path) || ReadEntry(path, name)) continue;
-    RenamePath(path, path + std::string(kSetAsideSuffix));
-    JournalEntry entry;
-    entry.id = name;
-    unreadable.push_back(Recovery{Recovery::Outcome::kUnreadable, entry});
+  const std::optional<Folder> journal = FolderIfThere();
+  if (!journal) return {};
+  const EndSignalsHeld held;  // rule 6: once begun, the league is put back whole
+  for (const std::string& name : journal->Names()) {
+    if (name.starts_with(kNewEntryPrefix)) journal->RemoveFolderQuietly(name);
   }
-  std::vector<JournalEntry> entries = Entries();
+  const JournalContents contents = ReadContents(*journal);
   std::vector<Recovery> done;
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    if (entry->state != EntryState::kStarted) continue;
+  // Rule 7: latest first. With anything unreadable the league's state cannot be known, and
+  // nothing is written: the entry that cannot be read may be the one to put back last.
+  for (auto entry = contents.entries.rbegin(); entry != contents.entries.rend(); ++entry) {
+    if (entry->state == EntryState::kDamaged) {
+      done.push_back(Recovery{Recovery::Outcome::kBackupDamaged, *entry});
+    }
+    if (entry->state != EntryState::kStarted || !contents.damaged.empty()) continue;
     try {
       PutBack(*entry);
       Mark(*entry, EntryState::kRolledBack);
-      done.push_back(Recovery{Recovery::Outcome::kPutBack, *entry});
+      // A group is said once, by its first entry, for the run that began them all.
+      if (entry->group.empty()) done.push_back(Recovery{Recovery::Outcome::kPutBack, *entry});
     } catch (const DamagedJournal&) {
       Mark(*entry, EntryState::kDamaged);
       done.push_back(Recovery{Recovery::Outcome::kBackupDamaged, *entry});
     }
   }
-  done.insert(done.end(), unreadable.begin(), unreadable.end());
+  // An entry of a group whose backup is damaged is no matter once its group entry is put back:
+  // that put back all the group wrote.
+  std::set<std::string> put_back;
+  for (const Recovery& recovery : done) {
+    if (recovery.outcome == Recovery::Outcome::kPutBack) put_back.insert(recovery.entry.id);
+  }
+  std::erase_if(done, [&](const Recovery& recovery) {
+    return !recovery.entry.group.empty() && put_back.contains(recovery.entry.group);
+  });
+  for (const std::string& name : contents.damaged) {
+    JournalEntry entry;
+    entry.id = name;
+    done.push_back(Recovery{Recovery::Outcome::kUnreadable, entry});
+  }
   return done;
 }
 
-std::vector<JournalEntry> LeagueJournal::Entries() const {
-  std::vector<JournalEntry> entries;
-  for (const std::string& name : DirectoryNames(directory_)) {
-    if (!IsEntryName(name) || !IsDirectory(EntryPath(name))) continue;
-    if (std::optional<JournalEntry> entry = ReadEntry(EntryPath(name), name)) {
-      entries.push_back(std::move(*entry));
+void LeagueJournal::AcceptLeagueAsItStands() {
+  const std::optional<Folder> journal = FolderIfThere();
+  if (!journal) return;
+  const JournalContents contents = ReadContents(*journal);
+  // The names set aside need no sync of their own: one a power cut brings back is damage again,
+  // said and asked about at the next start, and the league is never written over it meanwhile.
+  for (const std::string& name : contents.damaged) {
+    std::string aside = name + std::string(kSetAsideSuffix);
+    for (int n = 2; journal->TypeOf(aside) != NameType::kNone; ++n) {
+      aside = name + "-" + std::to_string(n) + std::string(kSetAsideSuffix);
+    }
+    journal->Rename(name, aside);
+  }
+  for (const JournalEntry& entry : contents.entries) {
+    if (entry.state == EntryState::kDamaged || entry.state == EntryState::kStarted) {
+      Mark(entry, EntryState::kAccepted);
     }
   }
-  std::stable_sort(entries.begin(), entries.end(), BySequence);
-  return entries;
+}
+
+std::vector<JournalEntry> LeagueJournal::Entries() const {
+  const std::optional<Folder> journal = FolderIfThere();
+  if (!journal) return {};
+  return ReadContents(*journal).entries;
 }
 
 std::vector<JournalEntry> LeagueJournal::StandingUpdates() const {
   const std::vector<JournalEntry> entries = Entries();
   // An entry that finished has replaced or undone its target for good, whether or not the
-  // target's own manifest got to say so before a crash.
+  // target's own manifest got to say so before a crash (rule 11).
   std::set<std::string> superseded;
   for (const JournalEntry& entry : entries) {
-    const bool finished = entry.state == EntryState::kComplete ||
-                          entry.state == EntryState::kReplaced ||
-                          entry.state == EntryState::kUndone;
-    if (finished && !entry.target.empty()) superseded.insert(entry.target);
+    if (IsFinished(entry.state) && !entry.target.empty()) superseded.insert(entry.target);
   }
   std::vector<JournalEntry> standing;
   for (const JournalEntry& entry : entries) {
@@ -315,112 +269,212 @@ std::vector<JournalEntry> LeagueJournal::StandingUpdates() const {
 }
 
 bool LeagueJournal::HasUnfinished() const {
-  const std::vector<std::string> names = DirectoryNames(directory_);
-  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-    const std::string path = EntryPath(name);
-    if (!IsEntryName(name) || !IsDirectory(path)) return false;
-    const std::optional<JournalEntry> entry = ReadEntry(path, name);
-    return !entry || entry->state == EntryState::kStarted;
-  });
+  const std::optional<Folder> journal = FolderIfThere();
+  if (!journal) return false;
+  const JournalContents contents = ReadContents(*journal);
+  return !contents.damaged.empty() ||
+         std::any_of(contents.entries.begin(), contents.entries.end(), [](const auto& entry) {
+           return entry.state == EntryState::kStarted || entry.state == EntryState::kDamaged;
+         });
 }
 
-void LeagueJournal::Begin(EntryKind kind, float week, const DownloadFile& download,
-                          const std::string& target, const std::vector<std::string>& league_files) {
-  RefuseWritesOutOfLeague(league_files);
-  MakeDirectory(directory_);
+void LeagueJournal::Begin(const EntryPlan& plan, int download_fd) {
+  if (!open_.empty()) throw JournalMisuse("an entry is begun while another is open");
   JournalEntry entry;
-  entry.kind = kind;
-  entry.week = week;
-  entry.time = LocalTimeNow();
-  entry.download = download;
-  entry.target = target;
-  const std::vector<JournalEntry> entries = Entries();
-  entry.sequence = entries.empty() ? 1 : entries.back().sequence + 1;
-  entry.id = NewEntryId(kind, week, entry.time);
+  entry.kind = plan.kind;
+  entry.week = plan.week;
+  entry.download = plan.download;
+  entry.target = plan.target;
+  Open(std::move(entry), plan.files, download_fd);
+}
 
-  const std::string folder = directory_ + "/" + std::string(kNewEntryPrefix) + entry.id;
-  RemoveDirectoryQuietly(folder);
-  MakeDirectory(folder);
+void LeagueJournal::Join(const EntryPlan& plan, int download_fd) {
+  if (open_.empty()) throw JournalMisuse("an entry joins none");
+  open_.back().after = LeagueAsItIs(open_.back());
+  JournalEntry entry;
+  entry.kind = plan.kind;
+  entry.week = plan.week;
+  entry.download = plan.download;
+  entry.target = plan.target;
+  entry.group = open_.front().id;
+  Open(std::move(entry), plan.files, download_fd);
+}
+
+void LeagueJournal::Open(JournalEntry entry, const std::vector<std::string>& files,
+                         int download_fd) {
+  RefuseWritesOutOfLeague(files);
+  const Folder journal = MadeFolder();
+  const JournalContents contents = ReadContents(journal);
+  // Rule 9: never over what an earlier run left unfinished.
+  const bool unfinished =
+      !contents.damaged.empty() ||
+      std::any_of(contents.entries.begin(), contents.entries.end(), [&](const auto& each) {
+        return (each.state == EntryState::kStarted || each.state == EntryState::kDamaged) &&
+               Find(open_, each.id) == nullptr;
+      });
+  if (unfinished) throw JournalMisuse("an entry is begun over one left unfinished");
+  // Rule 8: above every entry there is, and every one this run has open.
+  long last = 0;
+  for (const JournalEntry& each : contents.entries) last = std::max(last, each.sequence);
+  for (const JournalEntry& each : open_) last = std::max(last, each.sequence);
+  entry.sequence = last + 1;
+  entry.time = LocalTimeNow();
+  entry.id = NewEntryId(journal, entry);
+
+  // Rule 2: the entry is made whole under a hidden name, then appears by a rename.
+  const std::string hidden = std::string(kNewEntryPrefix) + entry.id;
+  journal.RemoveFolderQuietly(hidden);
+  journal.MakeFolder(hidden);
   try {
-    // The copies and the manifest are made durable together, in one batch of syncs.
-    std::vector<NewFile> copies;
-    const std::string copies_folder = folder + "/";
-    for (const std::string& name : league_files) {
+    const Folder folder = journal.Subfolder(hidden);
+    NewFiles copies(folder);
+    for (const std::string& name : files) {
       const bool again = std::any_of(entry.files.begin(), entry.files.end(),
                                      [&](const SavedFile& file) { return file.name == name; });
       if (again || !IsJournalledName(name)) continue;
       std::optional<std::vector<std::uint8_t>> bytes = ReadIfThere(name);
-      if (!bytes) continue;
+      if (!bytes) {
+        // Put back as not there: a file an undo brings back goes again with the undo.
+        if (std::find(entry.absent.begin(), entry.absent.end(), name) == entry.absent.end()) {
+          entry.absent.push_back(name);
+        }
+        continue;
+      }
       entry.files.push_back(SavedFile{name, DigestOf(*bytes)});
-      copies.push_back(NewFile{copies_folder + name, std::move(*bytes)});
+      copies.Add(name, *bytes);
+    }
+    if (download_fd >= 0) {
+      entry.download.digest = copies.Copy(kKeptDownloadName, download_fd);
+      entry.download_kept = true;
     }
     const std::string manifest = ManifestText(entry);
-    copies.push_back(NewFile{folder + "/" + kManifestName,
-                             std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
-    CreateFilesSynced(copies);
-    SyncDirectory(folder);
-    RenamePath(folder, EntryPath(entry.id));
+    copies.Add(kManifestName,
+               std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
+    copies.SyncAll();
+    folder.Sync();
+    journal.Rename(hidden, entry.id);
   } catch (...) {
-    RemoveDirectoryQuietly(folder);
+    journal.RemoveFolderQuietly(hidden);
     throw;
   }
-  open_ = entry;  // from here on the entry exists and an interruption is put back
-  SyncDirectory(directory_);
+  open_.push_back(entry);  // from here on the entry exists and an interruption is put back
+  for (const std::string& name : files) journalled_.push_back(name);
+  journal.Sync();
+}
+
+UniqueFd LeagueJournal::OpenKeptDownload() const {
+  if (open_.empty()) throw JournalMisuse("no entry is open");
+  return ExistingFolder().Subfolder(open_.back().id).OpenFile(kKeptDownloadName);
+}
+
+UniqueFd LeagueJournal::OpenKeptDownload(const JournalEntry& entry) const {
+  if (!entry.download_kept) throw DamagedJournal(entry);
+  UniqueFd fd;
+  try {
+    fd = ExistingFolder().Subfolder(entry.id).OpenFile(kKeptDownloadName);
+  } catch (const TrappedFailure& failure) {
+    if (IsDamage(failure.Number())) throw DamagedJournal(entry);
+    throw;
+  }
+  const std::string path = directory_ + "/" + entry.id + "/" + kKeptDownloadName;
+  if (DigestOfRest(fd.Get(), path) != entry.download.digest) throw DamagedJournal(entry);
+  if (::lseek(fd.Get(), 0, SEEK_SET) != 0) ThrowForErrno(errno);
+  return fd;
 }
 
 std::vector<std::string> LeagueJournal::FilesBefore(const JournalEntry& entry) const {
-  std::vector<std::string> names;
-  for (const SavedFile& file : Base(entry).files) names.push_back(file.name);
-  return names;
+  return NamesOf(Base(entry).files);
 }
 
-void LeagueJournal::RestoreBefore(const JournalEntry& entry) { PutBack(Base(entry)); }
+void LeagueJournal::RestoreBefore(const JournalEntry& entry) {
+  const JournalEntry base = Base(entry);
+  for (const SavedFile& file : base.files) {  // rule 3
+    if (std::find(journalled_.begin(), journalled_.end(), file.name) == journalled_.end()) {
+      throw JournalMisuse(file.name + " is written back without an entry that saved it");
+    }
+  }
+  PutBack(base);
+}
+
+std::vector<std::string> LeagueJournal::ChangedSince(const JournalEntry& entry) const {
+  std::vector<std::string> changed;
+  for (const SavedFile& file : entry.after) {
+    std::optional<FileDigest> now;
+    try {
+      now = DigestOfFile(file.name);
+    } catch (const TrappedFailure& failure) {
+      if (failure.Number() != kFileNotFound) throw;
+    }
+    if (now != file.digest) changed.push_back(file.name);
+  }
+  return changed;
+}
 
 void LeagueJournal::Complete() {
-  if (!open_) return;
+  if (open_.empty()) return;
+  // Rule 4: every league file written is on the disk before the manifest that says so.
   std::vector<std::string> written;
-  for (const SavedFile& file : open_->files) written.push_back(file.name);
+  for (const std::string& name : journalled_) {
+    if (std::find(written.begin(), written.end(), name) == written.end() && FileExists(name)) {
+      written.push_back(name);
+    }
+  }
   SyncFiles(written);
-  const JournalEntry done = *open_;
-  Mark(done, EntryState::kComplete);
-  open_.reset();
-  if (done.target.empty()) return;
-  // Said for whoever reads the journal; the entry just completed already says it for good.
+  open_.back().after = LeagueAsItIs(open_.back());
+  Mark(open_.front(), EntryState::kComplete);  // the commit, for the whole group
+  const std::vector<JournalEntry> done = std::exchange(open_, {});
+  journalled_.clear();
+  // From here on the update stands; the rest is said for whoever reads the journal, and a
+  // failure to say it changes nothing the journal relies on.
   try {
+    for (std::size_t i = 1; i < done.size(); ++i) Mark(done[i], EntryState::kComplete);
+    const bool replaced_some = std::any_of(done.begin(), done.end(),
+                                           [](const auto& entry) { return !entry.target.empty(); });
+    if (!replaced_some) return;
     const std::vector<JournalEntry> entries = Entries();
-    if (const JournalEntry* target = Find(entries, done.target)) {
-      Mark(*target, done.kind == EntryKind::kUpdate ? EntryState::kReplaced : EntryState::kUndone);
+    for (const JournalEntry& entry : done) {
+      const JournalEntry* target = entry.target.empty() ? nullptr : Find(entries, entry.target);
+      if (target == nullptr || target->state != EntryState::kComplete) continue;
+      Mark(*target, entry.kind == EntryKind::kUpdate ? EntryState::kReplaced : EntryState::kUndone);
     }
   } catch (const TrappedFailure&) {
   }
 }
 
 void LeagueJournal::RollBackOpen() noexcept {
-  if (!open_) return;
-  const JournalEntry entry = std::move(*open_);
-  open_.reset();
-  try {
-    PutBack(entry);
-    Mark(entry, EntryState::kRolledBack);
-  } catch (...) {
-    // Left started: the next start puts it back, or says why it cannot.
+  const EndSignalsHeld held;  // rule 6
+  while (!open_.empty()) {
+    const JournalEntry entry = open_.back();
+    try {
+      PutBack(entry);
+      Mark(entry, EntryState::kRolledBack);
+    } catch (...) {
+      // Left started, with those before it: the next start puts them back, latest first, or
+      // says why it cannot.
+      break;
+    }
+    open_.pop_back();
   }
+  open_.clear();
+  journalled_.clear();
 }
 
-std::string LeagueJournal::NewEntryId(EntryKind kind, float week, const std::string& time) const {
+std::string LeagueJournal::NewEntryId(const Folder& journal, const JournalEntry& entry) const {
   std::string stamp;
-  for (const char c : time) {
+  for (const char c : entry.time) {
     if (c == ' ') stamp += '-';
     if (c >= '0' && c <= '9') stamp += c;
   }
   std::string week_name;
-  for (const char c : WeekText(week)) {
+  for (const char c : WeekText(entry.week)) {
     if ((c >= '0' && c <= '9') || c == '.' || c == '-') week_name += c;
   }
   const std::string base =
-      std::string(kind == EntryKind::kUndo ? "undo-" : "") + "week" + week_name + "-" + stamp;
+      std::string(entry.kind == EntryKind::kUndo ? "undo-" : "") + "week" + week_name + "-" + stamp;
   std::string id = base;
-  for (int n = 2; IsDirectory(EntryPath(id)); ++n) {
+  for (int n = 2; journal.TypeOf(id) != NameType::kNone ||
+                  journal.TypeOf(id + std::string(kSetAsideSuffix)) != NameType::kNone;
+       ++n) {
     id = base + "-" + std::to_string(n);
   }
   return id;
@@ -433,7 +487,7 @@ JournalEntry LeagueJournal::Base(const JournalEntry& entry) const {
   JournalEntry base = entry;
   for (std::size_t hops = 0; base.kind == EntryKind::kUpdate && !base.target.empty(); ++hops) {
     const JournalEntry* replaced = Find(entries, base.target);
-    if (replaced == nullptr || hops > entries.size()) throw DamagedJournal(entry.id);
+    if (replaced == nullptr || hops > entries.size()) throw DamagedJournal(entry);
     base = *replaced;
   }
   return base;
@@ -441,34 +495,57 @@ JournalEntry LeagueJournal::Base(const JournalEntry& entry) const {
 
 std::vector<std::vector<std::uint8_t>> LeagueJournal::VerifiedCopies(
     const JournalEntry& entry) const {
+  std::optional<Folder> folder;
+  try {
+    folder = ExistingFolder().Subfolder(entry.id);
+  } catch (const TrappedFailure& failure) {
+    if (IsDamage(failure.Number())) throw DamagedJournal(entry);
+    throw;
+  }
   std::vector<std::vector<std::uint8_t>> copies;
   for (const SavedFile& file : entry.files) {
     std::vector<std::uint8_t> bytes;
     try {
-      bytes = ReadWholeFile(EntryPath(entry.id) + "/" + file.name);
+      bytes = folder->ReadFile(file.name);
     } catch (const TrappedFailure& failure) {
-      // A copy that is not there, or not a file, is damage; a failing disk is not, and is
-      // reported, so the entry can still be put back once the disk is well again.
-      if (IsDamage(failure.Number())) throw DamagedJournal(entry.id);
+      if (IsDamage(failure.Number())) throw DamagedJournal(entry);
       throw;
     }
-    if (DigestOf(bytes) != file.digest) throw DamagedJournal(entry.id);
+    if (DigestOf(bytes) != file.digest) throw DamagedJournal(entry);
     copies.push_back(std::move(bytes));
   }
   return copies;
 }
 
 void LeagueJournal::PutBack(const JournalEntry& entry) {
-  std::vector<std::string> names;
-  for (const SavedFile& file : entry.files) names.push_back(file.name);
-  RefuseWritesOutOfLeague(names);
+  RefuseWritesOutOfLeague(NamesOf(entry.files));
   const std::vector<std::vector<std::uint8_t>> copies = VerifiedCopies(entry);
+  const EndSignalsHeld held;
   for (std::size_t i = 0; i < copies.size(); ++i) OverwriteInPlace(entry.files[i].name, copies[i]);
+  if (entry.absent.empty()) return;
+  const Folder league = Folder::Open(".", Folder::Links::kFollowed);
+  bool removed = false;
+  for (const std::string& name : entry.absent) removed = league.RemoveFile(name) || removed;
+  if (removed) league.Sync();  // rule 6: the league as it was, names too
 }
 
-void LeagueJournal::Mark(JournalEntry entry, EntryState state) const {
-  entry.state = state;
-  ReplaceFileAtomically(EntryPath(entry.id) + "/" + kManifestName, ManifestText(entry));
+void LeagueJournal::Mark(const JournalEntry& entry, EntryState state) const {
+  if (!MayMove(entry.state, state)) throw JournalMisuse("an entry's state cannot move that way");
+  JournalEntry marked = entry;
+  marked.state = state;
+  ExistingFolder().Subfolder(entry.id).ReplaceFile(kManifestName, ManifestText(marked));
+}
+
+std::vector<SavedFile> LeagueJournal::LeagueAsItIs(const JournalEntry& entry) const {
+  std::vector<SavedFile> files;
+  for (const SavedFile& file : entry.files) {
+    try {
+      files.push_back(SavedFile{file.name, DigestOfFile(file.name)});
+    } catch (const TrappedFailure& failure) {
+      if (failure.Number() != kFileNotFound) throw;
+    }
+  }
+  return files;
 }
 
 }  // namespace tabulon

@@ -1,85 +1,115 @@
-// The league journal: what makes an update all or nothing. Before an update changes a byte of
-// the league, copies of every file it may change are made durable in a folder of .tabulon/
-// beside the league (so the backup travels with it), with a manifest that says what the update
-// was and how far it got. An update that did not complete is put back from its copies; a
-// completed one can be undone, or replaced by a corrected capture of the same week.
+// The league journal: what makes an update all or nothing, even across a power cut. Before an
+// update changes a byte of the league, copies of every file it may change are made durable in a
+// folder of .tabulon/ beside the league (so the backup travels with it), with a manifest that
+// says what the update was and how far it got (league/manifest.hpp). An update that did not
+// complete is put back from its copies; a completed one can be undone, replaced by a corrected
+// capture of the same week, or corrected late, the weeks after it applied again.
 //
-// The journal holds nothing but copies of league files and the manifests. A copy is restored
-// only when every copy of its entry is there, whole and with the content hash recorded for it.
+// The journal holds nothing but copies of league files and of download files, and the
+// manifests. A copy is restored only when every copy of its entry is there, whole and with the
+// content hash recorded for it.
+//
+// Ordering rules. A power cut loses whatever was written and not yet synced, in any order: a
+// file's writes whole or in part, and names made, renamed or removed in a folder not yet synced.
+// So, in this order, and checked at run time where marked (*):
+//
+//  1. The journal's folder is made durable in the league's folder (the league's folder synced)
+//     before any entry in it is relied on.
+//  2. An entry appears only whole: its copies, its kept download file and its manifest (state
+//     started) are written and synced under a hidden name (.new-<id>), that folder is synced,
+//     renamed to <id>, and the journal's folder synced: all before the first league byte is
+//     written. A hidden folder is never relied on; the next start clears it away.
+//  3. The league is written only while an entry of this run is open that holds a copy of every
+//     file written (*: RestoreBefore refuses a file no open entry journalled).
+//  4. An entry completes only after every league file it wrote is synced; the commit is one
+//     rename of a manifest saying complete, synced with its folder. Entries begun together
+//     (a late correction: its undos, its update and the weeks applied again) complete together:
+//     they name the first as their group, and only its manifest commits them all.
+//  5. A manifest is only ever replaced whole (FileReplacement): a temporary file, synced,
+//     renamed over it, the folder synced.
+//  6. Putting back writes only from copies that are all there and hash to the manifest's
+//     digests, checked before the first byte is written; each file put back is synced before
+//     its entry is marked rolled back. Ending signals wait until it is done.
+//  7. Unfinished entries are put back latest first, by sequence, so that a group ends as its
+//     first entry's copies left the league: before the whole run.
+//  8. Sequence numbers strictly increase (*: Begin takes one above every entry it can read) and
+//     a journal that cannot be opened, listed or read is an error, never an empty journal.
+//  9. A new entry is begun only when no entry of an earlier run is unfinished (*: Begin refuses
+//     one otherwise), and a league that cannot be put back is never written over: it is
+//     reported at every start until the commissioner accepts it as it stands.
+// 10. Nothing in the journal's folder is followed out of it: every name is opened relative to
+//     its folder without following links, and anything but the expected file or folder is
+//     damage, reported, never written, truncated or removed through.
+// 11. The entry an update replaced, or an undo undid, is marked so only after that update or
+//     undo completed; until then the completed entry says it alone, which is enough.
+//
+// An entry's states and their transitions (*: Mark refuses any other):
+//
+//            Begin                 Complete
+//   (none) ---------> started ---------------> complete ---- replaced (a later update took
+//                       |  |                       |          its place, or re-applied it)
+//                       |  |                       +-------- undone (an undo completed)
+//                       |  | RollBackOpen, or the next start's recovery
+//                       |  +------------------------------> rolled back
+//                       | its copies damaged when it had to be put back
+//                       +---------------------------------> damaged --- accepted (the
+//                                                               commissioner's choice)
+//
+// An entry of a group (one that names a group entry) takes the state of its group entry while
+// its own says started or complete: started while the group entry is started or damaged,
+// complete once it completed, rolled back or accepted with it.
 #pragma once
 
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "league/manifest.hpp"
 #include "platform/durable_files.hpp"
 
 namespace tabulon {
 
 inline constexpr char kJournalDirectory[] = ".tabulon";
 
-// An update writes the league from a download file; an undo writes it back as it was before an
-// update. Both are journalled alike, so an interrupted undo is put back too.
-enum class EntryKind { kUpdate, kUndo };
-
-// How far an entry got. Replaced and undone are written on the entry an update replaced or an
-// undo undid; damaged on an entry whose copies could not be trusted when they were needed.
-enum class EntryState { kStarted, kComplete, kRolledBack, kReplaced, kUndone, kDamaged };
-
-// A league file as it was before an entry: its name in the league directory and its content.
-struct SavedFile {
-  std::string name;
-  FileDigest digest;
-  friend bool operator==(const SavedFile&, const SavedFile&) = default;
-};
-
-// The download file an update read, by name as typed and by content.
-struct DownloadFile {
-  std::string name;
-  FileDigest digest;
-  friend bool operator==(const DownloadFile&, const DownloadFile&) = default;
-};
-
-struct JournalEntry {
-  std::string id;  // its folder in the journal, named by week and time
-  EntryKind kind = EntryKind::kUpdate;
-  EntryState state = EntryState::kStarted;
-  long sequence = 0;             // the entries' order, oldest first
-  float week = 0;                // the week of play the update stored; for an undo, the week undone
-  std::string time;              // when it began, local time "YYYY-MM-DD HH:MM:SS"
-  DownloadFile download;         // for an undo, that of the update undone
-  std::string target;            // the update this one replaces, or this undo undoes; often none
-  std::vector<SavedFile> files;  // the league files as they were before the entry
-  friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
-};
-
-// The manifest of an entry as text, and back. Parsing is strict: anything but a whole manifest
-// written by ManifestText gives nothing, so a damaged one is never acted on.
-std::string ManifestText(const JournalEntry& entry);
-std::optional<JournalEntry> ParseManifest(std::string_view text);
-
-// The week of an entry as the screens show it ("5").
-std::string WeekText(float week);
-
 // The copies of an entry cannot be trusted: one is missing, of another length, or does not hash
 // to what was recorded. Nothing of the league has been written.
 class DamagedJournal : public std::runtime_error {
  public:
-  explicit DamagedJournal(const std::string& entry_id)
-      : std::runtime_error("the journal entry " + entry_id + " is damaged") {}
+  explicit DamagedJournal(const JournalEntry& entry)
+      : std::runtime_error("the journal entry " + entry.id + " is damaged"), week_(entry.week) {}
+  float Week() const { return week_; }
+
+ private:
+  float week_;
+};
+
+// A rule of the journal's own broken by its caller: a program error, never the disk's.
+class JournalMisuse : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 // What the start of a run found of entries that did not finish, and did about them.
 struct Recovery {
   enum class Outcome {
     kPutBack,        // the league is as it was before the entry
-    kBackupDamaged,  // its copies could not be trusted: the league was left as it is
-    kUnreadable,     // its manifest is damaged: the entry was set aside, the league left as it is
+    kBackupDamaged,  // its copies could not be trusted: the league is left half-written
+    kUnreadable,     // not an entry the journal can read (a broken manifest, a link): the same
   };
   Outcome outcome;
-  JournalEntry entry;  // for an unreadable entry, only its id
+  JournalEntry entry;  // for an unreadable entry, only its id (its name in the folder)
+  // Until the commissioner accepts the league as it stands, no update or undo may go on.
+  bool LeavesLeagueHalfWritten() const { return outcome != Outcome::kPutBack; }
+};
+
+// What a new entry is: an update of a week from a download file, or an undo of an update.
+struct EntryPlan {
+  EntryKind kind = EntryKind::kUpdate;
+  float week = 0;
+  DownloadFile download;           // the update's file; for an undo, the undone update's
+  std::string target;              // the update it replaces or undoes; none for a new week
+  std::vector<std::string> files;  // the league files it may write, by their names on disk
 };
 
 class LeagueJournal {
@@ -91,22 +121,36 @@ class LeagueJournal {
   // False when another program holds it; `holder` is then its process id (0 when unknown).
   bool Lock(long& holder);
 
-  // Puts back every entry that started and did not complete, latest first, and sets aside the
-  // entries whose manifests are damaged. Says what it did, latest first.
+  // Puts back every entry that started and did not complete, latest first, and clears away the
+  // hidden folders of entries never made. Says what it did, latest first, and what it could not
+  // do: every entry that leaves the league half-written is said at every start.
   std::vector<Recovery> RecoverUnfinished();
+  // The commissioner's decision over a league left half-written: it stands as it is now. The
+  // entries that could not be put back are marked accepted, and what cannot be read is set
+  // aside (renamed <name>.damaged), so that updates can go on.
+  void AcceptLeagueAsItStands();
 
-  // The entries whose manifests can be read, oldest first.
+  // The entries whose manifests can be read, oldest first, each in the state its group gives
+  // it. Failing to list or read the journal is an error (TrappedFailure), never fewer entries.
   std::vector<JournalEntry> Entries() const;
   // The completed updates that still stand (neither replaced nor undone), oldest first.
   std::vector<JournalEntry> StandingUpdates() const;
-  // True when the journal holds an entry that did not finish (one for RecoverUnfinished).
+  // True when the journal holds an entry that did not finish, or one it cannot read.
   bool HasUnfinished() const;
 
-  // Opens a new entry: copies of `league_files` and a manifest in state started, all on the disk
-  // before it returns. From then until Complete() an interruption is put back by RollBackOpen(),
-  // or at the next start by RecoverUnfinished().
-  void Begin(EntryKind kind, float week, const DownloadFile& download, const std::string& target,
-             const std::vector<std::string>& league_files);
+  // Opens a new entry: copies of `plan.files` and, for an update, of its download file (read
+  // from `download_fd` to its end), with a manifest in state started, all on the disk before it
+  // returns. From then until Complete() an interruption is put back by RollBackOpen(), or at the
+  // next start by RecoverUnfinished(). Refused while an entry is open.
+  void Begin(const EntryPlan& plan, int download_fd = -1);
+  // Opens one more entry that completes, or is put back, with those this run has open.
+  void Join(const EntryPlan& plan, int download_fd = -1);
+
+  // The download file kept in the latest open entry, open for reading from its start.
+  UniqueFd OpenKeptDownload() const;
+  // The download file kept in `entry`, checked against its digest, open from its start; throws
+  // DamagedJournal when it is not there whole.
+  UniqueFd OpenKeptDownload(const JournalEntry& entry) const;
 
   // The names of the files to journal before writing the league back as it was before `entry`.
   std::vector<std::string> FilesBefore(const JournalEntry& entry) const;
@@ -115,25 +159,37 @@ class LeagueJournal {
   // when one cannot be trusted.
   void RestoreBefore(const JournalEntry& entry);
 
-  // Ends the open entry: the league files it wrote are synced, then it is marked complete, and
-  // the entry it replaced or undid is marked so.
+  // The league files `entry` wrote that are no longer as it left them (the game played the
+  // week, say), in the order it saved them. None when it did not record how it left them.
+  std::vector<std::string> ChangedSince(const JournalEntry& entry) const;
+
+  // Ends the open entries: the league files they wrote are synced, then they are marked
+  // complete, and the entries they replaced or undid are marked so.
   void Complete();
 
-  // Puts the league back from the open entry, if there is one, and marks it rolled back. Never
-  // fails: when the league cannot be put back now, the entry stays started for the next start.
+  // Puts the league back from the open entries, latest first, and marks them rolled back.
+  // Never fails: when the league cannot be put back now, an entry stays started for the next
+  // start.
   void RollBackOpen() noexcept;
 
  private:
-  std::string EntryPath(const std::string& id) const { return directory_ + "/" + id; }
-  std::string NewEntryId(EntryKind kind, float week, const std::string& time) const;
+  // The journal's folder, made (and made durable) if need be, or as it is if it is there.
+  Folder MadeFolder() const;
+  Folder ExistingFolder() const;
+  std::optional<Folder> FolderIfThere() const;
+  void Open(JournalEntry entry, const std::vector<std::string>& files, int download_fd);
+  std::string NewEntryId(const Folder& journal, const JournalEntry& entry) const;
   JournalEntry Base(const JournalEntry& entry) const;
   std::vector<std::vector<std::uint8_t>> VerifiedCopies(const JournalEntry& entry) const;
   void PutBack(const JournalEntry& entry);
-  void Mark(JournalEntry entry, EntryState state) const;
+  void Mark(const JournalEntry& entry, EntryState state) const;
+  std::vector<SavedFile> LeagueAsItIs(const JournalEntry& entry) const;
 
   std::string directory_;
   std::optional<FileLock> lock_;
-  std::optional<JournalEntry> open_;
+  // The entries this run has open, first to last, and the league files they journalled.
+  std::vector<JournalEntry> open_;
+  std::vector<std::string> journalled_;
 };
 
 }  // namespace tabulon

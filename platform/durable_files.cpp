@@ -1,7 +1,6 @@
-// Durable writes, whole-file reads, directories and the league lock.
+// Durable writes, whole-file reads, folders opened without following links, and the league lock.
 #include "platform/durable_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <memory>
+#include <cstring>
 
 #include "platform/errors.hpp"
 #include "platform/sha256.hpp"
@@ -24,7 +23,22 @@ namespace {
 // few dozen calls, and leaves 48 KiB of stack untouched that 64 KiB would keep resident.
 constexpr std::size_t kReadChunk = std::size_t{16} * 1024;
 constexpr mode_t kNewFileMode = 0666;  // the umask decides, as for every file the user makes
-constexpr mode_t kNewDirectoryMode = 0777;
+constexpr mode_t kNewFolderMode = 0777;
+// Temporary names tried before giving up: each is new, so only files left by other runs of
+// ours with the same process id can be in the way.
+constexpr int kTemporaryNameTries = 100;
+// A temporary name keeps this much of the file's name, so that it stays a name the system takes.
+constexpr std::size_t kTemporaryStemLength = 200;
+
+[[noreturn]] void Fail(int errnum, const std::string& path) {
+  throw TrappedFailure(ErrorNumberForErrno(errnum), std::strerror(errnum)).About(path);
+}
+
+// A name that is not what it must be: a link where a file or folder is wanted, a file where a
+// folder is. Never followed, so never anything but a failure naming it.
+[[noreturn]] void FailNotExpected(const std::string& path) {
+  throw TrappedFailure(kPathFileAccessError).About(path);
+}
 
 // Reads `fd` to its end, handing each piece to `take`, until `take` says it has had enough.
 template <typename Take>
@@ -61,6 +75,10 @@ void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
   }
 }
 
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 void SyncOrThrow(int fd) {
   if (sys::Fsync(fd) != 0) ThrowForErrno(errno);
 }
@@ -81,15 +99,74 @@ void SyncTogether(OpenFiles& files) {
   }
 }
 
-std::string DirectoryOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// openat(2) relative to `dir_fd`, tried again when a signal interrupts it; -1 with errno set.
+int OpenAt(int dir_fd, const std::string& name, int flags, mode_t mode = 0) {
+  if (name.find('\0') != std::string::npos) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  int fd = -1;
+  while ((fd = sys::Openat(dir_fd, name.c_str(), flags, mode)) < 0 && errno == EINTR) {
+    AfterInterruption();
+  }
+  return fd;
+}
+
+// A folder opened as `flags` says; -1 with errno set. A link where the last name is refused
+// comes back as ELOOP, a file as ENOTDIR.
+int OpenFolderAt(int dir_fd, const std::string& name, Folder::Links links) {
+  const int no_follow = links == Folder::Links::kRefused ? O_NOFOLLOW : 0;
+  return OpenAt(dir_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_follow);
+}
+
+// A regular file `name` of the folder open as `dir_fd`, opened for reading without waiting and
+// without following a link.
+UniqueFd OpenRegularAt(int dir_fd, const std::string& name, const std::string& path) {
+  UniqueFd fd(OpenAt(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ELOOP) FailNotExpected(path);
+    Fail(errno, path);
+  }
+  struct stat info {};
+  if (sys::Fstat(fd.Get(), &info) != 0) Fail(errno, path);
+  if (!S_ISREG(info.st_mode)) FailNotExpected(path);
+  return fd;
+}
+
+// Adds the names of the folder open as `fd` to `names`, but "." and "..": read as getdents64(2)
+// gives them, a record at a time (inode, offset, record length, type, the name and its NUL).
+void ReadNames(int fd, std::vector<std::string>& names) {
+  alignas(8) std::array<char, 8192> buffer;
+  for (;;) {
+    const ssize_t got = sys::ReadDirectory(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) {
+      AfterInterruption();
+      continue;
+    }
+    if (got < 0) ThrowForErrno(errno);
+    if (got == 0) return;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      constexpr std::size_t kLengthAt = 16;  // after the 8-byte inode and the 8-byte offset
+      constexpr std::size_t kNameAt = 19;    // after the 2-byte length and the 1-byte type
+      std::uint16_t length = 0;
+      std::memcpy(&length, buffer.data() + at + kLengthAt, sizeof length);
+      const std::string name(buffer.data() + at + kNameAt);
+      if (name != "." && name != "..") names.push_back(name);
+      at += length;
+    }
+  }
+}
 
 long ProcessIdIn(int fd) {
   std::array<char, 32> text{};
@@ -98,6 +175,8 @@ long ProcessIdIn(int fd) {
   if (got > 0) std::from_chars(text.data(), text.data() + got, pid);
   return pid;
 }
+
+bool IsDeviceOrFifo(mode_t mode) { return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode); }
 
 }  // namespace
 
@@ -116,55 +195,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
 
 FileDigest DigestOfFile(const std::string& path) {
   const UniqueFd fd(OpenRegularFile(path, O_RDONLY));
-  Sha256 hash;
-  std::uint64_t size = 0;
-  OnFile(path, [&] {
-    ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
-      hash.Add(piece);
-      size += piece.size();
-      return true;
-    });
-  });
-  return FileDigest{size, hash.HexDigest()};
+  return DigestOfRest(fd.Get(), path);
 }
 
 FileDigest DigestOf(std::span<const std::uint8_t> bytes) {
   return FileDigest{bytes.size(), Sha256Hex(bytes)};
 }
 
-void CreateFileSynced(const std::string& path, std::span<const std::uint8_t> bytes) {
-  OnFile(path, [&] {
-    UniqueFd fd(OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-    WriteAllAt(fd.Get(), bytes, 0);
-    SyncOrThrow(fd.Get());
-    fd.Close();
-  });
-}
-
-void CreateFilesSynced(const std::vector<NewFile>& files) {
-  OpenFiles open;
-  for (const NewFile& file : files) {
-    OnFile(file.path, [&] {
-      UniqueFd fd(OpenOrThrow(file.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-      WriteAllAt(fd.Get(), file.bytes, 0);
-      open.emplace_back(file.path, std::move(fd));
-    });
-  }
-  SyncTogether(open);
-}
-
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".new";
-  {
-    UniqueFd fd(OpenOrThrow(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
-    WriteAllAt(fd.Get(),
-               std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
-    SyncOrThrow(fd.Get());
-    fd.Close();
-  }
-  RenamePath(temporary, path);
-  SyncDirectory(DirectoryOf(path));
-}
+FileDigest DigestOf(std::string_view bytes) { return DigestOf(BytesOf(bytes)); }
 
 void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
   OnFile(path, [&] {
@@ -180,22 +218,13 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
     }
     UniqueFd fd(raw);
     struct stat info {};
-    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      throw TrappedFailure(kPathFileAccessError).About(path);
-    }
+    if (sys::Fstat(fd.Get(), &info) != 0) ThrowForErrno(errno);
+    if (!S_ISREG(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(path);
     WriteAllAt(fd.Get(), bytes, 0);
-    if (ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
+    if (sys::Ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowForErrno(errno);
     SyncOrThrow(fd.Get());
     fd.Close();
-    if (created) SyncDirectory(DirectoryOf(path));
-  });
-}
-
-void SyncFile(const std::string& path) {
-  OnFile(path, [&] {
-    UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    SyncOrThrow(fd.Get());
-    fd.Close();
+    if (created) Folder::Open(FolderOf(path), Folder::Links::kFollowed).Sync();
   });
 }
 
@@ -207,63 +236,300 @@ void SyncFiles(const std::vector<std::string>& paths) {
   SyncTogether(open);
 }
 
-void SyncDirectory(const std::string& path) {
-  OnFile(path, [&] {
-    UniqueFd fd(OpenOrThrow(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    SyncOrThrow(fd.Get());
-    fd.Close();
-  });
-}
+// --- folders -------------------------------------------------------------------------------------
 
-bool MakeDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), kNewDirectoryMode) == 0) return true;
-  if (errno == EEXIST && IsDirectory(path)) return false;
-  ThrowForErrno(errno);
-}
-
-void RenamePath(const std::string& from, const std::string& to) {
-  if (sys::Rename(from.c_str(), to.c_str()) != 0) ThrowForErrno(errno);
-}
-
-void RemoveDirectoryQuietly(const std::string& path) {
-  const std::string folder = path + "/";
-  for (const std::string& name : DirectoryNames(path)) unlink((folder + name).c_str());
-  rmdir(path.c_str());
-}
-
-std::vector<std::string> DirectoryNames(const std::string& path) {
-  std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+Folder Folder::Open(const std::string& path, Links links) {
+  UniqueFd fd(OpenFolderAt(AT_FDCWD, path, links));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) throw TrappedFailure(kPathNotFound, std::strerror(ENOENT)).About(path);
+    if (errno == ELOOP || errno == ENOTDIR) FailNotExpected(path);
+    Fail(errno, path);
   }
+  return Folder(path, std::move(fd));
+}
+
+std::optional<Folder> Folder::OpenIfThere(const std::string& path) {
+  UniqueFd fd(OpenFolderAt(AT_FDCWD, path, Links::kRefused));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP || errno == ENOTDIR) FailNotExpected(path);
+    Fail(errno, path);
+  }
+  return Folder(path, std::move(fd));
+}
+
+std::string Folder::PathOf(const std::string& name) const {
+  return path_ == "." ? name : path_ + "/" + name;
+}
+
+std::optional<Folder> Folder::SubfolderIfThere(const std::string& name) const {
+  UniqueFd fd(OpenFolderAt(fd_.Get(), name, Links::kRefused));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP || errno == ENOTDIR) FailNotExpected(PathOf(name));
+    Fail(errno, PathOf(name));
+  }
+  return Folder(PathOf(name), std::move(fd));
+}
+
+Folder Folder::Again() const {
+  UniqueFd fd(OpenFolderAt(fd_.Get(), ".", Links::kRefused));
+  if (fd.Get() < 0) Fail(errno, path_);
+  return Folder(path_, std::move(fd));
+}
+
+Folder Folder::Subfolder(const std::string& name) const {
+  std::optional<Folder> folder = SubfolderIfThere(name);
+  if (!folder) throw TrappedFailure(kPathNotFound, std::strerror(ENOENT)).About(PathOf(name));
+  return std::move(*folder);
+}
+
+std::vector<std::string> Folder::Names() const {
+  // Every listing starts at the folder's first name, as rewinddir(3) does it.
+  if (::lseek(fd_.Get(), 0, SEEK_SET) != 0) Fail(errno, path_);
+  std::vector<std::string> names;
+  OnFile(path_, [&] { ReadNames(fd_.Get(), names); });
   std::sort(names.begin(), names.end());
   return names;
 }
 
-bool IsDirectory(const std::string& path) {
+NameType Folder::TypeOf(const std::string& name) const {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (sys::Fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return NameType::kNone;
+    Fail(errno, PathOf(name));
+  }
+  if (S_ISREG(info.st_mode)) return NameType::kFile;
+  if (S_ISDIR(info.st_mode)) return NameType::kFolder;
+  return NameType::kOther;
 }
 
-std::optional<FileLock> FileLock::TryTake(const std::string& path, long& holder) {
-  UniqueFd fd(OpenOrThrow(path, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
-  while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+bool Folder::MakeFolder(const std::string& name) const {
+  if (sys::Mkdirat(fd_.Get(), name.c_str(), kNewFolderMode) == 0) return true;
+  const int errnum = errno;
+  if (errnum == EEXIST && TypeOf(name) == NameType::kFolder) return false;
+  if (errnum == EEXIST) FailNotExpected(PathOf(name));
+  Fail(errnum, PathOf(name));
+}
+
+std::vector<std::uint8_t> Folder::ReadFile(const std::string& name) const {
+  const std::string path = PathOf(name);
+  const UniqueFd fd = OpenRegularAt(fd_.Get(), name, path);
+  std::vector<std::uint8_t> bytes;
+  OnFile(path, [&] {
+    ReadToEnd(fd.Get(), [&](std::span<const std::uint8_t> piece) {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+      return true;
+    });
+  });
+  return bytes;
+}
+
+void Folder::CreateFilesSynced(const std::vector<NewFile>& files) const {
+  NewFiles created(*this);
+  for (const NewFile& file : files) created.Add(file.name, file.bytes);
+  created.SyncAll();
+}
+
+UniqueFd Folder::OpenFile(const std::string& name) const {
+  return OpenRegularAt(fd_.Get(), name, PathOf(name));
+}
+
+void Folder::ReplaceFile(const std::string& name, std::string_view bytes) const {
+  FileReplacement file(*this, name);
+  file.Write(bytes);
+  file.Commit();
+}
+
+void Folder::Rename(const std::string& from, const std::string& to) const {
+  if (sys::Renameat(fd_.Get(), from.c_str(), fd_.Get(), to.c_str()) != 0) Fail(errno, PathOf(to));
+}
+
+bool Folder::RemoveFile(const std::string& name) const {
+  if (sys::Unlinkat(fd_.Get(), name.c_str(), 0) == 0) return true;
+  if (errno == ENOENT) return false;
+  Fail(errno, PathOf(name));
+}
+
+bool Folder::RemoveFolderQuietly(const std::string& name) const {
+  const UniqueFd folder(OpenFolderAt(fd_.Get(), name, Links::kRefused));
+  if (folder.Get() < 0) return errno == ENOENT;
+  std::vector<std::string> names;
+  try {
+    ReadNames(folder.Get(), names);
+  } catch (const TrappedFailure&) {
+  }
+  for (const std::string& each : names) sys::Unlinkat(folder.Get(), each.c_str(), 0);
+  sys::Unlinkat(fd_.Get(), name.c_str(), AT_REMOVEDIR);
+  return true;
+}
+
+void Folder::Sync() const {
+  OnFile(path_, [&] { SyncOrThrow(fd_.Get()); });
+}
+
+std::optional<FileLock> Folder::TryLock(const std::string& name, long& holder) const {
+  const std::string path = PathOf(name);
+  UniqueFd fd(OpenAt(fd_.Get(), name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                     kNewFileMode));
+  if (fd.Get() < 0) {
+    if (errno == ELOOP) FailNotExpected(path);
+    Fail(errno, path);
+  }
+  struct stat info {};
+  if (sys::Fstat(fd.Get(), &info) != 0) Fail(errno, path);
+  if (!S_ISREG(info.st_mode)) FailNotExpected(path);
+  while (sys::Flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) {
       AfterInterruption();
       continue;
     }
-    if (errno != EWOULDBLOCK) ThrowForErrno(errno);
+    if (errno != EWOULDBLOCK) Fail(errno, path);
     holder = ProcessIdIn(fd.Get());
     return std::nullopt;
   }
   holder = 0;
   const std::string pid = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd.Get(), 0) != 0) ThrowForErrno(errno);
-  WriteAllAt(fd.Get(), std::span(reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()), 0);
+  OnFile(path, [&] {
+    if (sys::Ftruncate(fd.Get(), 0) != 0) ThrowForErrno(errno);
+    WriteAllAt(fd.Get(), BytesOf(pid), 0);
+  });
   return FileLock(std::move(fd));
+}
+
+// --- new files, synced together -----------------------------------------------------------------
+
+UniqueFd NewFiles::Create(const std::string& name) const {
+  UniqueFd fd(OpenAt(folder_.Fd(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     kNewFileMode));
+  if (fd.Get() < 0) Fail(errno, folder_.PathOf(name));
+  return fd;
+}
+
+void NewFiles::Add(const std::string& name, std::span<const std::uint8_t> bytes) {
+  UniqueFd fd = Create(name);
+  OnFile(folder_.PathOf(name), [&] { WriteAllAt(fd.Get(), bytes, 0); });
+  files_.emplace_back(folder_.PathOf(name), std::move(fd));
+}
+
+FileDigest NewFiles::Copy(const std::string& name, int source_fd) {
+  UniqueFd fd = Create(name);
+  const std::string path = folder_.PathOf(name);
+  Sha256 hash;
+  std::uint64_t size = 0;
+  OnFile(path, [&] {
+    ReadToEnd(source_fd, [&](std::span<const std::uint8_t> piece) {
+      WriteAllAt(fd.Get(), piece, static_cast<off_t>(size));
+      hash.Add(piece);
+      size += piece.size();
+      return true;
+    });
+  });
+  files_.emplace_back(path, std::move(fd));
+  return FileDigest{size, hash.HexDigest()};
+}
+
+void NewFiles::SyncAll() { SyncTogether(files_); }
+
+FileDigest DigestOfRest(int fd, const std::string& path) {
+  Sha256 hash;
+  std::uint64_t size = 0;
+  OnFile(path, [&] {
+    ReadToEnd(fd, [&](std::span<const std::uint8_t> piece) {
+      hash.Add(piece);
+      size += piece.size();
+      return true;
+    });
+  });
+  return FileDigest{size, hash.HexDigest()};
+}
+
+// --- replacing a file ----------------------------------------------------------------------------
+
+FileReplacement::FileReplacement(const std::string& path, Devices devices) : path_(path) {
+  struct stat there {};
+  if (sys::Fstatat(AT_FDCWD, path.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    struct stat target = there;
+    if (S_ISLNK(there.st_mode) &&
+        (devices == Devices::kRefused || sys::Fstatat(AT_FDCWD, path.c_str(), &target, 0) != 0)) {
+      target = there;  // replaced itself: never followed, or a link to nothing
+    }
+    if (S_ISDIR(target.st_mode)) FailNotExpected(path);
+    if (IsDeviceOrFifo(target.st_mode) && devices == Devices::kRefused) {
+      throw TrappedFailure(kDeviceUnavailable).About(path);
+    }
+    if (IsDeviceOrFifo(target.st_mode)) {
+      // Written where it stands, as any program writes a device: renaming a file over it would
+      // put a regular file in the system's place of, say, /dev/null.
+      int fd = -1;
+      while ((fd = sys::Open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+        AfterInterruption();
+      }
+      if (fd < 0) Fail(errno, path);
+      fd_ = UniqueFd(fd);
+      return;
+    }
+  } else if (errno != ENOENT) {
+    Fail(errno, path);
+  }
+  folder_ = Folder::Open(FolderOf(path), Folder::Links::kFollowed);
+  Start(NameOf(path));
+}
+
+FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
+    : path_(folder.PathOf(name)) {
+  folder_ = folder.Again();
+  Start(name);
+}
+
+void FileReplacement::Start(std::string name) {
+  name_ = std::move(name);
+  const std::string stem =
+      "." + name_.substr(0, kTemporaryStemLength) + ".tmp" + std::to_string(getpid()) + ".";
+  for (int n = 0; n < kTemporaryNameTries; ++n) {
+    const std::string temporary = stem + std::to_string(n);
+    const int fd = OpenAt(folder_->Fd(), temporary,
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) {
+      fd_ = UniqueFd(fd);
+      temporary_ = temporary;
+      return;
+    }
+    if (errno != EEXIST) Fail(errno, path_);
+  }
+  Fail(EEXIST, path_);
+}
+
+FileReplacement::~FileReplacement() {
+  if (temporary_.empty()) return;
+  fd_ = UniqueFd();
+  sys::Unlinkat(folder_->Fd(), temporary_.c_str(), 0);
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  if (fd_.Get() < 0) throw TrappedFailure(kBadFileNumber).About(path_);
+  OnFile(path_, [&] { WriteAll(fd_.Get(), bytes.data(), bytes.size()); });
+}
+
+void FileReplacement::Commit() {
+  if (fd_.Get() < 0) throw TrappedFailure(kBadFileNumber).About(path_);
+  OnFile(path_, [&] {
+    if (temporary_.empty()) {
+      fd_.Close();  // a device: nothing to sync, nothing to rename
+      return;
+    }
+    SyncOrThrow(fd_.Get());
+    fd_.Close();
+    folder_->Rename(temporary_, name_);
+    temporary_.clear();
+    folder_->Sync();
+  });
+}
+
+void ReplaceFileDurably(const std::string& path, std::string_view bytes) {
+  FileReplacement file(path);
+  file.Write(bytes);
+  file.Commit();
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/errors.hpp"
 #include "platform/system_calls.hpp"
@@ -36,7 +37,9 @@ int OpenErrorNumber(const std::string& name, int errnum) {
 
 void AfterInterruption() { EndIfSignalled(); }
 
-void ThrowForErrno(int errnum) { throw TrappedFailure(ErrorNumberForErrno(errnum)); }
+void ThrowForErrno(int errnum) {
+  throw TrappedFailure(ErrorNumberForErrno(errnum), std::strerror(errnum));
+}
 
 int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG)).About(name);
@@ -44,14 +47,22 @@ int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   while ((fd = sys::Open(name.c_str(), flags, mode)) < 0 && errno == EINTR) {
     AfterInterruption();
   }
-  if (fd < 0) throw TrappedFailure(OpenErrorNumber(name, errno)).About(name);
+  if (fd < 0) {
+    const int errnum = errno;
+    throw TrappedFailure(OpenErrorNumber(name, errnum), std::strerror(errnum)).About(name);
+  }
   return fd;
 }
 
 int OpenRegularFile(const std::string& name, int access) {
   int fd = OpenOrThrow(name, access | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (sys::Fstat(fd, &info) != 0) {
+    const int errnum = errno;
+    CloseQuietly(fd);
+    throw TrappedFailure(ErrorNumberForErrno(errnum)).About(name);
+  }
+  if (!S_ISREG(info.st_mode)) {
     CloseQuietly(fd);
     throw TrappedFailure(kPathFileAccessError).About(name);
   }

@@ -70,6 +70,8 @@ class UniqueFd {
 
   int Get() const { return fd_; }
   void Close() { CloseOrThrow(std::exchange(fd_, -1)); }
+  // Gives the descriptor up to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;

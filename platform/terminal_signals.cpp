@@ -25,6 +25,8 @@ constexpr std::size_t kMaxName = 64;
 // removed, so a handler never sees them half written.
 volatile std::sig_atomic_t g_end_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_end_signals_held = 0;  // how many EndSignalsHeld live
+volatile std::sig_atomic_t g_crash_handled = 0;
 bool g_armed = false;
 int g_wake_read = -1;
 int g_wake_write = -1;
@@ -98,16 +100,43 @@ void ReportCrash(int signal_number) {
 
 void OnEndSignal(int signal_number) {
   // A second ending signal while the first is still on its way means the program is not
-  // reaching a key wait: give the terminal back and end now.
-  if (g_end_signal != 0) DieOf(signal_number);
-  g_end_signal = signal_number;
+  // reaching a key wait: give the terminal back and end now. Unless the league is being put
+  // back: that is never left half done, and the first signal ends the program right after.
+  if (g_end_signal != 0 && g_end_signals_held == 0) DieOf(signal_number);
+  if (g_end_signal == 0) g_end_signal = signal_number;
   Wake();
 }
 
-void OnCrash(int signal_number) {
-  GiveTerminalBack();
-  ReportCrash(signal_number);
-  DieOf(signal_number);
+// The action that was there before ours for a crash signal.
+const struct sigaction& PreviousCrashAction(int signal_number) {
+  std::size_t i = 0;
+  while (i + 1 < kCrashSignals.size() && kCrashSignals[i] != signal_number) ++i;
+  return g_previous_crash[i];
+}
+
+void OnCrash(int signal_number, siginfo_t* info, void* context) {
+  // Once only: a crash in the handler before ours, or another thread's, finds it done.
+  if (g_crash_handled == 0) {
+    g_crash_handled = 1;
+    GiveTerminalBack();
+    ReportCrash(signal_number);
+  }
+  // The signal is the previous handler's from now on: a sanitizer reports the crash as if we
+  // had never been there, and the default action dies of it (with its core dump).
+  const struct sigaction& previous = PreviousCrashAction(signal_number);
+  sigaction(signal_number, &previous, nullptr);
+  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+    previous.sa_sigaction(signal_number, info, context);
+    return;
+  }
+  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal_number);
+    return;
+  }
+  // Died of where it came from: a fault is raised again by the instruction when the handler
+  // returns, a raised signal (abort) is raised again here; either way the default action.
+  signal(signal_number, SIG_DFL);
+  if (info == nullptr || info->si_code <= 0) raise(signal_number);
 }
 
 void OnWindowChange(int) {
@@ -121,6 +150,15 @@ void Install(int signal_number, void (*handler)(int), struct sigaction* previous
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: poll(2) in the key wait must return when a signal arrives.
   action.sa_flags = 0;
+  sigaction(signal_number, &action, previous);
+}
+
+// A crash handler is given what the fault was, to hand it on whole to the one before it.
+void InstallCrashHandler(int signal_number, struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_sigaction = OnCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
   sigaction(signal_number, &action, previous);
 }
 
@@ -140,8 +178,9 @@ TerminalSignals::TerminalSignals(int terminal_fd) {
   for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
     Install(kEndSignals[i], OnEndSignal, &g_previous_end[i]);
   }
+  g_crash_handled = 0;
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    Install(kCrashSignals[i], OnCrash, &g_previous_crash[i]);
+    InstallCrashHandler(kCrashSignals[i], &g_previous_crash[i]);
   }
   // A file grown past its size limit (ulimit -f) would kill the program in the middle of a
   // write, the terminal left raw; ignored, the write fails with EFBIG and is reported like a
@@ -203,6 +242,9 @@ void NameInCrashReports(std::string_view program) {
   g_crash_name_length = length;
 }
 
+EndSignalsHeld::EndSignalsHeld() { g_end_signals_held = g_end_signals_held + 1; }
+EndSignalsHeld::~EndSignalsHeld() { g_end_signals_held = g_end_signals_held - 1; }
+
 std::string EndingSignalText(int status) {
   switch (status - 128) {
     case SIGINT: return "Ctrl+C";
@@ -214,7 +256,7 @@ std::string EndingSignalText(int status) {
 }
 
 void EndIfSignalled() {
-  if (!g_armed) return;
+  if (!g_armed || g_end_signals_held != 0) return;
   const int signal_number = g_end_signal;
   if (signal_number == 0) return;
   g_end_signal = 0;

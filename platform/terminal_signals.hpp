@@ -8,7 +8,9 @@
 //
 // The handlers only set flags and wake the key wait through a pipe; the key wait turns an ending
 // signal into the program's orderly end. A crash handler cannot unwind, so it writes the bytes
-// that give the terminal back itself, restores the saved terminal modes and dies of the signal.
+// that give the terminal back itself (once, however often it is entered), restores the saved
+// terminal modes, and hands the signal to the handler that was there before it (a sanitizer
+// that reports the crash), or dies of it.
 #pragma once
 
 #include <string>
@@ -47,6 +49,17 @@ class TerminalSignals {
 // The program and version a crash report names: after giving the terminal back, the handler of
 // a crash writes one line on standard error saying what died of which signal.
 void NameInCrashReports(std::string_view program);
+
+// While one lives, ending signals wait: a second one no longer ends the program at once, and
+// EndIfSignalled() lets the work go on. For putting the league back, which must finish once
+// begun; the signal that arrived ends the program at the next key wait or check after it.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld();
+  ~EndSignalsHeld();
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+};
 
 // Why a program ended with exit status `status`, when it is one that an ending signal gives
 // (128 + the signal): "Ctrl+C" for SIGINT, else the signal's name ("SIGTERM"). "" for any other.

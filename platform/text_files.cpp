@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/durable_files.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_calls.hpp"
 #include "platform/system_calls.hpp"
@@ -20,25 +21,6 @@ namespace {
 constexpr char kCtrlZ = 26;
 
 constexpr std::size_t kTextWriteChunk = std::size_t{64} * 1024;
-constexpr mode_t kTextFileMode = 0644;
-
-// The temporary name a text file is written under: hidden, beside the file, in its directory.
-std::string TemporaryNameFor(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return name.substr(0, base) + "." + name.substr(base) + ".new";
-}
-
-// What stands at `name` must be a file we may replace: nothing, a file, or a link (which is
-// replaced itself, never written through). A directory, or a device or FIFO, is refused.
-void CheckReplaceable(const std::string& name) {
-  struct stat info {};
-  if (lstat(name.c_str(), &info) != 0) return;
-  if (S_ISDIR(info.st_mode)) throw TrappedFailure(kPathFileAccessError).About(name);
-  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-    throw TrappedFailure(kDeviceUnavailable).About(name);
-  }
-}
 
 }  // namespace
 
@@ -141,45 +123,26 @@ void TextReader::Close() {
   OnFile(name_, [fd] { CloseOrThrow(fd); });
 }
 
-TextWriter::TextWriter(const std::string& name) : name_(name), temporary_(TemporaryNameFor(name)) {
-  CheckReplaceable(name_);
-  fd_ =
-      OpenOrThrow(temporary_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kTextFileMode);
-}
+TextWriter::TextWriter(const std::string& name)
+    : name_(name),
+      file_(std::make_unique<FileReplacement>(name, FileReplacement::Devices::kRefused)) {}
 
-TextWriter::~TextWriter() {
-  // Left without Close (the program is unwinding from a failure or an interruption): the file
-  // is not replaced, so the previous one stays whole.
-  if (fd_ < 0) return;
-  CloseQuietly(fd_);
-  unlink(temporary_.c_str());
-}
+// Left without Close (the program is unwinding from a failure or an interruption): the file is
+// not replaced, so the previous one stays whole.
+TextWriter::~TextWriter() = default;
 
 void TextWriter::WriteLine(std::string_view line) {
-  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  if (!file_) throw TrappedFailure(kBadFileNumber);
   pending_.append(line);
   pending_.append("\r\n");
-  if (pending_.size() >= kTextWriteChunk) {
-    const std::string chunk = std::exchange(pending_, std::string());
-    OnFile(name_, [&] { WriteAll(fd_, chunk.data(), chunk.size()); });
-  }
+  if (pending_.size() >= kTextWriteChunk) file_->Write(std::exchange(pending_, std::string()));
 }
 
 void TextWriter::Close() {
-  if (fd_ < 0) return;
-  try {
-    OnFile(name_, [&] {
-      WriteAll(fd_, pending_.data(), pending_.size());
-      pending_.clear();
-      if (sys::Fsync(fd_) != 0) ThrowForErrno(errno);
-      CloseOrThrow(std::exchange(fd_, -1));
-      if (sys::Rename(temporary_.c_str(), name_.c_str()) != 0) ThrowForErrno(errno);
-    });
-  } catch (...) {
-    CloseQuietly(fd_);
-    unlink(temporary_.c_str());
-    throw;
-  }
+  if (!file_) return;
+  const std::unique_ptr<FileReplacement> file = std::move(file_);
+  file->Write(std::exchange(pending_, std::string()));
+  file->Commit();
 }
 
 }  // namespace tabulon

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ inline constexpr std::size_t kTextReadChunk = std::size_t{16} * 1024;
 class TextReader {
  public:
   explicit TextReader(const std::string& name);
+  // Reads the file open as `fd` from where it stands, taking it over; `name` is for messages.
+  TextReader(const std::string& name, int fd) : name_(name), fd_(fd) {}
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -39,11 +42,12 @@ class TextReader {
   bool eof_ = false;
 };
 
-// A text file created anew, each line ended by CR LF, written whole or not at all: the lines go
-// to a temporary file beside it, which replaces the file only when Close() has written and
-// synced all of them. So a save that fails or is cut short leaves the previous file whole, and
-// a link in the file's place is replaced itself, never written through. A directory or a device
-// of that name is refused at once (75, 68).
+// A text file created anew, each line ended by CR LF, written whole or not at all, as every file
+// of ours is replaced (FileReplacement): the lines go to a temporary file beside it, which
+// replaces the file only when Close() has written and synced all of them, and its folder is
+// synced. So a save that fails or is cut short leaves the previous file whole, and a link in the
+// file's place is replaced itself, never written through. A report is a file of the league's
+// folder: a directory, a device or a FIFO of that name is refused at once (75, 68).
 class TextWriter {
  public:
   explicit TextWriter(const std::string& name);
@@ -58,8 +62,7 @@ class TextWriter {
 
  private:
   std::string name_;
-  std::string temporary_;
-  int fd_ = -1;
+  std::unique_ptr<class FileReplacement> file_;
   std::string pending_;
 };
 

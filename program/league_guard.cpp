@@ -6,12 +6,15 @@
 #include <system_error>
 
 #include "platform/errors.hpp"
+#include "screenkit/field.hpp"
 #include "screenkit/text.hpp"
 
 namespace tabulon {
 namespace {
 
 constexpr int kMessageRow = 10;
+constexpr int kQuestionRow = 17;
+constexpr int kQuestionCol = 25;
 
 std::string WhatDidNotFinish(const JournalEntry& entry) {
   return entry.kind == EntryKind::kUndo ? "undo" : "update";
@@ -38,6 +41,23 @@ void LockLeague(ProgramContext& context) {
   context.league_locked = true;
 }
 
+// Until the commissioner decides, a league left half-written is neither updated nor undone:
+// they may put back a copy of their own first, then accept the league as it stands. NO first.
+void DecideOverHalfWrittenLeague(ProgramContext& context) {
+  std::string question = "Accept the league as it stands?";
+  std::string second;
+  context.answer = 2;
+  Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
+         context.answer);
+  if (context.answer != 1) {
+    ExitProgram(1,
+                "tabulon: the league is half-written: an update that did not finish cannot be put "
+                "back from its backup in " +
+                    std::string(kJournalDirectory) + "; nothing was changed");
+  }
+  context.journal.AcceptLeagueAsItStands();
+}
+
 }  // namespace
 
 LineList LeagueInUseLines(long holder) {
@@ -56,11 +76,11 @@ LineList RecoveryLines(const Recovery& recovery) {
     case Recovery::Outcome::kBackupDamaged:
       return {"The last " + WhatDidNotFinish(entry) + " did not finish:", WeekAndFile(entry),
               "Its backup in " + std::string(kJournalDirectory) + " is damaged,",
-              "so the league was left as it is."};
+              "so the league is left half-written."};
     case Recovery::Outcome::kUnreadable: break;
   }
   return {"A backup in " + std::string(kJournalDirectory) + " is damaged:", entry.id,
-          "It was not used, and the league", "was left as it is."};
+          "It cannot be used, so the league", "may be left half-written."};
 }
 
 void LockLeagueEarly(ProgramContext& context) {
@@ -70,8 +90,13 @@ void LockLeagueEarly(ProgramContext& context) {
 
 void TakeLeague(ProgramContext& context) {
   LockLeague(context);
+  bool half_written = false;
   for (const Recovery& recovery : context.journal.RecoverUnfinished()) {
     ShowMessage(context, RecoveryLines(recovery));
+    if (recovery.LeavesLeagueHalfWritten() && !half_written) {
+      half_written = true;
+      DecideOverHalfWrittenLeague(context);
+    }
     CloseWindow(context.console);
   }
 }

@@ -11,7 +11,9 @@ namespace tabulon {
 
 // Locks the league for the rest of the run, or says that another Tabulon has it and ends with
 // status 1, having written nothing. Then puts back every update or undo that an earlier run did
-// not finish, with a message for each that waits for a key.
+// not finish, with a message for each that waits for a key. When one cannot be put back, the
+// league is half-written: it asks whether to accept the league as it stands (NO first); NO
+// ends with status 1, having written nothing, and so does every start until the answer is YES.
 void TakeLeague(ProgramContext& context);
 
 // Tries the lock at once, before the title, where a league has been updated before (its

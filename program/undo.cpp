@@ -18,6 +18,29 @@ constexpr int kLineWidth = 40;
 
 std::string ShownWeek(const JournalEntry& entry) { return Trim(FormatSingle(entry.week)); }
 
+// The names, joined by commas, on two lines at most, so the notice stays clear of the question
+// below it: the second ends "and N more" when they do not all fit.
+LineList ChangedFileLines(const std::vector<std::string>& changed) {
+  constexpr std::size_t kRoomForMore = 12;  // " and 99 more"
+  const auto width = static_cast<std::size_t>(kLineWidth);
+  LineList lines = {""};
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const bool last = i + 1 == changed.size();
+    const std::string piece = changed[i] + (last ? "" : ",");
+    const std::size_t room = lines.size() == 2 && !last ? width - kRoomForMore : width;
+    if (!lines.back().empty() && lines.back().size() + 1 + piece.size() > room) {
+      if (lines.size() == 2) {
+        lines.back() += " and " + std::to_string(changed.size() - i) + " more";
+        break;
+      }
+      lines.emplace_back();
+    }
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += piece;
+  }
+  return lines;
+}
+
 // A line of the notice: centred in its 40 columns.
 std::string CenteredLine(std::string text) { return Centered(std::move(text), kLineWidth); }
 
@@ -26,12 +49,17 @@ std::string CenteredLine(std::string text) { return Centered(std::move(text), kL
   ExitProgram(status);
 }
 
-bool AskToUndo(ProgramContext& context, const JournalEntry& update) {
+bool AskToUndo(ProgramContext& context, const JournalEntry& update,
+               const std::vector<std::string>& changed) {
   ClearScreen(context.console);
   OpenCenteredWindow(context.console, context.styles.NoticeStyle, kNoticeRow,
-                     UndoNoticeLines(update));
+                     UndoNoticeLines(update, changed));
   std::string question = "Undo week " + ShownWeek(update) + "?";
   std::string second;
+  if (!changed.empty()) {
+    question = "Put back the changed files";
+    second = "and undo week " + ShownWeek(update) + " anyway?";
+  }
   context.answer = 2;  // NO first: an undo is not taken by a stray Enter
   Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
          context.answer);
@@ -41,8 +69,8 @@ bool AskToUndo(ProgramContext& context, const JournalEntry& update) {
 // Journalled like an update, so that an undo cut short is put back at the next start.
 void PutBackBefore(ProgramContext& context, const JournalEntry& update) {
   LeagueJournal& journal = context.journal;
-  journal.Begin(EntryKind::kUndo, update.week, update.download, update.id,
-                journal.FilesBefore(update));
+  journal.Begin(EntryPlan{EntryKind::kUndo, update.week, update.download, update.id,
+                          journal.FilesBefore(update)});
   try {
     journal.RestoreBefore(update);
     journal.Complete();
@@ -55,17 +83,25 @@ void PutBackBefore(ProgramContext& context, const JournalEntry& update) {
 }  // namespace
 
 bool HasSomethingToUndo(const LeagueJournal& journal) {
-  return !journal.StandingUpdates().empty() || journal.HasUnfinished();
+  try {
+    return !journal.StandingUpdates().empty() || journal.HasUnfinished();
+  } catch (const TrappedFailure&) {
+    return true;
+  }
 }
 
-LineList UndoNoticeLines(const JournalEntry& update) {
-  return {CenteredLine("Undo the last update"),
-          "",
-          CenteredLine("Week " + ShownWeek(update) + ", from " + update.download.name),
-          CenteredLine("applied " + update.time.substr(0, 16)),
-          "",
-          CenteredLine("The league's files go back to what"),
-          CenteredLine("they were before this update.")};
+LineList UndoNoticeLines(const JournalEntry& update, const std::vector<std::string>& changed) {
+  LineList lines = {CenteredLine("Undo the last update"), "",
+                    CenteredLine("Week " + ShownWeek(update) + ", from " + update.download.name),
+                    CenteredLine("applied " + update.time.substr(0, 16)), ""};
+  if (changed.empty()) {
+    lines.push_back(CenteredLine("The league's files go back to what"));
+    lines.push_back(CenteredLine("they were before this update."));
+    return lines;
+  }
+  lines.push_back(CenteredLine("Changed since, by the game or by hand:"));
+  for (const std::string& line : ChangedFileLines(changed)) lines.push_back(CenteredLine(line));
+  return lines;
 }
 
 void UndoLastUpdate(ProgramContext& context) {
@@ -74,7 +110,7 @@ void UndoLastUpdate(ProgramContext& context) {
   const std::vector<JournalEntry> standing = context.journal.StandingUpdates();
   if (standing.empty()) EndWithMessage(context, {"There is no update to undo."}, 1);
   const JournalEntry& update = standing.back();
-  if (!AskToUndo(context, update)) ExitProgram(0);
+  if (!AskToUndo(context, update, context.journal.ChangedSince(update))) ExitProgram(0);
   try {
     PutBackBefore(context, update);
   } catch (const DamagedJournal&) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "league/journal.hpp"
 #include "program/context.hpp"
@@ -12,10 +13,12 @@ namespace tabulon {
 
 // True when the journal holds an update that can be undone, or an unfinished entry that a run
 // must put back first.
+// A journal that cannot be read says yes, so that the run tells why.
 bool HasSomethingToUndo(const LeagueJournal& journal);
 
-// The lines that show the update to be undone.
-LineList UndoNoticeLines(const JournalEntry& update);
+// The lines that show the update to be undone, and the league files changed since it (the game
+// played the week, say), which the undo puts back too.
+LineList UndoNoticeLines(const JournalEntry& update, const std::vector<std::string>& changed = {});
 
 // Takes the league, shows its last standing update and asks whether to undo it; YES puts the
 // league back as it was before it. Always ends the program: status 0 after the undo or a NO,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_calls.hpp"
 #include "platform/text_files.hpp"
 
 namespace tabulon {
@@ -12,6 +13,8 @@ namespace tabulon {
 class DownloadStream {
  public:
   explicit DownloadStream(const std::string& name) : reader_(name) {}
+  // The download file open as `fd` (the journal's copy of it), known to the user as `name`.
+  DownloadStream(const std::string& name, UniqueFd fd) : reader_(name, fd.Release()) {}
 
   bool AtEnd() { return !put_back_ && reader_.AtEnd(); }
   // The next line as read (no line end); a line handed back comes first.

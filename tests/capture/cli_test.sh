@@ -71,5 +71,15 @@ cmp -s stdout.cap stdin.cap || { echo "FAIL: - differs from the file" >&2; failu
 [ "$(ls -A | sort | tr '\n' ' ')" = "WEEK3.CAP stdin.cap stdout.cap " ] ||
   { echo "FAIL: files left: $(ls -A)" >&2; failures=$((failures + 1)); }
 
+# Through -o onto a FIFO, as onto /dev/null or /dev/stdout, the bytes go through it and it stays
+# a FIFO: a device or a FIFO is written where it stands, never replaced by a file.
+mkfifo out.fifo
+timeout 10 cat out.fifo >fifo.cap &
+"$capture" --week 3 "$csv" -o out.fifo 2>/dev/null
+wait
+{ [ -p out.fifo ] && cmp -s stdout.cap fifo.cap; } ||
+  { echo "FAIL: -o onto a FIFO" >&2; failures=$((failures + 1)); }
+check 2 "cannot write $scratch" --week 3 -o "$scratch" "$csv"
+
 [ "$failures" = 0 ] && echo "PASS"
 exit "$failures"

@@ -101,7 +101,7 @@ case $scenario in
     readelf -d "$tabulon" 2>/dev/null | grep -q 'libubsan\.so' &&
       skip "running out of file descriptors cannot be tested under the sanitizers"
     saw_error=no
-    for limit in 6 7 8 9 10; do
+    for limit in 7 8 9 10 11; do
       rm -rf "$league"
       new_league "$league"
       start_in "$league" "ulimit -n $limit"

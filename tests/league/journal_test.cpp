@@ -3,6 +3,7 @@
 // a killed run left, damaged backups that are never restored, and which updates still stand.
 #include "league/journal.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,71 +23,6 @@ using testing::ReadFileText;
 using testing::ScratchWorkDir;
 using testing::WriteFile;
 
-const std::string kDigest(64, 'a');
-
-JournalEntry SampleEntry() {
-  JournalEntry entry;
-  entry.kind = EntryKind::kUpdate;
-  entry.state = EntryState::kComplete;
-  entry.sequence = 12;
-  entry.week = 5;
-  entry.time = "2026-12-12 19:30:05";
-  entry.download = DownloadFile{" my week 5.cap", FileDigest{1234, kDigest}};
-  entry.target = "week5-20261205-180000";
-  entry.files = {SavedFile{"config.dta", FileDigest{31, kDigest}},
-                 SavedFile{"GREENMAC.DTA", FileDigest{2840, std::string(64, 'f')}}};
-  return entry;
-}
-
-TEST(Manifest, ReadsBackAsWritten) {
-  for (EntryState state : {EntryState::kStarted, EntryState::kComplete, EntryState::kRolledBack,
-                           EntryState::kReplaced, EntryState::kUndone, EntryState::kDamaged}) {
-    JournalEntry entry = SampleEntry();
-    entry.state = state;
-    std::optional<JournalEntry> read = ParseManifest(ManifestText(entry));
-    ASSERT_TRUE(read.has_value()) << ManifestText(entry);
-    EXPECT_EQ(*read, entry) << ManifestText(entry);
-  }
-  JournalEntry undo = SampleEntry();
-  undo.kind = EntryKind::kUndo;
-  undo.week = 0.5f;
-  undo.target.clear();
-  EXPECT_EQ(ParseManifest(ManifestText(undo)), undo);
-}
-
-TEST(Manifest, ADamagedManifestReadsAsNothing) {
-  const std::string good = ManifestText(SampleEntry());
-  const auto replaced = [&good](const std::string& from, const std::string& to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-  };
-  const struct {
-    const char* what;
-    std::string text;
-  } cases[] = {
-      {"empty", ""},
-      {"cut short", good.substr(0, good.size() / 2)},
-      {"without its end", good.substr(0, good.rfind("end"))},
-      {"another header", replaced("tabulon league journal 1", "tabulon league journal 2")},
-      {"an unknown state", replaced("state complete", "state finished")},
-      {"an unknown line", replaced("kind update\n", "kind update\ncolour blue\n")},
-      {"a line twice", replaced("kind update\n", "kind update\nkind update\n")},
-      {"a required line missing", replaced("week 5\n", "")},
-      {"a sequence that is no number", replaced("sequence 12", "sequence twelve")},
-      {"a size that is no number", replaced("file 31 ", "file 3x1 ")},
-      {"a short digest", replaced("file 31 " + kDigest, "file 31 abc")},
-      {"a file outside the league", replaced("GREENMAC.DTA", "../GREENMAC.DTA")},
-      {"a file named twice", replaced("GREENMAC.DTA", "config.dta")},
-      {"a file named like the manifest", replaced("GREENMAC.DTA", "manifest")},
-      {"a file name no file can have", replaced("GREENMAC.DTA", std::string(300, 'G'))},
-      {"a blank line", replaced("kind update\n", "kind update\n\n")},
-  };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(ParseManifest(c.text).has_value()) << c.what << ":\n" << c.text;
-  }
-}
-
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -103,17 +39,20 @@ class JournalTest : public ::testing::Test {
 
   // Begins an update entry, writes the league as an update would, and completes it.
   void ApplyUpdate(float week, const std::string& team_after) {
-    journal.Begin(EntryKind::kUpdate, week, download, "", kLeague);
+    journal.Begin(Plan(EntryKind::kUpdate, week, "", kLeague));
     WriteFile("config.dta", "week " + WeekText(week));
     WriteFile("TEAM.DTA", team_after);
     journal.Complete();
   }
 
-  std::string EntryFolder() const {
-    for (const std::string& name : DirectoryNames(kJournalDirectory)) {
-      if (IsDirectory(std::string(kJournalDirectory) + "/" + name)) {
-        return std::string(kJournalDirectory) + "/" + name;
-      }
+  EntryPlan Plan(EntryKind kind, float week, const std::string& target,
+                 const std::vector<std::string>& files) const {
+    return EntryPlan{kind, week, download, target, files};
+  }
+
+  static std::string EntryFolder() {
+    for (const auto& entry : std::filesystem::directory_iterator(kJournalDirectory)) {
+      if (entry.is_directory()) return entry.path().string();
     }
     return "";
   }
@@ -125,8 +64,8 @@ class JournalTest : public ::testing::Test {
 };
 
 TEST_F(JournalTest, BeginSavesEveryLeagueFileWithAStartedManifest) {
-  journal.Begin(EntryKind::kUpdate, 5, download, "",
-                {"config.dta", "TEAM.DTA", "TEAM.DTA", "MISSING.DTA"});
+  journal.Begin(
+      Plan(EntryKind::kUpdate, 5, "", {"config.dta", "TEAM.DTA", "TEAM.DTA", "MISSING.DTA"}));
   const std::string folder = EntryFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.substr(folder.find('/') + 1, 6), "week5-");
@@ -147,7 +86,7 @@ TEST_F(JournalTest, BeginSavesEveryLeagueFileWithAStartedManifest) {
 TEST_F(JournalTest, RollBackPutsEachFileBackInPlace) {
   struct stat before {};
   ASSERT_EQ(::stat("TEAM.DTA", &before), 0);
-  journal.Begin(EntryKind::kUpdate, 5, download, "", kLeague);
+  journal.Begin(Plan(EntryKind::kUpdate, 5, "", kLeague));
   WriteFile("config.dta", "week 5, and longer than before");
   WriteFile("TEAM.DTA", "half written");
 
@@ -177,7 +116,7 @@ TEST_F(JournalTest, TheNextStartPutsBackWhatAKilledRunLeft) {
   ApplyUpdate(5, "week 5 team");
   {
     LeagueJournal killed;
-    killed.Begin(EntryKind::kUpdate, 6, download, "", kLeague);
+    killed.Begin(Plan(EntryKind::kUpdate, 6, "", kLeague));
     WriteFile("config.dta", "week 6");
     WriteFile("TEAM.DTA", "half of week 6");
   }  // the program is gone without a word
@@ -191,7 +130,7 @@ TEST_F(JournalTest, TheNextStartPutsBackWhatAKilledRunLeft) {
   EXPECT_TRUE(LeagueJournal().RecoverUnfinished().empty()) << "put back once";
 }
 
-TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
+TEST_F(JournalTest, ADamagedBackupIsNeverRestoredAndSaidUntilTheLeagueIsAccepted) {
   const struct {
     const char* what;
     void (*damage)(const std::string& folder);
@@ -222,27 +161,38 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestored) {
     std::filesystem::remove_all(kJournalDirectory);
     WriteFile("config.dta", "week 4");
     WriteFile("TEAM.DTA", "the team before");
-    LeagueJournal().Begin(EntryKind::kUpdate, 5, download, "", kLeague);
+    LeagueJournal().Begin(Plan(EntryKind::kUpdate, 5, "", kLeague));
     WriteFile("TEAM.DTA", "half written");
     c.damage(EntryFolder());
 
-    const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
-    ASSERT_EQ(done.size(), 1u);
-    EXPECT_EQ(done[0].outcome, c.outcome);
-    EXPECT_EQ(ReadFileText("TEAM.DTA"), "half written") << "the league is left as it is";
-    EXPECT_EQ(ReadFileText("config.dta"), "week 4");
-    EXPECT_TRUE(LeagueJournal().RecoverUnfinished().empty()) << "said once";
+    for (int start = 1; start <= 2; ++start) {
+      const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
+      ASSERT_EQ(done.size(), 1u) << "start " << start;
+      EXPECT_EQ(done[0].outcome, c.outcome);
+      EXPECT_TRUE(done[0].LeavesLeagueHalfWritten());
+      EXPECT_EQ(ReadFileText("TEAM.DTA"), "half written") << "the league is left as it is";
+      EXPECT_EQ(ReadFileText("config.dta"), "week 4");
+      EXPECT_TRUE(LeagueJournal().HasUnfinished());
+      EXPECT_THROW(LeagueJournal().Begin(Plan(EntryKind::kUpdate, 5, "", kLeague)), JournalMisuse)
+          << "never updated over";
+    }
+    LeagueJournal().AcceptLeagueAsItStands();
+    EXPECT_TRUE(LeagueJournal().RecoverUnfinished().empty());
+    EXPECT_FALSE(LeagueJournal().HasUnfinished());
+    EXPECT_EQ(ReadFileText("TEAM.DTA"), "half written") << "it stands as it is";
+    ApplyUpdate(5, "the team after");
+    EXPECT_EQ(LeagueJournal().StandingUpdates().size(), 1u);
   });
 }
 
 TEST_F(JournalTest, AHalfWrittenEntryIsClearedAwayUnused) {
   // A run that died while copying: the folder never became an entry, and the league was never
   // written.
-  MakeDirectory(kJournalDirectory);
-  MakeDirectory(std::string(kJournalDirectory) + "/.new-week5-20261212-193000");
+  std::filesystem::create_directories(std::string(kJournalDirectory) +
+                                      "/.new-week5-20261212-193000");
   WriteFile(std::string(kJournalDirectory) + "/.new-week5-20261212-193000/TEAM.DTA", "the te");
   EXPECT_TRUE(journal.RecoverUnfinished().empty());
-  EXPECT_EQ(DirectoryNames(kJournalDirectory).size(), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(kJournalDirectory));
   EXPECT_EQ(ReadFileText("TEAM.DTA"), "the team before");
 }
 
@@ -254,7 +204,7 @@ TEST_F(JournalTest, ReplacingAndUndoingTakeUpdatesOutOfTheStandingOnes) {
   const JournalEntry week6 = standing.back();
 
   // A corrected week 6 replaces the first one: the league goes back to before it first.
-  journal.Begin(EntryKind::kUpdate, 6, download, week6.id, journal.FilesBefore(week6));
+  journal.Begin(Plan(EntryKind::kUpdate, 6, week6.id, journal.FilesBefore(week6)));
   journal.RestoreBefore(week6);
   EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 5 team");
   WriteFile("TEAM.DTA", "corrected week 6 team");
@@ -265,8 +215,8 @@ TEST_F(JournalTest, ReplacingAndUndoingTakeUpdatesOutOfTheStandingOnes) {
 
   // Undoing the correction undoes week 6: back to the league before either of them.
   const JournalEntry corrected = standing.back();
-  journal.Begin(EntryKind::kUndo, 6, corrected.download, corrected.id,
-                journal.FilesBefore(corrected));
+  journal.Begin(EntryPlan{EntryKind::kUndo, 6, corrected.download, corrected.id,
+                          journal.FilesBefore(corrected)});
   journal.RestoreBefore(corrected);
   journal.Complete();
   EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 5 team");
@@ -279,16 +229,147 @@ TEST_F(JournalTest, ReplacingAndUndoingTakeUpdatesOutOfTheStandingOnes) {
 TEST_F(JournalTest, AnUpdateCompletedJustBeforeACrashStillReplacesItsTarget) {
   ApplyUpdate(5, "week 5 team");
   JournalEntry first = journal.StandingUpdates().at(0);
-  journal.Begin(EntryKind::kUpdate, 5, download, first.id, journal.FilesBefore(first));
+  journal.Begin(Plan(EntryKind::kUpdate, 5, first.id, journal.FilesBefore(first)));
   journal.RestoreBefore(first);
   journal.Complete();
   // The crash came before the replaced entry's manifest could say so.
   first.state = EntryState::kComplete;
-  ReplaceFileAtomically(std::string(kJournalDirectory) + "/" + first.id + "/manifest",
-                        ManifestText(first));
+  Folder::Open(std::string(kJournalDirectory) + "/" + first.id)
+      .ReplaceFile(kManifestName, ManifestText(first));
   const std::vector<JournalEntry> standing = journal.StandingUpdates();
   ASSERT_EQ(standing.size(), 1u);
   EXPECT_NE(standing[0].id, first.id);
+}
+
+TEST_F(JournalTest, TheJournalsRulesAreKeptByItsCallersOrRefused) {
+  journal.Begin(Plan(EntryKind::kUpdate, 5, "", {"config.dta"}));
+  EXPECT_THROW(journal.Begin(Plan(EntryKind::kUpdate, 6, "", kLeague)), JournalMisuse)
+      << "an entry is open";
+  journal.Complete();
+  const JournalEntry week5 = journal.StandingUpdates().at(0);
+  journal.Begin(Plan(EntryKind::kUndo, 5, week5.id, {"TEAM.DTA"}));
+  EXPECT_THROW(journal.RestoreBefore(week5), JournalMisuse) << "config.dta was not journalled";
+  EXPECT_EQ(ReadFileText("config.dta"), "week 4");
+  journal.RollBackOpen();
+  EXPECT_THROW(journal.Join(Plan(EntryKind::kUpdate, 6, "", kLeague)), JournalMisuse)
+      << "nothing to join";
+}
+
+TEST_F(JournalTest, SequenceNumbersOnlyGrow) {
+  ApplyUpdate(5, "week 5 team");
+  ApplyUpdate(6, "week 6 team");
+  journal.Begin(Plan(EntryKind::kUpdate, 7, "", kLeague));
+  journal.RollBackOpen();
+  ApplyUpdate(7, "week 7 team");
+  long last = 0;
+  for (const JournalEntry& entry : journal.Entries()) {
+    EXPECT_GT(entry.sequence, last) << entry.id;
+    last = entry.sequence;
+  }
+  EXPECT_EQ(last, 4);
+}
+
+// A late correction's entries: the later week taken out, the week corrected, the later week
+// applied again. They complete together, or are put back together.
+class GroupTest : public JournalTest {
+ protected:
+  GroupTest() {
+    ApplyUpdate(5, "week 5 team");
+    ApplyUpdate(6, "week 6 team");
+  }
+  // Begins the group and writes it, as a late correction of week 5 does.
+  void CorrectWeek5(LeagueJournal& run) {
+    const std::vector<JournalEntry> standing = run.StandingUpdates();
+    run.Begin(Plan(EntryKind::kUndo, 6, standing[1].id, run.FilesBefore(standing[1])));
+    run.RestoreBefore(standing[1]);
+    run.Join(Plan(EntryKind::kUpdate, 5, standing[0].id, kLeague));
+    run.RestoreBefore(standing[0]);
+    WriteFile("config.dta", "week 5");
+    WriteFile("TEAM.DTA", "corrected week 5 team");
+    run.Join(Plan(EntryKind::kUpdate, 6, "", kLeague));
+    WriteFile("config.dta", "week 6");
+    WriteFile("TEAM.DTA", "week 6 over the corrected week 5");
+  }
+};
+
+TEST_F(GroupTest, AGroupCompletesTogether) {
+  CorrectWeek5(journal);
+  EXPECT_EQ(journal.StandingUpdates().size(), 2u) << "nothing stands before the group completes";
+  journal.Complete();
+  const std::vector<JournalEntry> standing = journal.StandingUpdates();
+  ASSERT_EQ(standing.size(), 2u);
+  EXPECT_EQ(standing[0].week, 5);
+  EXPECT_EQ(standing[1].week, 6);
+  EXPECT_TRUE(standing[1].target.empty()) << "applied again, not a replacement";
+  EXPECT_FALSE(journal.HasUnfinished());
+  // Undoing the week applied again gives the corrected week 5; undoing that, week 4.
+  journal.Begin(Plan(EntryKind::kUndo, 6, standing[1].id, journal.FilesBefore(standing[1])));
+  journal.RestoreBefore(standing[1]);
+  journal.Complete();
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "corrected week 5 team");
+  journal.Begin(Plan(EntryKind::kUndo, 5, standing[0].id, journal.FilesBefore(standing[0])));
+  journal.RestoreBefore(standing[0]);
+  journal.Complete();
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "the team before");
+}
+
+TEST_F(GroupTest, AGroupIsPutBackTogetherLatestFirst) {
+  CorrectWeek5(journal);
+  journal.RollBackOpen();
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 6 team");
+  EXPECT_EQ(ReadFileText("config.dta"), "week 6");
+  EXPECT_EQ(journal.StandingUpdates().size(), 2u);
+  EXPECT_FALSE(journal.HasUnfinished());
+}
+
+TEST_F(GroupTest, AGroupLeftByAKilledRunIsPutBackAtTheNextStartAndSaidOnce) {
+  {
+    LeagueJournal killed;
+    CorrectWeek5(killed);
+  }
+  const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
+  ASSERT_EQ(done.size(), 1u) << "one run, one message";
+  EXPECT_EQ(done[0].entry.kind, EntryKind::kUndo);
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 6 team");
+  EXPECT_EQ(ReadFileText("config.dta"), "week 6");
+  EXPECT_FALSE(LeagueJournal().HasUnfinished());
+}
+
+TEST_F(GroupTest, AGroupWhoseLastEntryIsDamagedIsStillPutBackByItsFirst) {
+  {
+    LeagueJournal killed;
+    CorrectWeek5(killed);
+  }
+  const std::vector<JournalEntry> entries = LeagueJournal().Entries();
+  WriteFile(std::string(kJournalDirectory) + "/" + entries.back().id + "/TEAM.DTA", "damaged");
+  const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].outcome, Recovery::Outcome::kPutBack);
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 6 team");
+  EXPECT_FALSE(LeagueJournal().HasUnfinished()) << "nothing is left half-written";
+}
+
+TEST_F(JournalTest, AnUpdateKeepsItsDownloadFileWhole) {
+  const UniqueFd source(::open("week5.cap", O_RDONLY | O_CLOEXEC));
+  journal.Begin(Plan(EntryKind::kUpdate, 5, "", kLeague), source.Get());
+  const UniqueFd kept = journal.OpenKeptDownload();
+  EXPECT_EQ(DigestOfRest(kept.Get(), "kept"), download.digest);
+  journal.Complete();
+  const JournalEntry entry = journal.StandingUpdates().at(0);
+  EXPECT_TRUE(entry.download_kept);
+  EXPECT_EQ(DigestOfRest(journal.OpenKeptDownload(entry).Get(), "kept"), download.digest);
+  WriteFile(EntryFolder() + "/download", "ATLANTA FALCONS, changed");
+  EXPECT_THROW(journal.OpenKeptDownload(entry), DamagedJournal);
+}
+
+TEST_F(JournalTest, AnUpdateSaysWhichOfItsFilesChangedSince) {
+  ApplyUpdate(5, "week 5 team");
+  const JournalEntry week5 = journal.StandingUpdates().at(0);
+  EXPECT_TRUE(journal.ChangedSince(week5).empty());
+  WriteFile("TEAM.DTA", "played by the game");
+  EXPECT_EQ(journal.ChangedSince(week5), std::vector<std::string>{"TEAM.DTA"});
+  std::filesystem::remove("config.dta");
+  EXPECT_EQ(journal.ChangedSince(week5), (std::vector<std::string>{"config.dta", "TEAM.DTA"}));
 }
 
 TEST_F(JournalTest, OneLockPerLeague) {

@@ -24,6 +24,12 @@ namespace {
 
 using testing::Pty;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerHandlesSegv = true;
+#else
+constexpr bool kSanitizerHandlesSegv = false;
+#endif
+
 constexpr std::string_view kEnterAlternate = "\033[?1049h";
 constexpr std::string_view kLeaveAlternate = "\033[?1049l";
 constexpr std::string_view kShowCursor = "\033[?25h";
@@ -372,8 +378,13 @@ TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
     std::string output;
     while (waitpid(child, &status, WNOHANG) == 0) output += pty.TakeOutput();
     output += pty.TakeOutput();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number;
-    EXPECT_EQ(WTERMSIG(status), signal_number);
+    // Under AddressSanitizer a segmentation fault is handed on to its handler, which reports it
+    // after our line and ends the program its own way.
+    const bool handed_on = kSanitizerHandlesSegv && signal_number == SIGSEGV;
+    if (!handed_on) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number;
+      EXPECT_EQ(WTERMSIG(status), signal_number);
+    }
     const std::size_t entered = output.find(kEnterAlternate);
     ASSERT_NE(entered, std::string::npos);
     EXPECT_NE(output.find(kLeaveAlternate, entered), std::string::npos) << signal_number;
@@ -385,10 +396,16 @@ TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
     char line[256] = {};
     const ssize_t got = read(report[0], line, sizeof line - 1);
     close(report[0]);
-    EXPECT_EQ(std::string(line, got > 0 ? static_cast<std::size_t>(got) : 0),
-              "tabulon 1.0.0: ended by signal " + std::to_string(signal_number) + " (" +
-                  (signal_number == SIGSEGV ? "SIGSEGV" : "SIGABRT") +
-                  "); an update it left unfinished is put back at the next start\n");
+    const std::string said(line, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::string ours = "tabulon 1.0.0: ended by signal " + std::to_string(signal_number) +
+                             " (" + (signal_number == SIGSEGV ? "SIGSEGV" : "SIGABRT") +
+                             "); an update it left unfinished is put back at the next start\n";
+    EXPECT_TRUE(said.starts_with(ours)) << said;
+    if (handed_on) {
+      EXPECT_NE(said.find("AddressSanitizer"), std::string::npos) << "the report is lost";
+    } else {
+      EXPECT_EQ(said, ours);
+    }
   }
 }
 

@@ -1,14 +1,17 @@
 // Tests of the durable file calls the league journal stands on: SHA-256 against the published
-// vectors, writes in place that keep the file, copies that are never written over, the
+// vectors, writes in place that keep the file, folders whose names are never followed out of
+// them, the one way a file is replaced (and what it does with links, devices and folders), the
 // whole-file read that never waits on a FIFO, and the league lock.
 #include "platform/durable_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sha256.hpp"
@@ -97,58 +100,152 @@ TEST_F(DurableFilesTest, OverwriteInPlaceMakesAFileThatWasTakenAway) {
   EXPECT_EQ(ReadFileText(dir_ / "GONE.DTA"), "back again");
 }
 
-TEST_F(DurableFilesTest, ACopyIsNeverWrittenOverAnotherFile) {
-  WriteFile(dir_ / "copy", "first");
-  EXPECT_NE(FailureNumber([&] { CreateFileSynced(dir_ / "copy", Bytes("second")); }), 0);
-  EXPECT_EQ(ReadFileText(dir_ / "copy"), "first");
-  CreateFileSynced(dir_ / "fresh", Bytes("new"));
-  EXPECT_EQ(ReadFileText(dir_ / "fresh"), "new");
+// Every kind of thing a name can hold that is not what the journal made, made at `path`.
+void MakeAt(const std::string& kind, const std::string& path, const std::string& outside) {
+  if (kind == "a link to a file") std::filesystem::create_symlink(outside + "/keep.txt", path);
+  if (kind == "a link to a folder") std::filesystem::create_symlink(outside, path);
+  if (kind == "a FIFO") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  }
+  if (kind == "a folder") std::filesystem::create_directory(path);
 }
 
-TEST_F(DurableFilesTest, ReplaceFileAtomicallyLeavesOnlyTheNewFile) {
-  WriteFile(dir_ / "manifest", "old");
-  ReplaceFileAtomically(dir_ / "manifest", "new text");
-  EXPECT_EQ(ReadFileText(dir_ / "manifest"), "new text");
-  EXPECT_EQ(DirectoryNames(dir_.Path().string()), std::vector<std::string>{"manifest"});
+class FolderTest : public DurableFilesTest {
+ protected:
+  FolderTest() {
+    std::filesystem::create_directory(dir_ / "journal");
+    WriteFile(outside_ / "keep.txt", "the user's own file");
+  }
+  Folder Journal() const { return Folder::Open(dir_ / "journal"); }
+  std::string Outside() const { return outside_.Path().string(); }
+  bool OutsideUntouched() const {
+    return ReadFileText(outside_ / "keep.txt") == "the user's own file" &&
+           std::distance(std::filesystem::directory_iterator(outside_.Path()),
+                         std::filesystem::directory_iterator()) == 1;
+  }
+
+  ScratchDir outside_;
+};
+
+TEST_F(FolderTest, NothingIsFollowedOutOfAFolder) {
+  for (const char* kind : {"a link to a file", "a link to a folder", "a FIFO"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(dir_ / "journal");
+    std::filesystem::create_directory(dir_ / "journal");
+    MakeAt(kind, dir_ / "journal/name", Outside());
+    const Folder journal = Journal();
+    EXPECT_EQ(journal.TypeOf("name"), NameType::kOther);
+    EXPECT_EQ(FailureNumber([&] { journal.ReadFile("name"); }), 75) << "never read through";
+    EXPECT_EQ(FailureNumber([&] { journal.Subfolder("name"); }), 75) << "never entered";
+    long holder = 0;
+    EXPECT_EQ(FailureNumber([&] { journal.TryLock("name", holder); }), 75) << "never locked";
+    EXPECT_NE(FailureNumber([&] { journal.CreateFilesSynced({NewFile{"name", {'x'}}}); }), 0);
+    EXPECT_FALSE(journal.RemoveFolderQuietly("name")) << "never emptied";
+    EXPECT_NE(FailureNumber([&] { journal.MakeFolder("name"); }), 0);
+    EXPECT_TRUE(OutsideUntouched());
+  }
+  EXPECT_EQ(FailureNumber([&] { Folder::Open(dir_ / "journal/name"); }), 75);
+  std::filesystem::create_symlink(Outside(), dir_ / "linked");
+  EXPECT_EQ(FailureNumber([&] { Folder::Open(dir_ / "linked"); }), 75);
+  EXPECT_EQ(Folder::Open(dir_ / "linked", Folder::Links::kFollowed).Names(),
+            std::vector<std::string>{"keep.txt"})
+      << "a folder the user names is found as the system finds it";
 }
 
-TEST_F(DurableFilesTest, WholeFileReadsAndDigestsRefuseWhatIsNoRegularFile) {
-  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
-  std::filesystem::create_directory(dir_ / "folder");
-  EXPECT_EQ(FailureNumber([&] { ReadWholeFile(dir_ / "pipe"); }), 75) << "never waits on it";
-  EXPECT_EQ(FailureNumber([&] { DigestOfFile(dir_ / "folder"); }), 75);
-  EXPECT_EQ(FailureNumber([&] { ReadWholeFile(dir_ / "missing"); }), 53);
-
-  const std::string big(200'000, 'z');  // more than one read's worth
-  WriteFile(dir_ / "big", big);
-  EXPECT_EQ(ReadWholeFile(dir_ / "big").size(), big.size());
-  EXPECT_EQ(DigestOfFile(dir_ / "big"), DigestOf(Bytes(big)));
+TEST_F(FolderTest, AFolderIsRemovedWithTheLinksInItButNotWhatTheyLeadTo) {
+  const Folder journal = Journal();
+  EXPECT_TRUE(journal.MakeFolder("entry"));
+  EXPECT_FALSE(journal.MakeFolder("entry")) << "made once";
+  WriteFile(dir_ / "journal/entry/copy", "a copy");
+  std::filesystem::create_symlink(Outside() + "/keep.txt", dir_ / "journal/entry/link");
+  EXPECT_TRUE(journal.RemoveFolderQuietly("entry"));
+  EXPECT_EQ(journal.TypeOf("entry"), NameType::kNone);
+  EXPECT_TRUE(OutsideUntouched());
 }
 
-TEST_F(DurableFilesTest, DirectoriesAreMadeOnceAndListedInByteOrder) {
-  EXPECT_TRUE(MakeDirectory(dir_ / "journal"));
-  EXPECT_FALSE(MakeDirectory(dir_ / "journal"));
-  WriteFile(dir_ / "journal/b", "");
-  WriteFile(dir_ / "journal/B", "");
-  WriteFile(dir_ / "journal/a", "");
-  EXPECT_EQ(DirectoryNames(dir_ / "journal"), (std::vector<std::string>{"B", "a", "b"}));
-  EXPECT_TRUE(DirectoryNames(dir_ / "nowhere").empty());
-  RemoveDirectoryQuietly(dir_ / "journal");
-  EXPECT_FALSE(IsDirectory(dir_ / "journal"));
+TEST_F(FolderTest, NamesAreListedInByteOrderAndFilesCreatedOnlyWhereNothingIs) {
+  const Folder journal = Journal();
+  journal.CreateFilesSynced({NewFile{"b", {'1'}}, NewFile{"B", {'2'}}, NewFile{"a", {}}});
+  EXPECT_EQ(journal.Names(), (std::vector<std::string>{"B", "a", "b"}));
+  EXPECT_EQ(journal.ReadFile("B"), std::vector<std::uint8_t>{'2'});
+  EXPECT_NE(FailureNumber([&] { journal.CreateFilesSynced({NewFile{"b", {'3'}}}); }), 0);
+  EXPECT_EQ(ReadFileText(dir_ / "journal/b"), "1") << "never written over";
+  EXPECT_EQ(FailureNumber([&] { journal.ReadFile("missing"); }), 53);
+  EXPECT_FALSE(journal.SubfolderIfThere("missing").has_value());
+  EXPECT_FALSE(Folder::OpenIfThere(dir_ / "nowhere").has_value());
 }
 
-TEST_F(DurableFilesTest, TheLockIsHeldByOneAtATimeAndNamesItsHolder) {
+TEST_F(FolderTest, TheLockIsHeldByOneAtATimeAndNamesItsHolder) {
+  const Folder journal = Journal();
   long holder = -1;
-  std::optional<FileLock> first = FileLock::TryTake(dir_ / "lock", holder);
+  std::optional<FileLock> first = journal.TryLock("lock", holder);
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(holder, 0);
-  EXPECT_EQ(ReadFileText(dir_ / "lock"), std::to_string(::getpid()) + "\n");
+  EXPECT_EQ(ReadFileText(dir_ / "journal/lock"), std::to_string(::getpid()) + "\n");
 
-  EXPECT_FALSE(FileLock::TryTake(dir_ / "lock", holder).has_value());
+  EXPECT_FALSE(journal.TryLock("lock", holder).has_value());
   EXPECT_EQ(holder, ::getpid());
 
   first.reset();
-  EXPECT_TRUE(FileLock::TryTake(dir_ / "lock", holder).has_value()) << "let go with its holder";
+  EXPECT_TRUE(journal.TryLock("lock", holder).has_value()) << "let go with its holder";
+}
+
+// --- replacing a file ----------------------------------------------------------------------------
+
+TEST_F(DurableFilesTest, AReplacementLeavesOnlyTheNewFileAndAFailureOnlyTheOld) {
+  WriteFile(dir_ / "report", "old");
+  ReplaceFileDurably(dir_ / "report", "new text");
+  EXPECT_EQ(ReadFileText(dir_ / "report"), "new text");
+  {
+    FileReplacement cut_short(dir_ / "report");
+    cut_short.Write("half of it");
+  }  // never committed: a failure, an interruption
+  EXPECT_EQ(ReadFileText(dir_ / "report"), "new text");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left";
+  EXPECT_EQ(FailureNumber([&] { ReplaceFileDurably(dir_ / "nowhere/report", ""); }), 76);
+}
+
+TEST_F(FolderTest, AReplacementIsNeverWrittenThroughALink) {
+  // A link in the file's place is replaced itself; one at a temporary name is passed over.
+  std::filesystem::create_symlink(Outside() + "/keep.txt", dir_ / "journal/manifest");
+  const std::string temporary = ".manifest.tmp" + std::to_string(::getpid()) + ".0";
+  std::filesystem::create_symlink(Outside() + "/keep.txt", dir_ / ("journal/" + temporary));
+  Journal().ReplaceFile("manifest", "the entry");
+  EXPECT_EQ(ReadFileText(dir_ / "journal/manifest"), "the entry");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "journal/manifest"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / ("journal/" + temporary)));
+  EXPECT_TRUE(OutsideUntouched());
+}
+
+TEST_F(DurableFilesTest, ADeviceOrAFifoIsWrittenWhereItStandsAndAFolderIsRefused) {
+  // A FIFO with a reader: the bytes reach the reader, and the FIFO is still a FIFO.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::string read;
+  std::thread reader([&] { read = ReadFileText(dir_ / "fifo"); });
+  ReplaceFileDurably(dir_ / "fifo", "through the pipe");
+  reader.join();
+  EXPECT_EQ(read, "through the pipe");
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir_ / "fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // A device node of the null device in the scratch folder, where one can be made (root): the
+  // system's /dev/null itself is never put at risk by a test.
+  if (::mknod((dir_ / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    ReplaceFileDurably(dir_ / "null", "the download file");
+    ASSERT_EQ(::lstat((dir_ / "null").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced by a file";
+    std::filesystem::create_symlink(dir_ / "null", dir_ / "stdout");
+    ReplaceFileDurably(dir_ / "stdout", "through a link to a device");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "stdout"));
+  }
+
+  std::filesystem::create_directory(dir_ / "folder");
+  EXPECT_EQ(FailureNumber([&] { ReplaceFileDurably(dir_ / "folder", "x"); }), 75);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
 }
 
 }  // namespace

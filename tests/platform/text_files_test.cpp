@@ -169,13 +169,18 @@ TEST_F(TextFilesTest, AReportCutShortLeavesThePreviousOneWhole) {
 
 TEST_F(TextFilesTest, ALinkInTheReportsPlaceIsReplacedNeverWrittenThrough) {
   WriteFile(dir_ / "elsewhere", "someone else's file");
-  std::filesystem::create_symlink(dir_ / "elsewhere", dir_ / "problem.prn");
-  TextWriter writer(dir_ / "problem.prn");
-  writer.WriteLine("report");
-  writer.Close();
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  for (const char* target : {"elsewhere", "pipe"}) {  // a file, or a device that would wait
+    SCOPED_TRACE(target);
+    std::filesystem::remove(dir_ / "problem.prn");
+    std::filesystem::create_symlink(dir_ / target, dir_ / "problem.prn");
+    TextWriter writer(dir_ / "problem.prn");
+    writer.WriteLine("report");
+    writer.Close();
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "problem.prn"));
+    EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "report\r\n");
+  }
   EXPECT_EQ(ReadFileText(dir_ / "elsewhere"), "someone else's file");
-  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "problem.prn"));
-  EXPECT_EQ(ReadFileText(dir_ / "problem.prn"), "report\r\n");
 }
 
 TEST_F(TextFilesTest, TextWriterReportsFailures) {

@@ -6,6 +6,7 @@
 // the completed update left it when the failure came after completion: never anything between.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -185,7 +186,9 @@ TEST_P(FaultInjection, EveryFailureOfTheSampleWeekLeavesTheLeagueAsBeforeOrUpdat
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfCall, FaultInjection,
                          ::testing::Values(FileCall::kOpen, FileCall::kRead, FileCall::kWrite,
-                                           FileCall::kFsync, FileCall::kRename, FileCall::kClose),
+                                           FileCall::kFsync, FileCall::kRename, FileCall::kClose,
+                                           FileCall::kMkdir, FileCall::kUnlink, FileCall::kTruncate,
+                                           FileCall::kStat, FileCall::kLock, FileCall::kList),
                          [](const auto& kind) { return NameOf(kind.param); });
 
 // A read that waits (a FIFO, a device) returns when a signal comes: SIGTERM then ends the run in
@@ -208,6 +211,49 @@ TEST(FaultInjection, ASignalThatInterruptsAReadEndsTheRunAndPutsTheLeagueBack) {
     EXPECT_TRUE(run.league == before);
     EXPECT_FALSE(run.unfinished);
   }
+}
+
+// Once the league is being put back, more ending signals (a user pressing Ctrl+C again, a
+// desktop closing the terminal with SIGHUP then SIGTERM) wait until it is back: the run ends in
+// order with the league as it was, not half way through putting it back. In a child process, as
+// the signals are real.
+TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
+  ScratchDir league(FastScratchBase());
+  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
+    fs::copy_file(entry.path(), league / entry.path().filename().string());
+  }
+  const LeagueBytes before = SampleLeague();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WorkingDirectory here(league.Path());
+    const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    TerminalSignals signals(null_fd);
+    HeadlessTerminal terminal;
+    terminal.AddKey(kAnyKey);
+    for (int key : Typed("WEEK5.CAP")) terminal.AddKey(key);
+    terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter});  // week 5: YES
+    // At the pause menu the user presses Ctrl+C; as the first file is put back, twice more.
+    terminal.AddEvent([] {
+      RunBeforeCall(FileCall::kWrite, 1, [] {
+        ::raise(SIGINT);
+        ::raise(SIGINT);
+      });
+    });
+    terminal.AddSignal(SIGINT);
+    Console console(terminal);
+    ProgramContext context(console);
+    const RunOutcome outcome = RunTabulon(context);
+    ::_exit(outcome.status == 128 + SIGINT ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "status " + std::to_string(WEXITSTATUS(status)));
+  WorkingDirectory here(league.Path());
+  EXPECT_TRUE(LeagueNow() == before) << "the league is not as it was";
+  EXPECT_FALSE(LeagueJournal().HasUnfinished());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // application; undo walks back; a second Tabulon keeps off; a printer failure keeps the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/printer.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
+#include "tests/program/whole_run.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/headless_terminal.hpp"
@@ -25,148 +27,6 @@
 
 namespace tabulon::testing {
 namespace {
-
-constexpr int kFalcons = 15;
-constexpr int kCowboys = 17;
-constexpr int kAnyKey = ' ';
-const std::vector<int> kEnter = {key::kEnter};
-const std::vector<int> kYes = {key::kLeft, key::kEnter};  // from NO to YES, confirmed
-const std::vector<int> kNo = {key::kRight, key::kEnter};  // from YES to NO, confirmed
-
-// --- the fixture league --------------------------------------------------------------------------
-
-std::vector<TestRecord> GreenMachine() {
-  return Roster(
-      {Player("Joe Passer", 1, kFalcons).Set("SeasonPassAtt", 100).Set("SeasonPassYards", 800),
-       Player("Al Catcher", 5, kFalcons).Set("SeasonRec", 10),
-       Player("Ray Runner", 2, kCowboys).Set("SeasonRushAtt", 60)});
-}
-std::vector<TestRecord> BayCity() {
-  return Roster({Player("Sam Sacker", 9, kCowboys).Set("SeasonSacks", 2),
-                 Player("Ike Picks", 13, kCowboys).Set("SeasonDefInt", 1)});
-}
-
-// A week's capture: the Falcons' and the Cowboys' blocks, then one more team line with nothing
-// after it, so a pause at each NFL team has one after the last record is written.
-std::vector<std::string> Capture(int passing_yards) {
-  return {"ATLANTA FALCONS",
-          "PASSING          ATT CMP  PCT  YDS  AVG TD  LG INT",
-          "PASSER,JOE       121  75 62.0 " + std::to_string(passing_yards) + "  7.9  6  41   4",
-          "TEAM             140  80 57.1 1010  7.2  6  41   5",
-          "RECEIVING         NO  YDS  AVG  LG  TD",
-          "CATCHER,AL        15  201 13.4  40   1",
-          "TEAM              80 1010 12.6  41   6",
-          "DALLAS COWBOYS",
-          "RUSHING          ATT  YDS  AVG  LG  TD",
-          "RUNNER,RAY        75  310  4.1  22   2",
-          "TEAM             100  400  4.0  22   3",
-          "SACKS             NO",
-          "SACKER,SAM       3.5",
-          "TEAM               9",
-          "INTERCEPTIONS     NO  YDS  AVG  LG  TD",
-          "PICKS,IKE          2   35 17.5  30   1",
-          "TEAM               4   50 12.5  30   1",
-          "PHOENIX CARDINALS"};
-}
-
-void WriteLeague() {
-  WriteOwners({"Green Machine", "Bay City 49 ers"});
-  WriteConfig(4);
-  WriteTeamFile("GREENMAC.DTA", GreenMachine());
-  WriteTeamFile("BAYCITY4.DTA", BayCity());
-  WriteDownload("week.cap", Capture(955));
-  WriteDownload("corrected.cap", Capture(975));
-  WriteDownload("next.cap", Capture(1200));
-}
-
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
-LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const char* name : {"owners.dta", "config.dta", "GREENMAC.DTA", "BAYCITY4.DTA"}) {
-    files[name] = ReadFile(name);
-  }
-  return files;
-}
-
-::testing::AssertionResult SameLeague(const LeagueBytes& actual, const LeagueBytes& expected) {
-  for (const auto& [name, bytes] : expected) {
-    if (actual.at(name) != bytes) return ::testing::AssertionFailure() << name << " differs";
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// --- runs --------------------------------------------------------------------------------------
-
-// The keys of a whole update, part by part.
-struct RunKeys {
-  std::vector<int> title = {kAnyKey};
-  std::vector<int> recovered;  // a key for each message about an update put back
-  std::vector<int> file = Typed("week.cap");
-  std::vector<int> week = {key::kEnter, key::kEnter};   // the week offered, then YES
-  std::vector<int> again;                               // the answer when asked to apply again
-  std::vector<int> pause = {key::kEnter, key::kEnter};  // NO PAUSES, then YES
-  std::vector<int> report = {key::kDown, key::kEnter, kAnyKey};  // PRINT TO DISK, the message
-  std::vector<int> game = kNo;
-};
-
-class FailingPrinter : public Printer {
- public:
-  void Print(const std::string&) override { throw TrappedFailure(27); }
-};
-
-// One run of the program on the league in the working directory, as main runs it.
-class ProgramRun {
- public:
-  ProgramRun() {
-    context.progress_position = [] { return 3; };
-    context.open_printer = [] { return std::make_unique<FailingPrinter>(); };
-  }
-  void Keys(const std::vector<int>& keys) {
-    for (int key : keys) terminal.AddKey(key);
-  }
-  void Keys(const RunKeys& keys) {
-    for (const auto* part : {&keys.title, &keys.recovered, &keys.file, &kEnter, &keys.week,
-                             &keys.again, &keys.pause}) {
-      Keys(*part);
-    }
-  }
-  void Finish(const RunKeys& keys) {
-    Keys(keys.report);
-    Keys(keys.game);
-  }
-  RunOutcome Update() { return RunTabulon(context); }
-  RunOutcome Undo() { return RunUndo(context); }
-  std::string Shown() const { return DumpText(console.Screen(), console.DisplayedPage()); }
-
-  HeadlessTerminal terminal;
-  Console console{terminal};
-  ProgramContext context{console};
-};
-
-RunOutcome WholeUpdate(const RunKeys& keys) {
-  ProgramRun run;
-  run.Keys(keys);
-  run.Finish(keys);
-  try {
-    RunOutcome outcome = run.Update();
-    EXPECT_EQ(run.terminal.KeysLeft(), 0u) << run.Shown();
-    return outcome;
-  } catch (const KeyScriptExhausted&) {
-    ADD_FAILURE() << "keys ran out at\n" << run.Shown();
-    return RunOutcome{-1, "", ""};
-  }
-}
-
-// The league after one uninterrupted update of week 5 from `file`, made in a league of its own.
-LeagueBytes UpdatedOnce(const std::string& file = "week.cap") {
-  ScratchWorkDir elsewhere;
-  WriteLeague();
-  RunKeys keys;
-  keys.file = Typed(file);
-  EXPECT_EQ(WholeUpdate(keys).status, 0);
-  return LeagueNow();
-}
 
 // --- interruptions -----------------------------------------------------------------------------
 
@@ -270,14 +130,7 @@ TEST(NothingLost, TheNextStartSaysWhatItPutBack) {
   ScratchWorkDir dir;
   WriteLeague();
   const LeagueBytes before = LeagueNow();
-  {
-    // A run killed in the middle: the journal says started, the league is half written.
-    LeagueJournal killed;
-    killed.Begin(EntryKind::kUpdate, 5, DownloadFile{"week.cap", DigestOfFile("week.cap")}, "",
-                 {"config.dta", "GREENMAC.DTA", "BAYCITY4.DTA"});
-    WriteConfig(5);
-    WriteTeamFile("GREENMAC.DTA", Roster({}));
-  }
+  KillWeek5Halfway();
   ProgramRun run;
   run.Keys(std::vector<int>{kAnyKey});
   EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the message's key wait
@@ -306,8 +159,11 @@ TEST(NothingLost, ADamagedBackupIsNeverUsedAndTheUserIsTold) {
   WriteLeague();
   {
     LeagueJournal killed;
-    killed.Begin(EntryKind::kUpdate, 5, DownloadFile{"week.cap", DigestOfFile("week.cap")}, "",
-                 {"config.dta", "GREENMAC.DTA"});
+    killed.Begin(EntryPlan{EntryKind::kUpdate,
+                           5,
+                           DownloadFile{"week.cap", DigestOfFile("week.cap")},
+                           "",
+                           {"config.dta", "GREENMAC.DTA"}});
   }
   const std::string entry = LeagueJournal().Entries().at(0).id;
   WriteFile(std::string(kJournalDirectory) + "/" + entry + "/GREENMAC.DTA", "cut short");
@@ -319,7 +175,17 @@ TEST(NothingLost, ADamagedBackupIsNeverUsedAndTheUserIsTold) {
   EXPECT_TRUE(SameLeague(LeagueNow(), half_written));
   EXPECT_NE(run.Shown().find("Its backup in .tabulon is damaged,"), std::string::npos)
       << run.Shown();
-  EXPECT_NE(run.Shown().find("so the league was left as it is."), std::string::npos);
+  EXPECT_NE(run.Shown().find("so the league is left half-written."), std::string::npos);
+}
+
+// An undo answered with `answer`, and the message after it.
+RunOutcome UndoAnswering(const std::vector<int>& answer) {
+  ProgramRun run;
+  run.Keys(answer);
+  run.Keys(std::vector<int>{kAnyKey});  // the message that follows
+  RunOutcome outcome = run.Undo();
+  EXPECT_EQ(run.terminal.KeysLeft(), 0u) << run.Shown() << outcome.message;
+  return outcome;
 }
 
 // --- a week applied again ----------------------------------------------------------------------
@@ -357,11 +223,11 @@ TEST(NothingLost, ApplyingAWeekAgainGivesTheBytesOfOneApplication) {
        {'5', key::kEnter, key::kEnter},
        "corrected.cap",
        5},
-      {"the same file, the next week offered",
+      {"the same file, the next week offered: it keeps its week",
        "week.cap",
        {key::kEnter, key::kEnter},
        "week.cap",
-       6},
+       5},
   };
   ForEachCase(cases, [&](const auto& c) {
     LeagueBytes expected = UpdatedOnce(c.expected_file);
@@ -415,6 +281,107 @@ TEST(NothingLost, AskingToApplyAgainNamesTheWeekAlreadyApplied) {
 )")));
 }
 
+TEST(NothingLost, TheSameFileWithAnotherWeekAsksWithTheWeekItKeeps) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
+  ProgramRun run;
+  RunKeys keys;  // week.cap again, the week offered (6) confirmed
+  keys.pause.clear();
+  run.Keys(keys);
+  EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the question
+  EXPECT_TRUE(ScreenText(run.console.Screen(), run.console.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗
+░░░░░░░░░║                  Input the week of play                   ║
+░░░░░░░░░║                            6░                             ║
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░╒════════════════════════════╕
+░░░░░░░░░░░░░░░░░░░░░░░░░░│ Already applied for week 5 │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│ Apply it as week 5 again?  │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│            ╔══════╗        │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│      YES   ║  NO  ║        │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│            ╚══════╝        │
+░░░░░░░░░░░░░░░░░░░░░░░░░░╘════════════════════════════╛
+)")));
+}
+
+// The league after `files` applied in turn, each for the week offered, in a league of its own.
+LeagueBytes UpdatedInTurn(const std::vector<std::string>& files) {
+  ScratchWorkDir elsewhere;
+  WriteLeague();
+  for (const std::string& file : files) {
+    RunKeys keys;
+    keys.file = Typed(file);
+    EXPECT_EQ(WholeUpdate(keys).status, 0);
+  }
+  return LeagueNow();
+}
+
+TEST(NothingLost, ALateCorrectionIsAskedAboutAndReappliesTheWeeksAfterIt) {
+  const LeagueBytes expected = UpdatedInTurn({"corrected.cap", "next.cap"});
+  ScratchWorkDir dir;
+  WriteLeague();
+  WriteDownload("week7.cap", Capture(1400));
+  ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
+  RunKeys week6;
+  week6.file = Typed("next.cap");
+  ASSERT_EQ(WholeUpdate(week6).status, 0);
+  const LeagueBytes after_week6 = LeagueNow();
+
+  RunKeys correction;
+  correction.file = Typed("corrected.cap");
+  correction.week = {'5', key::kEnter, key::kEnter};
+  {
+    ProgramRun run;
+    RunKeys asked = correction;
+    asked.pause.clear();
+    run.Keys(asked);
+    EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the question
+    const std::string shown = run.Shown();
+    EXPECT_NE(shown.find("│ Week 5 is older than the league's week 6 │"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("│ Apply it and re-apply week 6?            │"), std::string::npos)
+        << shown;
+  }
+  {
+    // NO, offered first, goes back to the file prompt.
+    ProgramRun run;
+    RunKeys no = correction;
+    no.again = kEnter;
+    no.pause = {key::kCtrlY};
+    run.Keys(no);
+    run.Keys(Typed("none.cap"));
+    run.Keys(std::vector<int>{key::kEnter, key::kRight, key::kEnter});  // give up on the file
+    EXPECT_EQ(run.Update().status, 0);
+    EXPECT_TRUE(SameLeague(LeagueNow(), after_week6));
+  }
+  correction.again = kYes;
+  EXPECT_EQ(WholeUpdate(correction).status, 0);
+  EXPECT_TRUE(SameLeague(LeagueNow(), expected))
+      << "the corrected week 5, then week 6 again from the journal's copy of its file";
+  std::vector<JournalEntry> standing = LeagueJournal().StandingUpdates();
+  ASSERT_EQ(standing.size(), 2u);
+  EXPECT_EQ(standing[0].download.name, "corrected.cap");
+  EXPECT_EQ(standing[1].download.name, "next.cap");
+  EXPECT_EQ(standing[1].week, 6);
+
+  // The file of week 6 may be gone by now: its copy is the journal's.
+  std::filesystem::remove("next.cap");
+  ASSERT_EQ(WholeUpdate(correction).status, 0);
+  EXPECT_TRUE(SameLeague(LeagueNow(), expected)) << "corrected again, from the same files";
+  EXPECT_EQ(UndoAnswering(kYes).status, 0);
+  EXPECT_TRUE(SameLeague(LeagueNow(), UpdatedInTurn({"corrected.cap"})));
+}
+
 TEST(NothingLost, AnUpdateWhoseBackupIsDamagedIsNotReplaced) {
   ScratchWorkDir dir;
   WriteLeague();
@@ -451,15 +418,6 @@ TEST(NothingLost, AFileOfAnOlderWeekIsAppliedAsANewUpdateWhenTheUserSaysSo) {
 }
 
 // --- undo --------------------------------------------------------------------------------------
-
-RunOutcome UndoAnswering(const std::vector<int>& answer) {
-  ProgramRun run;
-  run.Keys(answer);
-  run.Keys(std::vector<int>{kAnyKey});  // the message that follows
-  RunOutcome outcome = run.Undo();
-  EXPECT_EQ(run.terminal.KeysLeft(), 0u) << run.Shown();
-  return outcome;
-}
 
 TEST(NothingLost, UndoWalksBackOneWeekAtATime) {
   ScratchWorkDir dir;
@@ -517,6 +475,59 @@ TEST(NothingLost, UndoShowsTheUpdateAndNoLeavesIt) {
   no.Keys(std::vector<int>{key::kEnter});
   EXPECT_EQ(no.Undo().status, 0);
   EXPECT_TRUE(SameLeague(LeagueNow(), updated));
+}
+
+TEST(NothingLost, UndoNamesTheFilesChangedSinceTheUpdateAndAsksBeforePuttingThemBack) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  const LeagueBytes original = LeagueNow();
+  ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
+  // The game plays the week: it writes a team file of its own.
+  WriteTeamFile("GREENMAC.DTA", Roster({Player("Joe Passer", 1, kFalcons)}));
+  const LeagueBytes played = LeagueNow();
+  {
+    ProgramRun run;
+    EXPECT_THROW(run.Undo(), KeyScriptExhausted);  // at the question
+    const std::string shown = run.Shown();
+    EXPECT_NE(shown.find("Changed since, by the game or by hand:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("GREENMAC.DTA"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("BAYCITY4.DTA"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Put back the changed files"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("and undo week 5 anyway?"), std::string::npos) << shown;
+  }
+  {
+    ProgramRun no;
+    no.Keys(kEnter);  // NO is offered first
+    no.Undo();
+  }  // the run's end lets the league go
+  EXPECT_TRUE(SameLeague(LeagueNow(), played));
+  EXPECT_EQ(UndoAnswering(kYes).status, 0);
+  EXPECT_TRUE(SameLeague(LeagueNow(), original));
+}
+
+TEST(NothingLost, TheFilesChangedSinceAnUpdateNeverCrowdTheUndoQuestion) {
+  JournalEntry update;
+  update.week = 5;
+  update.download.name = "WEEK5.CAP";
+  update.time = "2026-12-12 19:30:05";
+  std::vector<std::string> changed = {"config.dta"};
+  for (int team = 1; team <= 12; ++team) {
+    SCOPED_TRACE(std::to_string(changed.size()) + " files changed");
+    const LineList lines = UndoNoticeLines(update, changed);
+    EXPECT_LE(lines.size(), 8u) << "the notice reaches the question's row";
+    std::size_t named = 0;
+    std::size_t more = 0;
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size(), 40u);
+      named += static_cast<std::size_t>(std::count_if(
+          changed.begin(), changed.end(),
+          [&](const std::string& name) { return lines[i].find(name) != std::string::npos; }));
+      const std::size_t and_at = lines[i].find(" and ");
+      if (and_at != std::string::npos) more = std::stoul(lines[i].substr(and_at + 5));
+    }
+    EXPECT_EQ(named + more, changed.size()) << "each file named or counted";
+    changed.push_back("TEAM" + std::to_string(1000 + team) + ".DTA");
+  }
 }
 
 // --- one run at a time ---------------------------------------------------------------------------

@@ -7,14 +7,30 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace tabulon::testing {
 
-enum class FileCall { kOpen, kRead, kWrite, kFsync, kRename, kClose };
-inline constexpr std::size_t kFileCallKinds = 6;
+// The kinds of call, each counted on its own. A folder's listing is kList; fstat and fstatat
+// are kStat; unlink and rmdir are kUnlink.
+enum class FileCall {
+  kOpen,
+  kRead,
+  kWrite,
+  kFsync,
+  kRename,
+  kClose,
+  kMkdir,
+  kUnlink,
+  kTruncate,
+  kStat,
+  kLock,
+  kList,
+};
+inline constexpr std::size_t kFileCallKinds = 12;
 
 std::string NameOf(FileCall call);
 // For the names of the tests that take a FileCall.
@@ -28,8 +44,13 @@ struct Fault {
 };
 
 // From now on, counts the calls of each kind and, when `fault` is given, makes it happen once.
-void ArmFaults(std::optional<Fault> fault);
+// With `only_in`, only the calls about a path that holds it are counted (and may fail): those
+// about the league's journal, say.
+void ArmFaults(std::optional<Fault> fault, const std::string& only_in = "");
 void DisarmFaults();
+// Runs `action` just before the n-th call of kind `call` made from now on (counted as the
+// faults are), once: a signal that arrives at that very point, say.
+void RunBeforeCall(FileCall call, int nth, std::function<void()> action);
 // The calls of each kind made since arming, by FileCall.
 std::array<int, kFileCallKinds> FileCallCounts();
 // Whether the armed fault has happened.

@@ -1,0 +1,384 @@
+// A power cut at every point of the runs that write the league: the sample week's update, a
+// correction that replaces it, a late correction that applies the week after again, an undo,
+// and the next start's recovery cut short by a second power cut. At each crash point the disk
+// is rebuilt as the cut left it (tests/support/power_cut.hpp), the next start's recovery runs
+// on it, and then every league file must be byte for byte as before the run or as after it,
+// the journal say the same (the updates that stand), and an undo of the last update give what
+// it gives on the league before or after: nothing else, ever.
+//
+// TABULON_POWER_CUT_POINTS says how many crash points each run tries: a number (30 when unset)
+// spread evenly over the points at which the disk changes, or "all" for every system call of
+// the run, as CI runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "league/journal.hpp"
+#include "platform/keys.hpp"
+#include "program/run.hpp"
+#include "tests/support/headless_terminal.hpp"
+#include "tests/support/league_builder.hpp"
+#include "tests/support/power_cut.hpp"
+#include "tests/support/scratch_dir.hpp"
+
+namespace tabulon::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAnyKey = ' ';
+constexpr int kImagesPerPoint = 4;  // nothing pending kept, all of it, and two drawn at random
+constexpr int kDefaultPoints = 30;
+
+using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
+
+// Runs are many: on a memory file system their syncs cost nothing.
+std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
+
+LeagueBytes LeagueNow() {
+  LeagueBytes files;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(name);
+  }
+  return files;
+}
+
+// --- the league's states -------------------------------------------------------------------------
+
+// What a run may leave: the league, the updates that stand by their ids, and the league an undo
+// of the last of them gives (none when there is nothing to undo).
+struct LeagueState {
+  LeagueBytes league;
+  std::vector<std::string> standing;
+  std::optional<LeagueBytes> undone;
+  friend bool operator==(const LeagueState&, const LeagueState&) = default;
+};
+
+std::vector<std::string> StandingIds(const LeagueJournal& journal) {
+  std::vector<std::string> ids;
+  for (const JournalEntry& entry : journal.StandingUpdates()) ids.push_back(entry.id);
+  return ids;
+}
+
+// The undo of the last update that stands, as tabulon --undo makes it.
+LeagueBytes UndoLastUpdate(LeagueJournal& journal) {
+  const JournalEntry last = journal.StandingUpdates().back();
+  journal.Begin(
+      EntryPlan{EntryKind::kUndo, last.week, last.download, last.id, journal.FilesBefore(last)});
+  journal.RestoreBefore(last);
+  journal.Complete();
+  return LeagueNow();
+}
+
+// Why the journal in the working directory is not in step, or nothing.
+std::optional<std::string> JournalOutOfStep(const LeagueJournal& journal) {
+  if (journal.HasUnfinished()) return "an entry is left unfinished";
+  long last = 0;
+  for (const JournalEntry& entry : journal.Entries()) {
+    if (entry.sequence <= last) return entry.id + " repeats a sequence number";
+    last = entry.sequence;
+  }
+  return std::nullopt;
+}
+
+// The state of the league in the working directory, the next start's recovery done; an undo is
+// tried, and leaves the league as it is undone. A reason instead when there is no state to speak
+// of: the recovery left it half-written, or the journal is out of step.
+struct Recovered {
+  std::optional<LeagueState> state;
+  std::string trouble;
+};
+
+Recovered RecoverHere() {
+  Recovered recovered;
+  try {
+    LeagueJournal journal;
+    long holder = 0;
+    if (!journal.Lock(holder)) return {std::nullopt, "the league is locked"};
+    for (const Recovery& recovery : journal.RecoverUnfinished()) {
+      if (recovery.LeavesLeagueHalfWritten()) {
+        return {std::nullopt, "the recovery leaves the league half-written: " + recovery.entry.id};
+      }
+    }
+    if (const std::optional<std::string> trouble = JournalOutOfStep(journal)) {
+      return {std::nullopt, *trouble};
+    }
+    LeagueState state{LeagueNow(), StandingIds(journal), std::nullopt};
+    if (!state.standing.empty()) state.undone = UndoLastUpdate(journal);
+    recovered.state = state;
+  } catch (const std::exception& failure) {
+    recovered.trouble = std::string("the recovery failed: ") + failure.what();
+  }
+  return recovered;
+}
+
+// Writes `tree` in a fresh folder and recovers it there.
+Recovered RecoverTree(const Tree& tree) {
+  ScratchDir dir(FastScratchBase());
+  WriteTree(tree, dir.Path().string());
+  const WorkingDirectory here(dir.Path());
+  return RecoverHere();
+}
+
+// --- the runs ------------------------------------------------------------------------------------
+
+// A capture of the sample week with every `from` digit of its statistics made `to`: another
+// week, or a correction, in the very layout of the sample's.
+void WriteChangedCapture(const std::string& name, char from, char to) {
+  std::string text = ReadFileText(std::string(TABULON_SAMPLE_DIR) + "/WEEK5.CAP");
+  const std::size_t statistics = text.find("ATLANTA FALCONS");
+  std::replace(text.begin() + static_cast<std::ptrdiff_t>(statistics), text.end(), from, to);
+  WriteFile(name, text);
+}
+
+void CopySample() {
+  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
+    fs::copy_file(entry.path(), entry.path().filename());
+  }
+  WriteChangedCapture("WEEK5C.CAP", '7', '8');
+  WriteChangedCapture("WEEK6.CAP", '3', '4');
+}
+
+struct Keys {
+  std::vector<int> keys;
+  Keys& Then(std::initializer_list<int> more) {
+    keys.insert(keys.end(), more);
+    return *this;
+  }
+  Keys& Type(std::string_view text) {
+    for (const int key : Typed(text)) keys.push_back(key);
+    return *this;
+  }
+};
+
+// The keys of an update of `file` for `week` (the one offered when empty), with `again` the
+// answer to a question about earlier updates, if one is asked.
+std::vector<int> UpdateKeys(const std::string& file, const std::string& week,
+                            std::initializer_list<int> again = {}) {
+  Keys keys;
+  keys.Then({kAnyKey}).Type(file).Then({key::kEnter});
+  if (!week.empty()) keys.Type(week);
+  keys.Then({key::kEnter, key::kEnter});          // the week, then YES
+  keys.Then(again);                               // a question, if one is asked
+  keys.Then({key::kEnter, key::kEnter});          // NO PAUSES, then YES
+  keys.Then({key::kDown, key::kEnter, kAnyKey});  // PRINT TO DISK, its message
+  keys.Then({key::kRight, key::kEnter});          // no game
+  return keys.keys;
+}
+
+const std::initializer_list<int> kYes = {key::kLeft, key::kEnter};
+
+int RunProgram(const std::vector<int>& keys, bool undo) {
+  HeadlessTerminal terminal;
+  for (const int key : keys) terminal.AddKey(key);
+  Console console(terminal);
+  ProgramContext context(console);
+  context.progress_position = [] { return 1; };
+  const RunOutcome outcome = undo ? RunUndo(context) : RunTabulon(context);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  return outcome.status;
+}
+
+void ApplyWeek(const std::string& file) { ASSERT_EQ(RunProgram(UpdateKeys(file, ""), false), 0); }
+
+// A run that writes the league: how the league is made ready (not recorded), and the run.
+struct PowerCutRun {
+  const char* what;
+  std::function<void()> prepare;
+  std::vector<int> keys;
+  bool undo = false;
+};
+
+std::vector<PowerCutRun> Runs() {
+  return {
+      {"an update of the sample week", [] {}, UpdateKeys("WEEK5.CAP", "")},
+      {"a correction replacing it", [] { ApplyWeek("WEEK5.CAP"); },
+       UpdateKeys("WEEK5C.CAP", "5", kYes)},
+      {"a late correction, the week after applied again",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ApplyWeek("WEEK6.CAP");
+       },
+       UpdateKeys("WEEK5C.CAP", "5", kYes)},
+      {"an undo", [] { ApplyWeek("WEEK5.CAP"); }, {key::kLeft, key::kEnter, kAnyKey}, true},
+      // The undo brings back a team file removed since the update; cut short, it goes again.
+      {"an undo that brings back a team file",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         fs::remove("SUNDAYGR.DTA");
+       },
+       {key::kLeft, key::kEnter, kAnyKey},
+       true},
+  };
+}
+
+// The crash points to try: every one, or `count` spread evenly over those that change the disk
+// (and so the last one, the run complete).
+std::vector<int> PointsToTry(const Recording& recording) {
+  const char* setting = std::getenv("TABULON_POWER_CUT_POINTS");
+  if (setting != nullptr && std::string(setting) == "all") {
+    std::vector<int> every(static_cast<std::size_t>(recording.calls) + 1);
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int>(i);
+    return every;
+  }
+  const int count = setting != nullptr ? std::max(2, std::atoi(setting)) : kDefaultPoints;
+  std::vector<int> changing = PointsThatChangeTheDisk(recording);
+  if (static_cast<int>(changing.size()) <= count) return changing;
+  std::vector<int> points;
+  points.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    points.push_back(changing[changing.size() * static_cast<std::size_t>(i) /
+                                  static_cast<std::size_t>(count - 1) -
+                              (i == count - 1 ? 1 : 0)]);
+  }
+  return points;
+}
+
+// The tally of one kind of run: its crash points and images, and how each image ended.
+struct Tally {
+  int points = 0;
+  int images = 0;
+  int before = 0;
+  int after = 0;
+  int anything_else = 0;
+  void Print(const std::string& what) const {
+    std::cout << what << ": " << points << " crash points x " << kImagesPerPoint
+              << " images = " << images << "; as before " << before << ", as after " << after
+              << ", anything else " << anything_else << "\n";
+  }
+};
+
+// Recovers every image of every point to try, each must be `before` or `after`.
+::testing::AssertionResult EveryCutGivesBeforeOrAfter(const Recording& recording,
+                                                      const LeagueState& before,
+                                                      const LeagueState& after, Tally& tally,
+                                                      std::uint64_t seed) {
+  for (const int point : PointsToTry(recording)) {
+    ++tally.points;
+    for (int image = 0; image < kImagesPerPoint; ++image) {
+      ++tally.images;
+      const Recovered recovered = RecoverTree(TreeAfterPowerCut(
+          recording, point, image,
+          seed + static_cast<std::uint64_t>(point) * 31 + static_cast<std::uint64_t>(image)));
+      if (recovered.state == before) {
+        ++tally.before;
+      } else if (recovered.state == after) {
+        ++tally.after;
+      } else {
+        ++tally.anything_else;
+        return ::testing::AssertionFailure()
+               << "a power cut before call " << point << " of " << recording.calls << " (image "
+               << image << ") leaves neither the league before nor after: "
+               << (recovered.trouble.empty() ? "the league or its journal differs"
+                                             : recovered.trouble);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A run recorded: the tree it starts from is its own state before, its end its state after.
+struct Recorded {
+  Recording recording;
+  LeagueState before;
+  LeagueState after;
+};
+
+Recorded RecordRun(const PowerCutRun& run) {
+  ScratchWorkDir dir(FastScratchBase());
+  CopySample();
+  run.prepare();
+  Recorded recorded;
+  StartRecording(".");
+  const int status = RunProgram(run.keys, run.undo);
+  recorded.recording = StopRecording();
+  EXPECT_EQ(status, 0) << run.what;
+  // The model saw every change: all of them kept is the disk as it is.
+  EXPECT_TRUE(TreeAfterPowerCut(recorded.recording, recorded.recording.calls, 1, 0) ==
+              ReadTree("."))
+      << "a change to the disk went past the recorder";
+  recorded.before = *RecoverTree(TreeAfterPowerCut(recorded.recording, 0, 0, 0)).state;
+  recorded.after = *RecoverTree(ReadTree(".")).state;
+  EXPECT_FALSE(recorded.before == recorded.after);
+  return recorded;
+}
+
+class PowerCut : public ::testing::TestWithParam<int> {};
+
+TEST_P(PowerCut, LeavesTheLeagueAsBeforeOrAsAfterTheRun) {
+  const PowerCutRun run = Runs()[static_cast<std::size_t>(GetParam())];
+  const Recorded recorded = RecordRun(run);
+  Tally tally;
+  EXPECT_TRUE(EveryCutGivesBeforeOrAfter(recorded.recording, recorded.before, recorded.after, tally,
+                                         static_cast<std::uint64_t>(GetParam()) << 32));
+  tally.Print(run.what);
+}
+
+// Whether a tree holds an entry the next start must put back.
+bool HasStartedEntry(const Tree& tree) {
+  return std::any_of(tree.begin(), tree.end(), [](const auto& file) {
+    const std::string text(file.second.begin(), file.second.end());
+    return file.first.ends_with("/manifest") && text.find("\nstate started\n") != std::string::npos;
+  });
+}
+
+// How many cuts of each run have their recovery cut short in turn: a few, or more with "all".
+std::size_t FirstCutsToRecover() {
+  const char* setting = std::getenv("TABULON_POWER_CUT_POINTS");
+  return setting != nullptr && std::string(setting) == "all" ? 6 : 1;
+}
+
+// The next start's recovery of a run cut short, itself cut short by a second power cut at each
+// of its points: the start after it must still give the league before or after the run.
+TEST_P(PowerCut, ARecoveryCutShortByASecondPowerCutIsDoneAgain) {
+  const PowerCutRun run = Runs()[static_cast<std::size_t>(GetParam())];
+  const Recorded first = RecordRun(run);
+  std::vector<int> to_recover;
+  for (const int point : PointsThatChangeTheDisk(first.recording)) {
+    if (HasStartedEntry(TreeAfterPowerCut(first.recording, point, 1, 0)))
+      to_recover.push_back(point);
+  }
+  ASSERT_FALSE(to_recover.empty());
+  const std::size_t count = std::min(to_recover.size(), FirstCutsToRecover());
+  Tally tally;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Spread over the run, the last cut the latest that leaves the most to put back.
+    const int point = to_recover[(i + 1) * to_recover.size() / count - 1];
+    ScratchDir dir(FastScratchBase());
+    WriteTree(TreeAfterPowerCut(first.recording, point, 1, 0), dir.Path().string());
+    Recording recovery;
+    {
+      const WorkingDirectory here(dir.Path());
+      StartRecording(".");
+      LeagueJournal journal;
+      long holder = 0;
+      ASSERT_TRUE(journal.Lock(holder));
+      journal.RecoverUnfinished();
+      recovery = StopRecording();
+    }
+    ASSERT_TRUE(EveryCutGivesBeforeOrAfter(recovery, first.before, first.after, tally,
+                                           static_cast<std::uint64_t>(point) << 40))
+        << "the first cut before call " << point << " of the run";
+  }
+  tally.Print(std::string(run.what) + ", its recovery cut short by a second power cut");
+}
+
+std::string RunName(const ::testing::TestParamInfo<int>& run) {
+  static const char* const kNames[] = {"Update", "Correction", "LateCorrection", "Undo",
+                                       "UndoBringingBackAFile"};
+  return kNames[run.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 5), RunName);
+
+}  // namespace
+}  // namespace tabulon::testing
