@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -175,11 +176,29 @@ int WholeCell(std::string_view cell, long line, std::string_view column) {
   return value;
 }
 
+// Most cells of a statistics file are short whole numbers: read as such they are exact, and
+// several times quicker than a general number.
+constexpr std::size_t kMostWholeDigits = 9;
+
+bool ReadWholeNumber(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > kMostWholeDigits) return false;
+  long whole = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    whole = whole * 10 + (c - '0');
+  }
+  value = static_cast<double>(negative ? -whole : whole);
+  return true;
+}
+
 // A statistic: empty and NA cells are 0.
 double FigureCell(std::string_view cell, long line, std::string_view column) {
   const std::string_view text = TrimBlanks(cell);
   if (text.empty() || text == kNotAvailable) return 0.0;
   double value = 0.0;
+  if (ReadWholeNumber(text, value) && std::fabs(value) <= kLargestFigure) return value;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
       std::fabs(value) > kLargestFigure) {
@@ -229,6 +248,16 @@ Row ReadRow(const std::vector<std::string_view>& fields, const Layout& layout, l
   return row;
 }
 
+// Hashing text as a view, so a row's cells are looked up without being copied first.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
 void AddOnce(std::vector<std::string>& list, std::string_view item) {
   if (item.empty() || std::find(list.begin(), list.end(), item) != list.end()) return;
   list.emplace_back(item);
@@ -267,9 +296,9 @@ class SeasonReader::Summer {
 
   SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
-  std::unordered_map<std::string, std::size_t> index_;
+  TextMap<std::size_t> index_;
   std::vector<Weeks> weeks_;  // beside totals_.players
-  std::array<std::unordered_set<std::string>, kLastWeek + 1> teams_of_week_;
+  std::array<TextSet, kLastWeek + 1> teams_of_week_;
   int file_ = 0;  // 1 + the number of the file being read
   std::uint16_t present_ = 0;
 };
@@ -307,21 +336,21 @@ void SeasonReader::Summer::Tally(const Row& row) {
     return;
   }
   ++week.regular;
-  std::unordered_set<std::string>& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
-  if (!row.team.empty() && !teams.contains(std::string(row.team))) teams.emplace(row.team);
+  TextSet& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
+  if (!row.team.empty() && !teams.contains(row.team)) teams.emplace(row.team);
 }
 
 std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
   // Without ids, name and team together tell two players of one name apart.
-  std::string key =
-      row.id.empty() ? std::string(row.name) + '\n' + std::string(row.team) : std::string(row.id);
-  const auto [it, added] = index_.try_emplace(std::move(key), totals_.players.size());
-  if (added) {
-    totals_.players.emplace_back();
-    totals_.players.back().id = std::string(row.id);
-    weeks_.emplace_back();
-  }
-  return it->second;
+  std::string key;
+  if (row.id.empty()) key.append(row.name).append(1, '\n').append(row.team);
+  const std::string_view wanted = row.id.empty() ? std::string_view(key) : row.id;
+  if (const auto found = index_.find(wanted); found != index_.end()) return found->second;
+  index_.emplace(wanted, totals_.players.size());
+  totals_.players.emplace_back();
+  totals_.players.back().id = std::string(row.id);
+  weeks_.emplace_back();
+  return totals_.players.size() - 1;
 }
 
 void SeasonReader::Summer::CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far) {
@@ -350,7 +379,7 @@ void SeasonReader::Summer::TakeName(const Row& row, std::size_t at) {
   const bool fuller = player.short_name && !row.short_name;
   const bool later = row.week >= player.latest_week && (player.short_name || !row.short_name);
   if (player.name.empty() || fuller || later) {
-    player.name = std::string(row.name);
+    player.name.assign(row.name);  // into the room the last name took: most rows repeat it
     player.short_name = row.short_name;
     weeks_[at].name_file = file_;
   }
@@ -373,7 +402,7 @@ void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   TakeName(row, at);
   if (row.week >= player.latest_week) {
     player.latest_week = row.week;
-    player.team = std::string(row.team);
+    player.team.assign(row.team);
   }
   AddOnce(player.teams, row.team);
   AddOnce(player.positions, row.position);
