@@ -2,7 +2,7 @@
 """The performance table from the suite's outputs (scripts/bench): figure, Tabulon, peer or
 floor, ratio, goal, as Markdown.
 
-    figures_table.py DIR     (DIR holds update.json, terminal.txt and ctrl_c.txt)
+    figures_table.py DIR     (DIR holds update.json, terminal.txt, ctrl_c.txt and capture.txt)
 """
 import json
 import os
@@ -36,6 +36,29 @@ def terminal_figures(path):
 def ms(run):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[run["time_unit"]]
     return run["real_time"] * scale
+
+
+def capture_rows(path):
+    """tabulon-capture beside Miller and cat (capture_figures.py), when the suite measured it."""
+    if not os.path.exists(path):
+        return []
+    f = terminal_figures(path)
+    mib = f["season_csv_bytes"] / (1024 * 1024)
+    ours = f["season_ms.capture"]
+    rss, rss_ten = f["season_peak_rss_kib.capture"], f["ten_seasons_peak_rss_kib.capture"]
+    return [
+        row("tabulon-capture: a season's statistics file (%.1f MiB) summed by player" % mib,
+            "%.1f ms" % ours, "mlr stats1 -a sum %.1f ms" % f["season_ms.mlr"],
+            "%.1fx faster" % f["season_ratio.mlr_over_capture"], ">= 10x faster"),
+        row("tabulon-capture against reading the same file", "%.1f ms" % ours,
+            "cat to /dev/null %.1f ms" % f["season_ms.cat"],
+            "%.2fx" % f["season_ratio.capture_over_cat"], "<= 5x"),
+        row("tabulon-capture's peak resident memory: the season / ten seasons (%.0f MiB)" % (
+            f["ten_seasons_csv_bytes"] / (1024 * 1024)),
+            "%d KiB / %d KiB" % (rss, rss_ten),
+            "mlr %.1f MiB (the season)" % (f["season_peak_rss_kib.mlr"] / 1024),
+            "%.2fx" % (rss_ten / rss), "flat"),
+    ]
 
 
 def row(figure, ours, peer, ratio, goal):
@@ -133,6 +156,7 @@ def main():
                              sorted(l[0] for l in latencies)[len(latencies) // 2] * 1000,
                              latencies[0][1], all(l[2] == "True" for l in latencies)),
                          "-", "-", "-"))
+    lines += capture_rows(os.path.join(directory, "capture.txt"))
     print("\n".join(lines))
 
 
