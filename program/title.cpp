@@ -1,7 +1,6 @@
 // The title screen.
 #include "program/title.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -181,21 +180,24 @@ std::optional<TitleBlocks> DecodeTitlePicture(std::span<const std::uint8_t> file
   if (segment != kScreenSegment || offset + length > kScreenBufferLength) return std::nullopt;
   if (file.size() < kHeaderLength + length) return std::nullopt;
 
-  // The screen buffer as the image fills it, zero around the image.
-  std::array<std::uint8_t, kScreenBufferLength> buffer{};
-  std::copy_n(file.begin() + kHeaderLength, length, buffer.begin() + offset);
+  // The screen buffer as the image fills it, zero around the image, read where the image lies
+  // in the file rather than from a copy of the whole buffer.
+  const std::uint8_t* const image = file.data() + kHeaderLength;
+  const auto counts_at = [image, offset, length](std::size_t at) {
+    return at - offset < length ? kColorCounts[image[at - offset]] : kColorCounts[0];
+  };
 
   TitleBlocks blocks{};
   std::uint8_t* block = blocks.data();
   for (std::size_t top = 0; top < std::size_t{4} * kBlockRows; top += 4) {
     // A block starts at a multiple of four pixels, so each of its four pixel rows is one byte.
-    const std::uint8_t* row0 = &buffer[RowStart(top)];
-    const std::uint8_t* row1 = &buffer[RowStart(top + 1)];
-    const std::uint8_t* row2 = &buffer[RowStart(top + 2)];
-    const std::uint8_t* row3 = &buffer[RowStart(top + 3)];
+    const std::size_t row0 = RowStart(top);
+    const std::size_t row1 = RowStart(top + 1);
+    const std::size_t row2 = RowStart(top + 2);
+    const std::size_t row3 = RowStart(top + 3);
     for (std::size_t x = 0; x < std::size_t{kBlockColumns}; ++x) {
-      *block++ = MostCovered(kColorCounts[row0[x]] + kColorCounts[row1[x]] + kColorCounts[row2[x]] +
-                             kColorCounts[row3[x]]);
+      *block++ = MostCovered(counts_at(row0 + x) + counts_at(row1 + x) + counts_at(row2 + x) +
+                             counts_at(row3 + x));
     }
   }
   return blocks;
