@@ -2,7 +2,8 @@
 """The performance table from the suite's outputs (scripts/bench): figure, Tabulon, peer or
 floor, ratio, goal, as Markdown.
 
-    figures_table.py DIR     (DIR holds update.json, terminal.txt, ctrl_c.txt and capture.txt)
+    figures_table.py DIR     (DIR holds update.json, title.json, terminal.txt, ctrl_c.txt and
+                              capture.txt)
 """
 import json
 import os
@@ -79,6 +80,11 @@ def main():
                              "%.1f ms" % ours, "dialog --yesno %.1f ms" % theirs,
                              "%.2fx" % term["first_screen_ratio.%s%s" % (term_name, suffix)],
                              "<= 1.0x"))
+    title_path = os.path.join(directory, "title.json")
+    if os.path.exists(title_path):
+        decode = medians(title_path)["BM_DecodeTitlePicture"]
+        lines.append(row("the title picture (320x200 pixels) decoded into its 80x50 blocks",
+                         "%.1f us" % (ms(decode) * 1000), "-", "-", "microseconds"))
     rss = term["worst_peak_rss_kib"]
     dialog_rss = term["peak_rss_at_first_screen_kib.dialog"]
     lines.append(row("peak resident memory, whole worst-case run",
