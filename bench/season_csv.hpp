@@ -95,8 +95,7 @@ class SeasonWriter {
     out << "00-" << 1000000 + player << "," << first[0] << "." << last << "," << first << " "
         << last << "," << Position(kind) << "," << (kind == 5 ? "DEF" : "OFF")
         << ",https://example.invalid/headshots/" << player << ".png," << season << "," << week
-        << ",REG,"
-        << team << "," << kTeams[(player + week) % 32] << "," << attempts * 6 / 10 << ","
+        << ",REG," << team << "," << kTeams[(player + week) % 32] << "," << attempts * 6 / 10 << ","
         << attempts << "," << attempts * 7 << "," << Next(3) * passer << "," << Next(2) * passer
         << "," << Next(4) * passer << ",0," << attempts * 8 << "," << attempts / 3 << ",0."
         << Next(99) << "," << carries << "," << carries * 4 - Next(5) << ","

@@ -63,8 +63,7 @@ class CsvReader {
   bool Fill();          // appends the next read to the buffer; false at the end of the input
   void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
   Scan ScanRecord(std::vector<std::string_view>& fields);
-  const char* ScanQuoted(const char* at, std::string_view& field, bool& escaped,
-                         long& line) const;
+  const char* ScanQuoted(const char* at, std::string_view& field, bool& escaped, long& line) const;
   [[noreturn]] void FieldTooLong() const;
 
   std::istream& in_;
@@ -73,7 +72,7 @@ class CsvReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::vector<std::size_t> escaped_;  // the fields of the record being read with doubled quotes
+  std::vector<std::size_t> escaped_;     // the fields of the record being read with doubled quotes
   std::vector<std::string_view> views_;  // for the copying ReadRecord
   Utf8Check utf8_;
   bool at_end_ = false;

@@ -251,7 +251,9 @@ Row ReadRow(const std::vector<std::string_view>& fields, const Layout& layout, l
 // Hashing text as a view, so a row's cells are looked up without being copied first.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
 };
 
 template <typename Value>

@@ -74,13 +74,23 @@ TEST(StatisticsFile, EveryWayOfWritingAFigureSumsToItsValue) {
     const char* cell;
     double value;
   } cases[] = {
-      {"7", 7},       {"-3", -3},   {"0.5", 0.5},      {" 12 ", 12},     {"007", 7},
-      {"-0", 0},      {"", 0},      {"NA", 0},         {"999999", 999999}, {"1000000", 1e6},
-      {"2.5e2", 250}, {"-1.25", -1.25}, {"123456.75", 123456.75},
+      {"7", 7},
+      {"-3", -3},
+      {"0.5", 0.5},
+      {" 12 ", 12},
+      {"007", 7},
+      {"-0", 0},
+      {"", 0},
+      {"NA", 0},
+      {"999999", 999999},
+      {"1000000", 1e6},
+      {"2.5e2", 250},
+      {"-1.25", -1.25},
+      {"123456.75", 123456.75},
   };
   ForEachCase(cases, [&](const auto& c) {
-    const std::string row = "Sam Lee,DAL,2026,1,REG,0,0,0,0,0,0," + std::string(c.cell) +
-                            ",0,0,0,0,0,0,0\n";
+    const std::string row =
+        "Sam Lee,DAL,2026,1,REG,0,0,0,0,0,0," + std::string(c.cell) + ",0,0,0,0,0,0,0\n";
     const SeasonTotals totals = ReadText(kHeader + row, Through(1));
     ASSERT_EQ(totals.players.size(), 1u);
     EXPECT_EQ(totals.players[0].sums[kRushYards], c.value);
@@ -247,8 +257,7 @@ TEST(StatisticsFile, ABadFileIsRefusedWithItsLineAndNothingIsWritten) {
        "line 2: \"attempts\" holds \"inf\", which is not a number"},
       {"absurd figure", header + "Kit Ray,DAL,2026,1,REG,1e9,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
        "line 2: \"attempts\" holds \"1e9\", which is not a number"},
-      {"absurd whole figure",
-       header + "Kit Ray,DAL,2026,1,REG,1000001,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+      {"absurd whole figure", header + "Kit Ray,DAL,2026,1,REG,1000001,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
        "line 2: \"attempts\" holds \"1000001\", which is not a number"},
       {"a sign alone", header + "Kit Ray,DAL,2026,1,REG,-,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
        "line 2: \"attempts\" holds \"-\", which is not a number"},
