@@ -13,6 +13,14 @@ namespace {
 
 constexpr double kTimerHz = 1193180.0;
 
+// The nearest whole number to a value that is not negative, a half going up as std::round
+// takes it, without the shared maths library, which would be mapped at every start for these
+// few roundings.
+long NearestWhole(double value) {
+  const auto whole = static_cast<long>(value);
+  return value - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+}
+
 // Sleeps the whole length even when a signal interrupts it: a note keeps its length.
 void SleepMs(double ms) {
   if (ms <= 0) return;
@@ -36,16 +44,15 @@ std::optional<ConsoleSpeaker> ConsoleSpeaker::Open(int fd) {
 
 int ConsoleSpeaker::TimerPeriod(double frequency_hz) {
   if (frequency_hz <= 0) return 0;
-  // Rounded to the nearest tick by hand, as the lengths below are: the shared maths library
-  // would be mapped at every start for these few roundings.
-  const double period = kTimerHz / frequency_hz;
-  return period >= 0.5 && period < 0xFFFF + 0.5 ? static_cast<int>(period + 0.5) : 0;
+  const double ticks = kTimerHz / frequency_hz;
+  if (!(ticks >= 0.5 && ticks < 0xFFFF + 0.5)) return 0;  // beyond the timer, or far too low
+  return static_cast<int>(NearestWhole(ticks));
 }
 
 void ConsoleSpeaker::Tone(double frequency_hz, double length_ms) const {
   const int period = TimerPeriod(frequency_hz);
   const double clamped = length_ms > 0 ? std::min(length_ms, double{0xFFFF}) : 0.0;
-  const auto length = static_cast<long>(clamped + 0.5);
+  const long length = NearestWhole(clamped);
   if (period == 0 || length == 0) return;
   ioctl(fd_, KDMKTONE, (length << 16) | period);
 }
