@@ -127,16 +127,23 @@ const char* CsvReader::ScanQuoted(const char* at, std::string_view& field, bool&
   }
 }
 
+// A quoted field from its opening quote at `at`, into `field` (the record's field number
+// `index`): returns where its closing quote ends, or nullptr when the buffered bytes end first.
+const char* CsvReader::ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
+                                       long& line) {
+  bool escaped = false;
+  at = ScanQuoted(at + 1, field, escaped, line);
+  if (at != nullptr && escaped) escaped_.push_back(index);
+  return at;
+}
+
 // Finds the record at pos_ and its fields, as views of the buffer. The reader's place, its line
-// count and the line feed to pass over move on only once the record has been read whole, so a
-// look that needs more bytes is simply made again from the record's start; the doubled quotes
-// of quoted fields are made single only then, in place.
+// count and the line feed to pass over move on only once the record has been read whole (in
+// TakeRecord), so a look that needs more bytes is simply made again from the record's start.
 CsvReader::Scan CsvReader::ScanRecord(std::vector<std::string_view>& fields) {
-  const char* const end = buffer_.data() + end_;
   const char* at = buffer_.data() + pos_;
   long line = line_;
   bool quoted = false;
-  bool ended_by_cr = false;
   std::size_t count = 0;
   escaped_.clear();
   for (;;) {
@@ -144,44 +151,55 @@ CsvReader::Scan CsvReader::ScanRecord(std::vector<std::string_view>& fields) {
       throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
     }
     if (count == fields.size()) fields.emplace_back();
-    std::string_view& field = fields[count++];
+    std::string_view& field = fields[count];
     if (*at == '"') {
       quoted = true;
-      bool escaped = false;
-      at = ScanQuoted(at + 1, field, escaped, line);
+      at = ScanQuotedField(at, count, field, line);
       if (at == nullptr) return Scan::kMore;
-      if (escaped) escaped_.push_back(count - 1);
     } else {
       const char* const stop = SkipTo(kUnquotedStops, at);
       field = std::string_view(at, static_cast<std::size_t>(stop - at));
       if (field.size() > kMaxCsvFieldBytes) FieldTooLong();
       at = stop;
     }
+    ++count;
     if (*at == ',') {
       ++at;
       continue;
     }
-    if (*at == '\r' || *at == '\n') {
-      ++line;
-      ended_by_cr = *at == '\r';
-      ++at;
-      break;
-    }
-    if (*at != '\0') throw CsvError(line, "text after the closing quote of a field");
-    if (at != end) throw CsvError(line, kNotText);
-    if (!at_end_) return Scan::kMore;
-    break;  // the last record, without a line end
+    if (!RecordEndsAt(at, line)) return Scan::kMore;
+    break;
   }
   fields.resize(count);
+  TakeRecord(fields, at, line);
+  const bool blank = count == 1 && fields[0].empty() && !quoted;
+  return blank ? Scan::kBlank : Scan::kRecord;
+}
+
+// Whether a field's end at `at` that is not a comma ends the record: a line end does, and so
+// does the end of the input (the last record, without a line end); the end of the buffered bytes
+// does not tell yet. Anything else is a broken file.
+bool CsvReader::RecordEndsAt(const char* at, long line) const {
+  if (*at == '\r' || *at == '\n') return true;
+  if (*at != '\0') throw CsvError(line, "text after the closing quote of a field");
+  if (at != buffer_.data() + end_) throw CsvError(line, kNotText);
+  return at_end_;
+}
+
+// The record read whole, ended at `at` (its line end, or the end of the input): its doubled
+// quotes made single, in place, and the reader moved on past it.
+void CsvReader::TakeRecord(std::vector<std::string_view>& fields, const char* at, long line) {
   for (const std::size_t i : escaped_) {
     char* const text = buffer_.data() + (fields[i].data() - buffer_.data());
     fields[i] = std::string_view(text, Unescape(text, fields[i].size()));
   }
+  skip_line_feed_ = *at == '\r';
+  if (*at == '\r' || *at == '\n') {
+    ++line;
+    ++at;
+  }
   pos_ = static_cast<std::size_t>(at - buffer_.data());
   line_ = line;
-  skip_line_feed_ = ended_by_cr;
-  const bool blank = count == 1 && fields[0].empty() && !quoted;
-  return blank ? Scan::kBlank : Scan::kRecord;
 }
 
 bool CsvReader::ReadRecord(std::vector<std::string_view>& fields) {

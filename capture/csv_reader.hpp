@@ -63,6 +63,10 @@ class CsvReader {
   bool Fill();          // appends the next read to the buffer; false at the end of the input
   void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
   Scan ScanRecord(std::vector<std::string_view>& fields);
+  const char* ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
+                              long& line);
+  bool RecordEndsAt(const char* at, long line) const;
+  void TakeRecord(std::vector<std::string_view>& fields, const char* at, long line);
   const char* ScanQuoted(const char* at, std::string_view& field, bool& escaped, long& line) const;
   [[noreturn]] void FieldTooLong() const;
 
