@@ -68,6 +68,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=1)
     args = parser.parse_args()
+    args.capture, args.maker = os.path.abspath(args.capture), os.path.abspath(args.maker)
     for tool in ("mlr", "cat"):
         if shutil.which(tool) is None:
             sys.exit("%s is not installed" % tool)
