@@ -90,7 +90,7 @@ def main():
     lines.append(row("peak resident memory, whole worst-case run",
                      "%.2f MiB (%d KiB)" % (rss / 1024, rss),
                      "dialog %.2f MiB" % (dialog_rss / 1024), "%.2fx" % (rss / dialog_rss),
-                     "< 4 MB"))
+                     "<= 1.0x"))
     lines.append(row("shared objects mapped at start (vdso included)",
                      "%d" % term["libraries.tabulon"], "dialog %d" % term["libraries.dialog"],
                      "%.1fx" % (term["libraries.tabulon"] / term["libraries.dialog"]),
