@@ -184,6 +184,7 @@ std::optional<TitleBlocks> DecodeTitlePicture(std::span<const std::uint8_t> file
   // in the file rather than from a copy of the whole buffer.
   const std::uint8_t* const image = file.data() + kHeaderLength;
   const auto counts_at = [image, offset, length](std::size_t at) {
+    // A byte before the image wraps round to a difference far beyond its length.
     return at - offset < length ? kColorCounts[image[at - offset]] : kColorCounts[0];
   };
 
