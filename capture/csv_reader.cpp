@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kNotText[] = "a NUL byte: this is not a text file";
+constexpr std::size_t kFirstFields = 16;  // room for the fields of a first record
 
 constexpr std::array<bool, 256> StopsAt(std::string_view bytes) {
   std::array<bool, 256> stops{};
@@ -146,12 +147,21 @@ CsvReader::Scan CsvReader::ScanRecord(std::vector<std::string_view>& fields) {
   bool quoted = false;
   std::size_t count = 0;
   escaped_.clear();
+  // The fields are written through a pointer into the vector, which is made longer only when a
+  // record has more fields than any before it: looked at once a record, not once a field.
+  fields.resize(std::min(fields.capacity(), kMaxCsvFields));
+  std::string_view* slots = fields.data();
+  std::size_t room = fields.size();
   for (;;) {
-    if (count == kMaxCsvFields) {
-      throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
+    if (count == room) {
+      if (count == kMaxCsvFields) {
+        throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
+      }
+      fields.resize(std::min(std::max(2 * room, kFirstFields), kMaxCsvFields));
+      slots = fields.data();
+      room = fields.size();
     }
-    if (count == fields.size()) fields.emplace_back();
-    std::string_view& field = fields[count];
+    std::string_view& field = slots[count];
     if (*at == '"') {
       quoted = true;
       at = ScanQuotedField(at, count, field, line);

@@ -59,10 +59,18 @@ constexpr ColumnName kSeasonColumn = {"season"};
 constexpr ColumnName kWeekColumn = {"week"};
 constexpr ColumnName kSeasonTypeColumn = {"season_type"};
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+inline std::string_view TrimBlanks(std::string_view text) {
+  // Nearly every cell has no blank about it, which one look at each end tells.
+  if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) return text;
+  return WithoutBlanks(text);
 }
 
 bool SameName(std::string_view header, std::string_view name) {
