@@ -102,8 +102,12 @@ e2e_keys F10
 expect_restored "plain locale" 0
 
 # --- a crash still gives the terminal back ---
+# The crash is handed on to the handler that was there before: the system's, which ends the
+# program by the signal, or AddressSanitizer's, which reports it and aborts.
+crashed=139
+grep -qa __asan_init "$KEYECHO" && crashed=134
 start_keyecho
 kill -s SEGV "$(keyecho_pid)"
-expect_restored "SIGSEGV" 139
+expect_restored "SIGSEGV" "$crashed"
 
 echo "PASS"
