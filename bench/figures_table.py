@@ -2,7 +2,8 @@
 """The performance table from the suite's outputs (scripts/bench): figure, Tabulon, peer or
 floor, ratio, goal, as Markdown.
 
-    figures_table.py DIR     (DIR holds update.json, terminal.txt and ctrl_c.txt)
+    figures_table.py DIR     (DIR holds update.json, title.json, terminal.txt, ctrl_c.txt and
+                              capture.txt)
 """
 import json
 import os
@@ -38,6 +39,29 @@ def ms(run):
     return run["real_time"] * scale
 
 
+def capture_rows(path):
+    """tabulon-capture beside Miller and cat (capture_figures.py), when the suite measured it."""
+    if not os.path.exists(path):
+        return []
+    f = terminal_figures(path)
+    mib = f["season_csv_bytes"] / (1024 * 1024)
+    ours = f["season_ms.capture"]
+    rss, rss_ten = f["season_peak_rss_kib.capture"], f["ten_seasons_peak_rss_kib.capture"]
+    return [
+        row("tabulon-capture: a season's statistics file (%.1f MiB) summed by player" % mib,
+            "%.1f ms" % ours, "mlr stats1 -a sum %.1f ms" % f["season_ms.mlr"],
+            "%.1fx faster" % f["season_ratio.mlr_over_capture"], ">= 10x faster"),
+        row("tabulon-capture against reading the same file", "%.1f ms" % ours,
+            "cat to /dev/null %.1f ms" % f["season_ms.cat"],
+            "%.2fx" % f["season_ratio.capture_over_cat"], "<= 5x"),
+        row("tabulon-capture's peak resident memory: the season / ten seasons (%.0f MiB)" % (
+            f["ten_seasons_csv_bytes"] / (1024 * 1024)),
+            "%d KiB / %d KiB" % (rss, rss_ten),
+            "mlr %.1f MiB (the season)" % (f["season_peak_rss_kib.mlr"] / 1024),
+            "%.2fx" % (rss_ten / rss), "flat"),
+    ]
+
+
 def row(figure, ours, peer, ratio, goal):
     return "| %s | %s | %s | %s | %s |" % (figure, ours, peer, ratio, goal)
 
@@ -56,12 +80,17 @@ def main():
                              "%.1f ms" % ours, "dialog --yesno %.1f ms" % theirs,
                              "%.2fx" % term["first_screen_ratio.%s%s" % (term_name, suffix)],
                              "<= 1.0x"))
+    title_path = os.path.join(directory, "title.json")
+    if os.path.exists(title_path):
+        decode = medians(title_path)["BM_DecodeTitlePicture"]
+        lines.append(row("the title picture (320x200 pixels) decoded into its 80x50 blocks",
+                         "%.1f us" % (ms(decode) * 1000), "-", "-", "microseconds"))
     rss = term["worst_peak_rss_kib"]
     dialog_rss = term["peak_rss_at_first_screen_kib.dialog"]
     lines.append(row("peak resident memory, whole worst-case run",
                      "%.2f MiB (%d KiB)" % (rss / 1024, rss),
                      "dialog %.2f MiB" % (dialog_rss / 1024), "%.2fx" % (rss / dialog_rss),
-                     "< 4 MB"))
+                     "<= 1.0x"))
     lines.append(row("shared objects mapped at start (vdso included)",
                      "%d" % term["libraries.tabulon"], "dialog %d" % term["libraries.dialog"],
                      "%.1fx" % (term["libraries.tabulon"] / term["libraries.dialog"]),
@@ -133,6 +162,7 @@ def main():
                              sorted(l[0] for l in latencies)[len(latencies) // 2] * 1000,
                              latencies[0][1], all(l[2] == "True" for l in latencies)),
                          "-", "-", "-"))
+    lines += capture_rows(os.path.join(directory, "capture.txt"))
     print("\n".join(lines))
 
 

@@ -11,13 +11,16 @@ namespace tabulon::bench {
 
 inline constexpr int kSeasonPlayers = 1070;
 inline constexpr int kSeasonWeeks = 18;
+inline constexpr int kSeason = 2026;
 
 class SeasonWriter {
  public:
   explicit SeasonWriter(std::uint32_t seed = 2026) : state_(seed) {}
 
-  // Writes the header and `players` players' rows for weeks 1 to `weeks`; returns the rows.
-  long Write(std::ostream& out, int players = kSeasonPlayers, int weeks = kSeasonWeeks) {
+  // Writes the header and `players` players' rows for weeks 1 to `weeks` of each of `seasons`
+  // seasons, the last of them kSeason; returns the rows.
+  long Write(std::ostream& out, int players = kSeasonPlayers, int weeks = kSeasonWeeks,
+             int seasons = 1) {
     out << "player_id,player_name,player_display_name,position,position_group,headshot_url,"
            "season,week,season_type,team,opponent_team,completions,attempts,passing_yards,"
            "passing_tds,passing_interceptions,sacks_suffered,sack_yards_lost,passing_air_yards,"
@@ -26,10 +29,12 @@ class SeasonWriter {
            "receiving_air_yards,receiving_first_downs,receiving_epa,target_share,def_tackles_solo,"
            "def_sacks,def_interceptions,def_tds,fantasy_points,fantasy_points_ppr\n";
     long rows = 0;
-    for (int week = 1; week <= weeks; ++week) {
-      for (int player = 0; player < players; ++player) {
-        WriteRow(out, player, week);
-        ++rows;
+    for (int season = kSeason - seasons + 1; season <= kSeason; ++season) {
+      for (int week = 1; week <= weeks; ++week) {
+        for (int player = 0; player < players; ++player) {
+          WriteRow(out, season, player, week);
+          ++rows;
+        }
       }
     }
     return rows;
@@ -75,7 +80,7 @@ class SeasonWriter {
   // 1 one time in `one_in` for a defender, 0 for everyone else.
   int Rarely(int kind, int one_in) { return kind == 5 && Next(one_in) == 0 ? 1 : 0; }
 
-  void WriteRow(std::ostream& out, int player, int week) {
+  void WriteRow(std::ostream& out, int season, int player, int week) {
     const std::string first = Word(player * 7 + 3, 2);
     const std::string last = Word(player, 3);
     const char* team = kTeams[player % 32];
@@ -89,8 +94,8 @@ class SeasonWriter {
     // One expression, so the random figures are drawn in the order of the columns.
     out << "00-" << 1000000 + player << "," << first[0] << "." << last << "," << first << " "
         << last << "," << Position(kind) << "," << (kind == 5 ? "DEF" : "OFF")
-        << ",https://example.invalid/headshots/" << player << ".png,2026," << week << ",REG,"
-        << team << "," << kTeams[(player + week) % 32] << "," << attempts * 6 / 10 << ","
+        << ",https://example.invalid/headshots/" << player << ".png," << season << "," << week
+        << ",REG," << team << "," << kTeams[(player + week) % 32] << "," << attempts * 6 / 10 << ","
         << attempts << "," << attempts * 7 << "," << Next(3) * passer << "," << Next(2) * passer
         << "," << Next(4) * passer << ",0," << attempts * 8 << "," << attempts / 3 << ",0."
         << Next(99) << "," << carries << "," << carries * 4 - Next(5) << ","

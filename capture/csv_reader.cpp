@@ -1,8 +1,9 @@
-// The comma-separated values reader: a byte-at-a-time state machine over a fixed buffer.
+// The comma-separated values reader: each record found whole in a buffer of large reads, its
+// fields left where they lie.
 #include "capture/csv_reader.hpp"
 
 #include <algorithm>
-#include <string_view>
+#include <array>
 
 namespace tabulon::capture {
 namespace {
@@ -10,9 +11,26 @@ namespace {
 constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kNotText[] = "a NUL byte: this is not a text file";
+constexpr std::size_t kFirstFields = 16;  // room for the fields of a first record
+
+constexpr std::array<bool, 256> StopsAt(std::string_view bytes) {
+  std::array<bool, 256> stops{};
+  for (const char c : bytes) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}
+
+// Where the text of an unquoted field ends, and where a scan of a quoted field's text stops (its
+// quote; a line feed, to count the line; a NUL). A 0 also stands after the buffered bytes.
+constexpr std::array<bool, 256> kUnquotedStops = StopsAt(std::string_view(",\r\n\0", 4));
+constexpr std::array<bool, 256> kQuotedStops = StopsAt(std::string_view("\"\n\0", 3));
+
+const char* SkipTo(const std::array<bool, 256>& stops, const char* at) {
+  while (!stops[static_cast<unsigned char>(*at)]) ++at;
+  return at;
+}
 
 // The line of the byte at `end`, counting line ends as the reader does (CR LF is one).
-long LineAt(const std::vector<char>& bytes, std::size_t end) {
+long LineAt(const char* bytes, std::size_t end) {
   long line = 1;
   for (std::size_t i = 0; i < end; ++i) {
     if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) ++line;
@@ -20,138 +38,215 @@ long LineAt(const std::vector<char>& bytes, std::size_t end) {
   return line;
 }
 
+// A quoted field's text with each doubled quote made one, in place; returns its new length.
+std::size_t Unescape(char* text, std::size_t length) {
+  char* out = text;
+  for (const char* in = text; in < text + length; ++in) {
+    *out++ = *in;
+    if (*in == '"') ++in;  // between the quotes, every quote is doubled
+  }
+  return static_cast<std::size_t>(out - text);
+}
+
 }  // namespace
 
 bool CsvReader::Fill() {
   if (at_end_) return false;
-  buffer_.resize(kReadChunk);
-  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  if (in_.bad()) throw std::runtime_error("the file cannot be read");
-  buffer_.resize(static_cast<std::size_t>(in_.gcount()));
-  utf8_.Feed(std::string_view(buffer_.data(), buffer_.size()));
+  // What is not taken yet moves to the front; a record longer than the buffer holds beside a
+  // read makes it grow.
+  std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
+            buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+  end_ -= pos_;
   pos_ = 0;
-  if (buffer_.empty()) at_end_ = true;
-  return !at_end_;
-}
-
-int CsvReader::NextByte() {
-  for (;;) {
-    if (pos_ == buffer_.size() && !Fill()) return -1;
-    const auto c = static_cast<unsigned char>(buffer_[pos_++]);
-    const bool after_cr = skip_line_feed_;
-    skip_line_feed_ = false;
-    if (c == '\n' && after_cr) continue;  // the LF of a CR LF line end
-    return c;
+  if (buffer_.size() < end_ + kReadChunk + 1) {
+    buffer_.resize(std::max(2 * buffer_.size(), end_ + kReadChunk + 1));
   }
+  in_.read(&buffer_[end_], static_cast<std::streamsize>(kReadChunk));
+  if (in_.bad()) throw std::runtime_error("the file cannot be read");
+  const auto got = static_cast<std::size_t>(in_.gcount());
+  utf8_.Feed(std::string_view(&buffer_[end_], got));
+  end_ += got;
+  buffer_[end_] = '\0';
+  if (got == 0) at_end_ = true;
+  return got > 0;
 }
 
 void CsvReader::StartReading() {
   if (!Fill()) return;
   // A binary file is told by a NUL byte near its start, before its first bytes are taken for a
   // header row it could never be.
-  const auto nul = std::find(buffer_.begin(), buffer_.end(), '\0');
-  if (nul != buffer_.end()) {
-    throw CsvError(LineAt(buffer_, static_cast<std::size_t>(nul - buffer_.begin())), kNotText);
+  const char* const bytes = buffer_.data();
+  const char* const nul = std::find(bytes, bytes + end_, '\0');
+  if (nul != bytes + end_) {
+    throw CsvError(LineAt(bytes, static_cast<std::size_t>(nul - bytes)), kNotText);
   }
-  if (buffer_.size() < sizeof kByteOrderMark) return;
+  if (end_ < sizeof kByteOrderMark) return;
   for (std::size_t i = 0; i < sizeof kByteOrderMark; ++i) {
-    if (static_cast<unsigned char>(buffer_[i]) != kByteOrderMark[i]) return;
+    if (static_cast<unsigned char>(bytes[i]) != kByteOrderMark[i]) return;
   }
   pos_ = sizeof kByteOrderMark;
 }
 
-void CsvReader::EndField(Record& record) const {
-  if (record.count == kMaxCsvFields) {
-    throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
-  }
-  if (record.fields.size() == record.count) record.fields.emplace_back();
-  record.fields[record.count].clear();
-  ++record.count;
+void CsvReader::FieldTooLong() const {
+  throw CsvError(record_line_,
+                 "a field longer than " + std::to_string(kMaxCsvFieldBytes) + " bytes");
 }
 
-void CsvReader::AppendByte(Record& record, char c) const {
-  std::string& field = record.fields[record.count - 1];
-  if (field.size() == kMaxCsvFieldBytes) {
-    throw CsvError(record_line_,
-                   "a field longer than " + std::to_string(kMaxCsvFieldBytes) + " bytes");
+// A quoted field from just after its opening quote. Returns where its closing quote ends, or
+// nullptr when the buffered bytes end before it can be told; `escaped` is set when the field's
+// text holds a doubled quote.
+const char* CsvReader::ScanQuoted(const char* at, std::string_view& field, bool& escaped,
+                                  long& line) const {
+  const char* const end = buffer_.data() + end_;
+  const char* const start = at;
+  std::size_t length = 0;  // of the text as it will read, a doubled quote counting once
+  for (;;) {
+    const char* const stop = SkipTo(kQuotedStops, at);
+    length += static_cast<std::size_t>(stop - at);
+    if (length > kMaxCsvFieldBytes) FieldTooLong();
+    at = stop;
+    if (*at == '\n') {
+      ++line;
+      if (++length > kMaxCsvFieldBytes) FieldTooLong();
+      ++at;
+      continue;
+    }
+    if (*at == '\0') {
+      if (at != end) throw CsvError(line, kNotText);
+      if (!at_end_) return nullptr;
+      throw CsvError(record_line_, "a quoted field is not closed");
+    }
+    // A quote that is the last byte buffered reads as closing here; the record's end then meets
+    // the end of the buffer, and the record is looked at again once more is read.
+    if (at[1] != '"') {
+      field = std::string_view(start, static_cast<std::size_t>(at - start));
+      return at + 1;
+    }
+    escaped = true;
+    if (++length > kMaxCsvFieldBytes) FieldTooLong();
+    at += 2;
   }
-  field.push_back(c);
 }
 
-bool CsvReader::TakeUnquoted(Record& record, int c, bool line_end) const {
-  if (c < 0 || line_end) return true;
-  if (c == ',') {
-    EndField(record);
-    record.state = State::kFieldStart;
-  } else if (c == '"' && record.state == State::kFieldStart) {
-    record.quoted = true;
-    record.state = State::kQuoted;
-  } else {
-    AppendByte(record, static_cast<char>(c));
-    record.state = State::kUnquoted;
-  }
-  return false;
+// A quoted field from its opening quote at `at`, into `field` (the record's field number
+// `index`): returns where its closing quote ends, or nullptr when the buffered bytes end first.
+const char* CsvReader::ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
+                                       long& line) {
+  bool escaped = false;
+  at = ScanQuoted(at + 1, field, escaped, line);
+  if (at != nullptr && escaped) escaped_.push_back(index);
+  return at;
 }
 
-void CsvReader::TakeQuoted(Record& record, int c) {
-  if (c < 0) throw CsvError(record_line_, "a quoted field is not closed");
-  if (c == '"') {
-    record.state = State::kQuoteInQuoted;
-    return;
+// Finds the record at pos_ and its fields, as views of the buffer. The reader's place, its line
+// count and the line feed to pass over move on only once the record has been read whole (in
+// TakeRecord), so a look that needs more bytes is simply made again from the record's start.
+CsvReader::Scan CsvReader::ScanRecord(std::vector<std::string_view>& fields) {
+  const char* at = buffer_.data() + pos_;
+  long line = line_;
+  bool quoted = false;
+  std::size_t count = 0;
+  escaped_.clear();
+  // The fields are written through a pointer into the vector, which is made longer only when a
+  // record has more fields than any before it: looked at once a record, not once a field.
+  fields.resize(std::min(fields.capacity(), kMaxCsvFields));
+  std::string_view* slots = fields.data();
+  std::size_t room = fields.size();
+  for (;;) {
+    if (count == room) {
+      if (count == kMaxCsvFields) {
+        throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
+      }
+      fields.resize(std::min(std::max(2 * room, kFirstFields), kMaxCsvFields));
+      slots = fields.data();
+      room = fields.size();
+    }
+    std::string_view& field = slots[count];
+    if (*at == '"') {
+      quoted = true;
+      at = ScanQuotedField(at, count, field, line);
+      if (at == nullptr) return Scan::kMore;
+    } else {
+      const char* const stop = SkipTo(kUnquotedStops, at);
+      field = std::string_view(at, static_cast<std::size_t>(stop - at));
+      if (field.size() > kMaxCsvFieldBytes) FieldTooLong();
+      at = stop;
+    }
+    ++count;
+    if (*at == ',') {
+      ++at;
+      continue;
+    }
+    if (!RecordEndsAt(at, line)) return Scan::kMore;
+    break;
   }
-  if (c == '\n') ++line_;
-  AppendByte(record, static_cast<char>(c));
+  fields.resize(count);
+  TakeRecord(fields, at, line);
+  const bool blank = count == 1 && fields[0].empty() && !quoted;
+  return blank ? Scan::kBlank : Scan::kRecord;
 }
 
-bool CsvReader::TakeAfterQuote(Record& record, int c, bool line_end) const {
-  if (c < 0 || line_end) return true;
-  if (c == ',') {
-    EndField(record);
-    record.state = State::kFieldStart;
-  } else if (c == '"') {
-    AppendByte(record, '"');
-    record.state = State::kQuoted;
-  } else {
-    throw CsvError(line_, "text after the closing quote of a field");
-  }
-  return false;
+// Whether a field's end at `at` that is not a comma ends the record: a line end does, and so
+// does the end of the input (the last record, without a line end); the end of the buffered bytes
+// does not tell yet. Anything else is a broken file.
+bool CsvReader::RecordEndsAt(const char* at, long line) const {
+  if (*at == '\r' || *at == '\n') return true;
+  if (*at != '\0') throw CsvError(line, "text after the closing quote of a field");
+  if (at != buffer_.data() + end_) throw CsvError(line, kNotText);
+  return at_end_;
 }
 
-bool CsvReader::TakeByte(Record& record, int c) {
-  if (c == 0) throw CsvError(line_, kNotText);
-  const bool line_end = c == '\n' || c == '\r';
-  if (line_end && record.state != State::kQuoted) {
-    ++line_;
-    skip_line_feed_ = c == '\r';
+// The record read whole, ended at `at` (its line end, or the end of the input): its doubled
+// quotes made single, in place, and the reader moved on past it.
+void CsvReader::TakeRecord(std::vector<std::string_view>& fields, const char* at, long line) {
+  for (const std::size_t i : escaped_) {
+    char* const text = buffer_.data() + (fields[i].data() - buffer_.data());
+    fields[i] = std::string_view(text, Unescape(text, fields[i].size()));
   }
-  switch (record.state) {
-    case State::kFieldStart:
-    case State::kUnquoted: return TakeUnquoted(record, c, line_end);
-    case State::kQuoted: TakeQuoted(record, c); return false;
-    case State::kQuoteInQuoted: return TakeAfterQuote(record, c, line_end);
+  skip_line_feed_ = *at == '\r';
+  if (*at == '\r' || *at == '\n') {
+    ++line;
+    ++at;
   }
-  return false;
+  pos_ = static_cast<std::size_t>(at - buffer_.data());
+  line_ = line;
 }
 
-bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
+bool CsvReader::ReadRecord(std::vector<std::string_view>& fields) {
   if (!started_) {
     started_ = true;
     StartReading();
   }
   for (;;) {
-    int c = NextByte();
-    if (c < 0) {
+    if (pos_ == end_ && !Fill()) {
       fields.clear();
       return false;
     }
+    if (skip_line_feed_) {
+      skip_line_feed_ = false;
+      if (buffer_[pos_] == '\n') {  // the LF of a CR LF line end
+        ++pos_;
+        continue;
+      }
+    }
     record_line_ = line_;
-    Record record{fields};
-    EndField(record);  // opens the first field
-    while (!TakeByte(record, c)) c = NextByte();
-    fields.resize(record.count);
-    if (record.count == 1 && fields[0].empty() && !record.quoted) continue;  // a blank line
-    return true;
+    Scan scan = ScanRecord(fields);
+    while (scan == Scan::kMore) {
+      Fill();
+      scan = ScanRecord(fields);
+    }
+    if (scan == Scan::kRecord) return true;
   }
+}
+
+bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
+  if (!ReadRecord(views_)) {
+    fields.clear();
+    return false;
+  }
+  fields.resize(views_.size());
+  for (std::size_t i = 0; i < views_.size(); ++i) fields[i].assign(views_[i]);
+  return true;
 }
 
 }  // namespace tabulon::capture

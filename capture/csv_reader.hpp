@@ -10,6 +10,7 @@
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/text_encoding.hpp"
@@ -38,7 +39,10 @@ class CsvReader {
 
   // Reads the next record into `fields` (its earlier contents are replaced). Returns false at the
   // end of the input. Throws CsvError on a malformed file, and std::runtime_error when the input
-  // cannot be read.
+  // cannot be read. The fields are views into the reader's buffer: they stay good until the next
+  // call, which is all a reader of rows needs, and nothing is copied.
+  bool ReadRecord(std::vector<std::string_view>& fields);
+  // The same, with the fields copied, for a caller that keeps them.
   bool ReadRecord(std::vector<std::string>& fields);
 
   // The line on which the record last read begins, counted from 1.
@@ -49,34 +53,32 @@ class CsvReader {
   bool IsUtf8() const { return at_end_ ? utf8_.Whole() : utf8_.GoodSoFar(); }
 
  private:
-  enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
-
-  // The record being read: its fields so far (the vector is reused from record to record, so
-  // `count` says how many of them are this record's) and where in a field the reader is.
-  struct Record {
-    std::vector<std::string>& fields;
-    std::size_t count = 0;
-    bool quoted = false;  // tells a line holding "" from a blank line
-    State state = State::kFieldStart;
+  // One look at the buffered bytes for the next record.
+  enum class Scan {
+    kRecord,  // read whole
+    kBlank,   // a blank line, passed over
+    kMore,    // the buffered bytes end inside it: read on, and look again from its start
   };
 
-  // The next byte of the input, or -1 at its end.
-  int NextByte();
-  bool Fill();
+  bool Fill();          // appends the next read to the buffer; false at the end of the input
   void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
-
-  // Each takes one byte (or -1) into the record; those that can end it say whether it did.
-  bool TakeByte(Record& record, int c);
-  bool TakeUnquoted(Record& record, int c, bool line_end) const;
-  void TakeQuoted(Record& record, int c);
-  bool TakeAfterQuote(Record& record, int c, bool line_end) const;
-  void AppendByte(Record& record, char c) const;
-  void EndField(Record& record) const;
+  Scan ScanRecord(std::vector<std::string_view>& fields);
+  const char* ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
+                              long& line);
+  bool RecordEndsAt(const char* at, long line) const;
+  void TakeRecord(std::vector<std::string_view>& fields, const char* at, long line);
+  const char* ScanQuoted(const char* at, std::string_view& field, bool& escaped, long& line) const;
+  [[noreturn]] void FieldTooLong() const;
 
   std::istream& in_;
+  // The bytes read and not yet taken are buffer_[pos_] to buffer_[end_ - 1]; buffer_[end_] is
+  // always a 0, where every scan stops without looking at the length.
   std::vector<char> buffer_;
-  Utf8Check utf8_;
   std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::vector<std::size_t> escaped_;     // the fields of the record being read with doubled quotes
+  std::vector<std::string_view> views_;  // for the copying ReadRecord
+  Utf8Check utf8_;
   bool at_end_ = false;
   bool started_ = false;
   bool skip_line_feed_ = false;  // a CR just ended a line; a LF right after it belongs to it

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,10 +59,18 @@ constexpr ColumnName kSeasonColumn = {"season"};
 constexpr ColumnName kWeekColumn = {"week"};
 constexpr ColumnName kSeasonTypeColumn = {"season_type"};
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+inline std::string_view TrimBlanks(std::string_view text) {
+  // Nearly every cell has no blank about it, which one look at each end tells.
+  if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) return text;
+  return WithoutBlanks(text);
 }
 
 bool SameName(std::string_view header, std::string_view name) {
@@ -97,7 +106,7 @@ struct Layout {
   std::uint16_t present = 0;  // the statistics the file has, a bit each
 };
 
-std::size_t FindColumn(const std::vector<std::string>& header, const ColumnName& column) {
+std::size_t FindColumn(const std::vector<std::string_view>& header, const ColumnName& column) {
   for (const std::string_view name : {column.name, column.older}) {
     if (name.empty()) continue;
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -107,7 +116,7 @@ std::size_t FindColumn(const std::vector<std::string>& header, const ColumnName&
   return kNoColumn;
 }
 
-std::size_t RequireColumn(const std::vector<std::string>& header, const ColumnName& column) {
+std::size_t RequireColumn(const std::vector<std::string_view>& header, const ColumnName& column) {
   const std::size_t found = FindColumn(header, column);
   if (found == kNoColumn) throw CaptureError("the header has no column " + Described(column));
   return found;
@@ -117,7 +126,7 @@ constexpr std::uint16_t StatBit(std::size_t stat) { return static_cast<std::uint
 
 // A file must say who played, for whom and when; of the statistics it has what it has (the
 // older generation puts offence and defence in two files), but at least one.
-Layout ReadLayout(const std::vector<std::string>& header) {
+Layout ReadLayout(const std::vector<std::string_view>& header) {
   Layout layout;
   layout.width = header.size();
   layout.display_name = FindColumn(header, kDisplayNameColumn);
@@ -175,11 +184,29 @@ int WholeCell(std::string_view cell, long line, std::string_view column) {
   return value;
 }
 
+// Most cells of a statistics file are short whole numbers: read as such they are exact, and
+// several times quicker than a general number.
+constexpr std::size_t kMostWholeDigits = 9;
+
+bool ReadWholeNumber(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > kMostWholeDigits) return false;
+  long whole = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    whole = whole * 10 + (c - '0');
+  }
+  value = static_cast<double>(negative ? -whole : whole);
+  return true;
+}
+
 // A statistic: empty and NA cells are 0.
 double FigureCell(std::string_view cell, long line, std::string_view column) {
   const std::string_view text = TrimBlanks(cell);
   if (text.empty() || text == kNotAvailable) return 0.0;
   double value = 0.0;
+  if (ReadWholeNumber(text, value) && std::fabs(value) <= kLargestFigure) return value;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
       std::fabs(value) > kLargestFigure) {
@@ -190,7 +217,8 @@ double FigureCell(std::string_view cell, long line, std::string_view column) {
 
 // Regular season or post-season: as the row says, or, in a file that does not say, by the
 // length of that season's regular season.
-SeasonPart PartOf(const std::vector<std::string>& fields, const Layout& layout, const Row& row) {
+SeasonPart PartOf(const std::vector<std::string_view>& fields, const Layout& layout,
+                  const Row& row) {
   if (layout.season_type == kNoColumn) {
     return row.week <= RegularSeasonWeeks(row.season) ? SeasonPart::kRegular : SeasonPart::kPost;
   }
@@ -200,11 +228,11 @@ SeasonPart PartOf(const std::vector<std::string>& fields, const Layout& layout, 
   return SeasonPart::kOther;  // a pre-season row, say
 }
 
-std::string_view Field(const std::vector<std::string>& fields, std::size_t column) {
+std::string_view Field(const std::vector<std::string_view>& fields, std::size_t column) {
   return column == kNoColumn ? std::string_view() : TrimBlanks(fields[column]);
 }
 
-Row ReadRow(const std::vector<std::string>& fields, const Layout& layout, long line) {
+Row ReadRow(const std::vector<std::string_view>& fields, const Layout& layout, long line) {
   if (fields.size() != layout.width) {
     throw CaptureError("line " + std::to_string(line) + ": " + std::to_string(fields.size()) +
                        " fields where the header has " + std::to_string(layout.width));
@@ -227,6 +255,18 @@ Row ReadRow(const std::vector<std::string>& fields, const Layout& layout, long l
   }
   return row;
 }
+
+// Hashing text as a view, so a row's cells are looked up without being copied first.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 void AddOnce(std::vector<std::string>& list, std::string_view item) {
   if (item.empty() || std::find(list.begin(), list.end(), item) != list.end()) return;
@@ -266,9 +306,9 @@ class SeasonReader::Summer {
 
   SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
-  std::unordered_map<std::string, std::size_t> index_;
+  TextMap<std::size_t> index_;
   std::vector<Weeks> weeks_;  // beside totals_.players
-  std::array<std::unordered_set<std::string>, kLastWeek + 1> teams_of_week_;
+  std::array<TextSet, kLastWeek + 1> teams_of_week_;
   int file_ = 0;  // 1 + the number of the file being read
   std::uint16_t present_ = 0;
 };
@@ -306,21 +346,21 @@ void SeasonReader::Summer::Tally(const Row& row) {
     return;
   }
   ++week.regular;
-  std::unordered_set<std::string>& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
-  if (!row.team.empty() && !teams.contains(std::string(row.team))) teams.emplace(row.team);
+  TextSet& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
+  if (!row.team.empty() && !teams.contains(row.team)) teams.emplace(row.team);
 }
 
 std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
   // Without ids, name and team together tell two players of one name apart.
-  std::string key =
-      row.id.empty() ? std::string(row.name) + '\n' + std::string(row.team) : std::string(row.id);
-  const auto [it, added] = index_.try_emplace(std::move(key), totals_.players.size());
-  if (added) {
-    totals_.players.emplace_back();
-    totals_.players.back().id = std::string(row.id);
-    weeks_.emplace_back();
-  }
-  return it->second;
+  std::string key;
+  if (row.id.empty()) key.append(row.name).append(1, '\n').append(row.team);
+  const std::string_view wanted = row.id.empty() ? std::string_view(key) : row.id;
+  if (const auto found = index_.find(wanted); found != index_.end()) return found->second;
+  index_.emplace(wanted, totals_.players.size());
+  totals_.players.emplace_back();
+  totals_.players.back().id = std::string(row.id);
+  weeks_.emplace_back();
+  return totals_.players.size() - 1;
 }
 
 void SeasonReader::Summer::CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far) {
@@ -349,7 +389,7 @@ void SeasonReader::Summer::TakeName(const Row& row, std::size_t at) {
   const bool fuller = player.short_name && !row.short_name;
   const bool later = row.week >= player.latest_week && (player.short_name || !row.short_name);
   if (player.name.empty() || fuller || later) {
-    player.name = std::string(row.name);
+    player.name.assign(row.name);  // into the room the last name took: most rows repeat it
     player.short_name = row.short_name;
     weeks_[at].name_file = file_;
   }
@@ -372,7 +412,7 @@ void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   TakeName(row, at);
   if (row.week >= player.latest_week) {
     player.latest_week = row.week;
-    player.team = std::string(row.team);
+    player.team.assign(row.team);
   }
   AddOnce(player.teams, row.team);
   AddOnce(player.positions, row.position);
@@ -404,7 +444,7 @@ SeasonReader::~SeasonReader() = default;
 
 bool SeasonReader::Read(std::istream& in) {
   CsvReader reader(in);
-  std::vector<std::string> fields;
+  std::vector<std::string_view> fields;
   try {
     if (!reader.ReadRecord(fields)) throw CaptureError("the file is empty: it has no header row");
     const Layout layout = ReadLayout(fields);

@@ -2,6 +2,8 @@
 #include "capture/text_encoding.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.hpp"
 
@@ -15,6 +17,12 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,  // 98
 };
+
+bool EightAscii(const char* bytes) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, bytes, sizeof eight);
+  return (eight & 0x8080808080808080) == 0;
+}
 
 }  // namespace
 
@@ -38,9 +46,14 @@ void Utf8Check::TakeLead(unsigned char byte) {
 }
 
 void Utf8Check::Feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (!good_) return;
-    const auto byte = static_cast<unsigned char>(c);
+  std::size_t at = 0;
+  while (good_ && at < bytes.size()) {
+    if (pending_ == 0) {
+      // Runs of ASCII, most of any statistics file, eight bytes at a time.
+      while (at + 8 <= bytes.size() && EightAscii(bytes.data() + at)) at += 8;
+      if (at == bytes.size()) return;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
     if (pending_ == 0) {
       TakeLead(byte);
       continue;

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -100,7 +101,9 @@ class CursesTerminal final : public Terminal {
   bool Fits() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
   void Render();
   void ShowEnlargeRequest();
-  void DrawCell(int index, const Cell& cell);
+  void DrawRow(int row);
+  void DrawRun(int row, int col, int end);
+  int PairFor(const CellStyle& style);
   void UpdateWithCursor();
   void SetCursorVisible(bool visible);
   void SendCursorShape(CursorShape shape);
@@ -119,7 +122,12 @@ class CursesTerminal final : public Terminal {
   std::string term_name_;
 
   ColorMode color_mode_ = ColorMode::kMonochrome;
+  // The colour pairs by number, each defined with the library when a cell first uses it: a
+  // screen uses a handful of them, and each definition costs the library about as much as a row.
+  std::vector<PairDefinition> pairs_;
+  std::vector<bool> pair_defined_;
   bool utf8_ = false;
+  std::array<wchar_t, 256> wide_glyphs_{};
   std::array<chtype, 256> plain_glyphs_{};
   KeyMap keys_;
   bool linux_console_ = false;
@@ -248,14 +256,36 @@ void CursesTerminal::SetUpColors() {
   const int colors = tigetflag("RGB") > 0 || COLORS > 256 ? 8 : COLORS;
   color_mode_ = ChooseColorMode(has_colors(), colors, COLOR_PAIRS);
   for (const PairDefinition& pair : PairDefinitions(color_mode_)) {
+    const auto number = static_cast<std::size_t>(pair.pair);
+    if (number >= pairs_.size()) pairs_.resize(number + 1, PairDefinition{0, -1, -1});
+    pairs_[number] = pair;
+  }
+  pair_defined_.assign(pairs_.size(), false);
+}
+
+int CursesTerminal::PairFor(const CellStyle& style) {
+  const auto number = static_cast<std::size_t>(style.pair);
+  if (number < pairs_.size() && !pair_defined_[number]) {
+    const PairDefinition& pair = pairs_[number];
     init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.fg),
               static_cast<short>(pair.bg));
+    pair_defined_[number] = true;
   }
+  return style.pair;
 }
 
 void CursesTerminal::SetUpGlyphs() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (utf8_) return;
+  if (utf8_) {
+    // Each glyph must take one column, as the screen's cells do; one the character set would
+    // show wider or not at all has its plain stand-in.
+    for (int code = 0; code < 256; ++code) {
+      const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+      wide_glyphs_[code] =
+          wcwidth(glyph) == 1 ? glyph : PlainGlyphOf(static_cast<std::uint8_t>(code)).ascii;
+    }
+    return;
+  }
   // Without UTF-8 the library would draw Unicode as blanks: use line drawing where the
   // terminal has it, plain ASCII elsewhere.
   const std::string acsc = Capability("acsc");
@@ -327,9 +357,7 @@ void CursesTerminal::Render() {
     return;
   }
   if (!drawn_valid_) werase(stdscr);  // also blanks whatever lies beyond the 80x25 screen
-  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
-    if (!drawn_valid_ || drawn_[i] != page_[i]) DrawCell(i, page_[i]);
-  }
+  for (int row = 0; row < kScreenRows; ++row) DrawRow(row);
   drawn_ = page_;
   drawn_valid_ = true;
   UpdateWithCursor();
@@ -347,19 +375,58 @@ void CursesTerminal::ShowEnlargeRequest() {
   drawn_valid_ = false;
 }
 
-void CursesTerminal::DrawCell(int index, const Cell& cell) {
-  const int row = index / kScreenColumns;
-  const int col = index % kScreenColumns;
-  const CellStyle style = StyleOf(color_mode_, cell.fg, cell.bg);
-  const std::uint8_t code = style.blank ? ' ' : cell.ch;
-  const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
+// The cells of a row that changed since the last look, a run of them at a time.
+void CursesTerminal::DrawRow(int row) {
+  const std::size_t first = static_cast<std::size_t>(row) * kScreenColumns;
+  const auto changed = [&](int col) {
+    const std::size_t at = first + static_cast<std::size_t>(col);
+    return !drawn_valid_ || drawn_[at] != page_[at];
+  };
+  for (int col = 0; col < kScreenColumns;) {
+    if (!changed(col)) {
+      ++col;
+      continue;
+    }
+    int end = col + 1;
+    while (end < kScreenColumns && changed(end)) ++end;
+    DrawRun(row, col, end);
+    col = end;
+  }
+}
+
+// Columns col to end - 1 of a row, handed to the library in one call that copies them into its
+// window as they are: drawing them one by one costs it several times as much, and they need
+// none of what it does for text added at the cursor (every glyph takes one column; no window
+// colours to merge; no wrapping, which the bottom right cell would refuse). A cell the same as
+// the one before it is converted once.
+void CursesTerminal::DrawRun(int row, int col, int end) {
+  const Cell* cells = &page_[static_cast<std::size_t>(row) * kScreenColumns];
+  const auto length = static_cast<std::size_t>(end - col);
+  std::array<cchar_t, kScreenColumns> wide;
+  std::array<chtype, kScreenColumns + 1> plain;
+  for (std::size_t i = 0; i < length; ++i) {
+    const Cell& cell = cells[static_cast<std::size_t>(col) + i];
+    if (i > 0 && cell == cells[static_cast<std::size_t>(col) + i - 1]) {
+      wide[i] = wide[i - 1];
+      plain[i] = plain[i - 1];
+      continue;
+    }
+    const CellStyle style = StyleOf(color_mode_, cell.fg, cell.bg);
+    const int pair = PairFor(style);
+    const std::uint8_t code = style.blank ? ' ' : cell.ch;
+    const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
+    if (utf8_) {
+      const wchar_t text[2] = {wide_glyphs_[code], L'\0'};
+      setcchar(&wide[i], text, attrs, static_cast<short>(pair), nullptr);
+    } else {
+      plain[i] = plain_glyphs_[code] | attrs | COLOR_PAIR(pair);
+    }
+  }
   if (utf8_) {
-    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(code)), L'\0'};
-    cchar_t wide;
-    setcchar(&wide, text, attrs, static_cast<short>(style.pair), nullptr);
-    mvwadd_wch(stdscr, row, col, &wide);  // the bottom-right cell reports ERR but is drawn
+    mvwadd_wchnstr(stdscr, row, col, wide.data(), static_cast<int>(length));
   } else {
-    mvwaddch(stdscr, row, col, plain_glyphs_[code] | attrs | COLOR_PAIR(style.pair));
+    plain[length] = 0;
+    mvwaddchnstr(stdscr, row, col, plain.data(), static_cast<int>(length));
   }
 }
 

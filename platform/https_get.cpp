@@ -1,8 +1,12 @@
 // HttpsGet over libcurl's easy interface: the options that make it safe, the callbacks that pass
-// the body and the progress on, and libcurl's failures put in plain words.
+// the body and the progress on, and libcurl's failures put in plain words. libcurl is loaded at
+// the first transfer: linked, it and the thirty libraries it needs (TLS, Kerberos, LDAP...) were
+// mapped and relocated at every start of tabulon-capture, some 6 ms and 8 MB for a run that
+// fetches nothing.
 #include "platform/https_get.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +25,61 @@ constexpr long kStalledBytesPerSecond = 1024;
 constexpr long kStalledSeconds = 60;
 constexpr long kMaxRedirections = 5;
 constexpr char kHttpsOnly[] = "https";
+constexpr char kCurlLibrary[] = "libcurl.so.4";
+
+// The libcurl functions a transfer calls, resolved when the library is loaded.
+struct CurlFunctions {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_global_cleanup) global_cleanup;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_perform) easy_perform;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_header) easy_header;
+  decltype(&::curl_easy_strerror) easy_strerror;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+template <typename Pointer>
+void Resolve(void* library, const char* name, Pointer& pointer) {
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) {
+    dlclose(library);
+    throw HttpsFailure(std::string(kCurlLibrary) + " has no " + name, 0);
+  }
+  pointer = reinterpret_cast<Pointer>(symbol);
+}
+
+CurlFunctions LoadCurl() {
+  // Every symbol bound now, so a library whose own dependencies are missing fails here, before
+  // anything is fetched.
+  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    throw HttpsFailure(std::string("libcurl cannot be loaded (") + dlerror() + ")", 0);
+  }
+  CurlFunctions f{};
+  Resolve(library, "curl_global_init", f.global_init);
+  Resolve(library, "curl_global_cleanup", f.global_cleanup);
+  Resolve(library, "curl_easy_init", f.easy_init);
+  Resolve(library, "curl_easy_cleanup", f.easy_cleanup);
+  Resolve(library, "curl_easy_setopt", f.easy_setopt);
+  Resolve(library, "curl_easy_perform", f.easy_perform);
+  Resolve(library, "curl_easy_getinfo", f.easy_getinfo);
+  Resolve(library, "curl_easy_header", f.easy_header);
+  Resolve(library, "curl_easy_strerror", f.easy_strerror);
+  Resolve(library, "curl_slist_append", f.slist_append);
+  Resolve(library, "curl_slist_free_all", f.slist_free_all);
+  return f;  // the library stays loaded: its functions are used until the run ends
+}
+
+// Loaded once and never changed afterwards; a load that throws leaves it unset, so a later
+// transfer tries again.
+const CurlFunctions& Curl() {
+  static const CurlFunctions functions = LoadCurl();
+  return functions;
+}
 
 // The ending signals, caught while a transfer runs so that it stops in order and its partial
 // file can be removed. The handler only sets the flag; the progress callback reads it.
@@ -58,20 +117,20 @@ class EndSignalWatch {
 class CurlLibrary {
  public:
   CurlLibrary() {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       throw HttpsFailure("libcurl cannot start", 0);
     }
   }
-  ~CurlLibrary() { curl_global_cleanup(); }
+  ~CurlLibrary() { Curl().global_cleanup(); }
   CurlLibrary(const CurlLibrary&) = delete;
   CurlLibrary& operator=(const CurlLibrary&) = delete;
 };
 
 struct CurlFree {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
-using Curl = std::unique_ptr<CURL, CurlFree>;
+using CurlHandle = std::unique_ptr<CURL, CurlFree>;
 using HeaderList = std::unique_ptr<curl_slist, CurlFree>;
 
 // What the callbacks reach: the receiver, and the first exception it threw, which cannot pass
@@ -84,7 +143,7 @@ struct Transfer {
 
 long ResponseStatus(CURL* curl) {
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   return status;
 }
 
@@ -125,7 +184,7 @@ const char* NonEmptyEnvironment(const char* name) {
 // (built without it, too old) is not used at all.
 template <typename Value>
 void SetOption(CURL* curl, CURLoption option, Value value) {
-  if (curl_easy_setopt(curl, option, value) != CURLE_OK) {
+  if (Curl().easy_setopt(curl, option, value) != CURLE_OK) {
     throw HttpsFailure("this libcurl lacks what a safe transfer needs", 0);
   }
 }
@@ -144,9 +203,9 @@ void ChooseTrustedAuthorities(CURL* curl) {
 HeaderList ConditionalHeaders(const HttpsRequest& request) {
   curl_slist* list = nullptr;
   const auto add = [&list](const std::string& line) {
-    curl_slist* longer = curl_slist_append(list, line.c_str());
+    curl_slist* longer = Curl().slist_append(list, line.c_str());
     if (longer == nullptr) {
-      curl_slist_free_all(list);
+      Curl().slist_free_all(list);
       throw std::bad_alloc();
     }
     list = longer;
@@ -219,7 +278,7 @@ std::string PlainReason(CURLcode code, long status, std::uint64_t size_limit) {
       return "the file is larger than the limit of " + std::to_string(size_limit >> 20) + " MiB";
     case CURLE_UNSUPPORTED_PROTOCOL: return "only HTTPS is allowed";
     case CURLE_TOO_MANY_REDIRECTS: return "too many redirections";
-    default: return curl_easy_strerror(code);
+    default: return Curl().easy_strerror(code);
   }
 }
 
@@ -237,7 +296,7 @@ std::string PlainReason(CURLcode code, long status, std::uint64_t size_limit) {
 // The value of a header of the final answer, or empty.
 std::string FinalHeader(CURL* curl, const char* name) {
   curl_header* header = nullptr;
-  if (curl_easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return "";
+  if (Curl().easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return "";
   return header->value;
 }
 
@@ -245,7 +304,7 @@ std::string FinalHeader(CURL* curl, const char* name) {
 
 HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
   const CurlLibrary library;
-  const Curl curl(curl_easy_init());
+  const CurlHandle curl(Curl().easy_init());
   if (!curl) throw HttpsFailure("libcurl cannot start", 0);
   const HeaderList headers = ConditionalHeaders(request);
   Transfer transfer{curl.get(), receiver, nullptr};
@@ -253,7 +312,7 @@ HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
   SetOptions(curl.get(), request, headers.get(), transfer, error_text.data());
 
   const EndSignalWatch watch;
-  const CURLcode code = curl_easy_perform(curl.get());
+  const CURLcode code = Curl().easy_perform(curl.get());
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   // A signal that came as the transfer ended still stops the run: the user asked for it.
   if (g_end_signal != 0) throw HttpsInterrupted(g_end_signal);

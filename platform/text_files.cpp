@@ -36,9 +36,13 @@ bool TextReader::Fill() {
   buffer_.erase(0, pos_);
   pos_ = 0;
   const std::size_t old_size = buffer_.size();
-  buffer_.resize(old_size + kTextReadChunk);
+  // A read fills the room the line begun in the buffer leaves in one chunk, so the buffer stays
+  // one chunk long; only a line longer than half a chunk makes it grow.
+  const std::size_t room =
+      old_size <= kTextReadChunk / 2 ? kTextReadChunk - old_size : kTextReadChunk;
+  buffer_.resize(old_size + room);
   ssize_t got = -1;
-  while ((got = sys::Read(fd_, &buffer_[old_size], kTextReadChunk)) < 0 && errno == EINTR) {
+  while ((got = sys::Read(fd_, &buffer_[old_size], room)) < 0 && errno == EINTR) {
     AfterInterruption();
   }
   if (got < 0) {

@@ -10,8 +10,9 @@
 
 namespace tabulon {
 
-// How many bytes a TextReader asks the system for at a time; lines may be longer.
-inline constexpr std::size_t kTextReadChunk = std::size_t{64} * 1024;
+// How many bytes a TextReader holds and asks the system for at a time; lines may be longer.
+// 16 KiB reads a large download file in a few dozen calls and keeps the buffer small.
+inline constexpr std::size_t kTextReadChunk = std::size_t{16} * 1024;
 
 // A text file read line by line as bytes. A line ends at CR LF, LF or CR; a Ctrl-Z (26) ends the
 // file, as in PC text files; lines may be of any length; NUL bytes are ordinary characters.

@@ -17,8 +17,12 @@ void CheckPage(int page) {
 
 }  // namespace
 
-TextScreen::TextScreen() {
-  for (auto& page : pages_) page.fill(Cell{});
+TextScreen::TextScreen() = default;
+
+Page& TextScreen::PageOf(int page) const {
+  std::unique_ptr<Page>& cells = pages_[static_cast<std::size_t>(page)];
+  if (!cells) cells = std::make_unique<Page>();  // every cell a blank, grey on black
+  return *cells;
 }
 
 void TextScreen::SetPages(int displayed, int work) {
@@ -32,13 +36,13 @@ void TextScreen::SetPages(int displayed, int work) {
 void TextScreen::CopyPage(int from, int to) {
   CheckPage(from);
   CheckPage(to);
-  pages_[to] = pages_[from];
+  PageOf(to) = PageOf(from);
   first_row_[to] = first_row_[from];
   Touch();
 }
 
 void TextScreen::ClearWorkPage() {
-  pages_[work_].fill(Cell{' ', fg_, bg_});
+  PageOf(work_).fill(Cell{' ', fg_, bg_});
   first_row_[work_] = 0;
   cursor_.row = 1;
   cursor_.col = 1;
@@ -49,11 +53,12 @@ Cell TextScreen::ReadCell(int row, int col) const {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) {
     throw TrappedFailure(kIllegalArgument, "cell outside the screen");
   }
-  return pages_[work_][IndexOf(work_, row, col)];
+  return PageOf(work_)[IndexOf(work_, row, col)];
 }
 
 const Page& TextScreen::PageCells(int page) const {
-  const Page& cells = pages_.at(page);
+  CheckPage(page);
+  const Page& cells = PageOf(page);
   PutInOrder(page);
   return cells;
 }
@@ -61,7 +66,7 @@ const Page& TextScreen::PageCells(int page) const {
 void TextScreen::PutInOrder(int page) const {
   int& first = first_row_[page];
   if (first == 0) return;
-  Page& cells = pages_[page];
+  Page& cells = PageOf(page);
   std::rotate(cells.begin(), cells.begin() + std::ptrdiff_t{first} * kScreenColumns, cells.end());
   first = 0;
 }

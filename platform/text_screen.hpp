@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -101,12 +102,15 @@ class TextScreen {
     const int stored = (first_row_[page] + row - 1) % kScreenRows;
     return static_cast<std::size_t>(stored * kScreenColumns + col - 1);
   }
-  Cell& At(int page, int row, int col) { return pages_[page][IndexOf(page, row, col)]; }
+  Cell& At(int page, int row, int col) { return PageOf(page)[IndexOf(page, row, col)]; }
+  Page& PageOf(int page) const;
   void PutInOrder(int page) const;
   void ScrollUp();
   void Touch() { ++generation_; }
 
-  mutable std::array<Page, kScreenPages> pages_{};
+  // A page is made, blank, when it is first used: a run uses two or three of the eight, and
+  // blanking all of them up front kept 48 KB of memory resident for nothing.
+  mutable std::array<std::unique_ptr<Page>, kScreenPages> pages_;
   mutable std::array<int, kScreenPages> first_row_{};  // where each page's row 1 is stored
   int displayed_ = 0;
   int work_ = 0;

@@ -2,13 +2,38 @@
 #include "platform/tune.hpp"
 
 #include <cctype>
-#include <cmath>
 
 namespace tabulon {
 namespace {
 
 // Semitones of the note letters A to G above C.
 constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
+
+// 2 to the power k/12 for the semitones k = 0 to 11 of equal temperament. A table and exact
+// doublings rather than pow(), which would bring the shared maths library into the program.
+constexpr double kSemitoneRatio[12] = {
+    1.0,
+    1.0594630943592953,
+    1.122462048309373,
+    1.189207115002721,
+    1.2599210498948732,
+    1.3348398541700344,
+    1.4142135623730951,
+    1.4983070768766815,
+    1.5874010519681994,
+    1.681792830507429,
+    1.7817974362806785,
+    1.8877486253633868,
+};
+
+// The frequency of the note `semitones` above (below, when negative) the A of 440 Hz.
+double EqualTemperedHz(int semitones) {
+  int octaves = semitones >= 0 ? semitones / 12 : -((11 - semitones) / 12);
+  double hz = 440.0 * kSemitoneRatio[semitones - 12 * octaves];
+  for (; octaves > 0; --octaves) hz *= 2;
+  for (; octaves < 0; ++octaves) hz /= 2;
+  return hz;
+}
 
 class TuneReader {
  public:
@@ -61,7 +86,7 @@ class TuneReader {
       return;
     }
     // Note 46 is A in octave 3, the A above middle C: 440 Hz.
-    const double hz = 440.0 * std::pow(2.0, (note_number - 46) / 12.0);
+    const double hz = EqualTemperedHz(note_number - 46);
     notes_.push_back(Note{hz, total * articulation_, total * (1 - articulation_)});
   }
 

@@ -13,6 +13,7 @@
 
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
+#include "platform/rounding.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/text.hpp"
 
@@ -86,7 +87,7 @@ bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& re
   const float week = bench ? 0.0f : value - stored;
   shown += column.label;
   if (column.week != nullptr) {
-    const float rounded = std::nearbyint(week);  // half to even in the default rounding mode
+    const float rounded = NearestWhole(week);  // half to even, as the default rounding mode
     if (!FitsWhole(rounded)) return false;
     record.*column.week = static_cast<std::int16_t>(rounded);
     shown += FormatInteger(static_cast<long>(rounded));
@@ -96,7 +97,7 @@ bool ApplyColumn(const Column& column, float value, bool bench, PlayerRecord& re
     shown += FormatSingle(week);
   }
   if (column.season != nullptr) {
-    const float rounded = std::nearbyint(value);
+    const float rounded = NearestWhole(value);
     if (!FitsWhole(rounded)) return false;
     record.*column.season = static_cast<std::int16_t>(rounded);
   } else {

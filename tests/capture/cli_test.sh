@@ -81,5 +81,11 @@ wait
   { echo "FAIL: -o onto a FIFO" >&2; failures=$((failures + 1)); }
 check 2 "cannot write $scratch" --week 3 -o "$scratch" "$csv"
 
+# libcurl and the TLS libraries are loaded only to fetch: a capture from a file never maps them.
+if LD_DEBUG=files "$capture" --week 3 -o ld.cap "$csv" 2>&1 >/dev/null | grep -q "libcurl"; then
+  echo "FAIL: a capture from a file loaded libcurl" >&2
+  failures=$((failures + 1))
+fi
+
 [ "$failures" = 0 ] && echo "PASS"
 exit "$failures"

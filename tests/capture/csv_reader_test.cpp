@@ -109,6 +109,38 @@ TEST(CsvReader, ReadsRecordsLongerThanOneBufferFill) {
   EXPECT_EQ(records[99], (std::vector<std::string>{name, "99"}));
 }
 
+// The reader reads the file 64 KiB at a time; a record the end of a read cuts in two, wherever
+// the cut falls (inside a quoted field, between a doubled quote's two halves or a CR LF's, just
+// after a closing quote), reads as it would whole, and on the same line.
+TEST(CsvReader, ReadsTheSameWhereverAReadEnds) {
+  constexpr std::size_t kRead = std::size_t{64} * 1024;
+  const struct {
+    const char* what;
+    std::string tail;
+    Records records;
+  } cases[] = {
+      {"doubled quotes", "\"a\"\"b\"\"\",\"\"\"\"\r\nc\r\n", {{"a\"b\"", "\""}, {"c"}}},
+      {"line ends inside quotes", "\"x\r\ny\ny\",z\r\n\r\nw", {{"x\r\ny\ny", "z"}, {"w"}}},
+      {"CR line ends", "a,b\rc\r\rd", {{"a", "b"}, {"c"}, {"d"}}},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    for (std::size_t before = kRead - 24; before <= kRead + 1; ++before) {
+      SCOPED_TRACE("first line of " + std::to_string(before) + " bytes");
+      const std::string first(before - 1, 'p');
+      std::vector<long> lines;
+      Records records = ReadAll(first + '\n' + c.tail, &lines);
+      ASSERT_FALSE(records.empty());
+      EXPECT_EQ(records.front(), std::vector<std::string>{first});
+      records.erase(records.begin());
+      EXPECT_EQ(records, c.records);
+      std::vector<long> whole_lines;
+      ReadAll("\n" + c.tail, &whole_lines);
+      lines.erase(lines.begin());
+      EXPECT_EQ(lines, whole_lines);
+    }
+  });
+}
+
 // The reader tells a UTF-8 file from one that cannot be, whatever the pieces it reads it in.
 TEST(CsvReader, TellsWhetherTheFileIsUtf8) {
   const struct {

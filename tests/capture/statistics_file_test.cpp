@@ -13,11 +13,13 @@
 
 #include "capture/capture_run.hpp"
 #include "capture/season_totals.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon::capture {
 namespace {
 
+using tabulon::testing::ForEachCase;
 using tabulon::testing::ReadFileText;
 using tabulon::testing::ScratchDir;
 using tabulon::testing::WriteFile;
@@ -63,6 +65,36 @@ std::string Row(const std::string& name, const std::string& team, int week, int 
                 const std::string& season = "2026", const std::string& type = "REG") {
   return name + "," + team + "," + season + "," + std::to_string(week) + "," + type + "," +
          std::to_string(attempts) + ",0,0,0,0,0,0,0,0,0,0,0,0,0\n";
+}
+
+// Each way a figure is written sums to its value: whole, negative, with a fraction, blanks about
+// it, a long run of digits, empty or NA.
+TEST(StatisticsFile, EveryWayOfWritingAFigureSumsToItsValue) {
+  const struct {
+    const char* cell;
+    double value;
+  } cases[] = {
+      {"7", 7},
+      {"-3", -3},
+      {"0.5", 0.5},
+      {" 12 ", 12},
+      {"007", 7},
+      {"-0", 0},
+      {"", 0},
+      {"NA", 0},
+      {"999999", 999999},
+      {"1000000", 1e6},
+      {"2.5e2", 250},
+      {"-1.25", -1.25},
+      {"123456.75", 123456.75},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    const std::string row =
+        "Sam Lee,DAL,2026,1,REG,0,0,0,0,0,0," + std::string(c.cell) + ",0,0,0,0,0,0,0\n";
+    const SeasonTotals totals = ReadText(kHeader + row, Through(1));
+    ASSERT_EQ(totals.players.size(), 1u);
+    EXPECT_EQ(totals.players[0].sums[kRushYards], c.value);
+  });
 }
 
 // The older generation's offence and defence files, read together, give what the newer file
@@ -225,6 +257,10 @@ TEST(StatisticsFile, ABadFileIsRefusedWithItsLineAndNothingIsWritten) {
        "line 2: \"attempts\" holds \"inf\", which is not a number"},
       {"absurd figure", header + "Kit Ray,DAL,2026,1,REG,1e9,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
        "line 2: \"attempts\" holds \"1e9\", which is not a number"},
+      {"absurd whole figure", header + "Kit Ray,DAL,2026,1,REG,1000001,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       "line 2: \"attempts\" holds \"1000001\", which is not a number"},
+      {"a sign alone", header + "Kit Ray,DAL,2026,1,REG,-,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       "line 2: \"attempts\" holds \"-\", which is not a number"},
       {"week not whole", header + Row("Kit Ray", "DAL", 1, 3).replace(17, 1, "1.5"),
        "line 2: \"week\" holds \"1.5\", which is not a whole number"},
       {"empty file", "", "the file is empty: it has no header row"},

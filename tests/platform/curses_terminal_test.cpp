@@ -107,6 +107,25 @@ TEST_F(CursesTerminalTest, OnlyChangedCellsAreSent) {
   EXPECT_EQ(pty.TakeOutput(), "");
 }
 
+// A row's changed cells go to the library a run at a time; the last cell of the screen, which
+// the library refuses to write at the cursor (it would scroll), is drawn too, in either mode.
+TEST_F(CursesTerminalTest, TheBottomRightCellIsDrawnInBothCharacterSets) {
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    std::setlocale(LC_CTYPE, locale);
+    Pty pty;
+    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+    TextScreen screen;
+    screen.Locate(kScreenRows, kScreenColumns - 2);
+    screen.Print("xyZ");
+    terminal->Show(screen);
+    // The library writes the last cell with the terminal's wrapping switched off around it.
+    const std::string output = pty.TakeOutput();
+    const std::size_t xy = output.find("xy");
+    ASSERT_NE(xy, std::string::npos) << locale << output;
+    EXPECT_NE(output.find('Z', xy), std::string::npos) << locale << output;
+  }
+}
+
 TEST_F(CursesTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii) {
   std::setlocale(LC_CTYPE, "C");
   Pty pty;

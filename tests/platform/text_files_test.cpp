@@ -61,6 +61,12 @@ TEST_F(TextFilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
   };
   const std::string chunk_less_one(kTextReadChunk - 1, 'a');
   const std::string long_line(std::size_t{100} * 1024, 'L');
+  std::string many_lines;
+  Lines every_line;
+  for (std::size_t n = 0; many_lines.size() < 4 * kTextReadChunk; ++n) {
+    every_line.push_back(std::string(n % 97, static_cast<char>('a' + n % 26)));
+    many_lines += every_line.back() + (n % 3 == 0 ? "\n" : "\r\n");
+  }
   const Case cases[] = {
       {"", {}},
       {"one\r\ntwo\r\n", {"one", "two"}},
@@ -84,6 +90,8 @@ TEST_F(TextFilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
       {chunk_less_one + "\r\r\n", {chunk_less_one, ""}},
       {chunk_less_one + "a\nb", {chunk_less_one + "a", "b"}},
       {chunk_less_one + "a\032b", {chunk_less_one + "a"}},
+      // Lines of every length, so that several reads each end inside one.
+      {many_lines, every_line},
   };
   for (const Case& c : cases) {
     WriteFile(dir_ / "text", c.bytes);
