@@ -7,7 +7,7 @@
 
 #include "platform/errors.hpp"
 #include "screenkit/field.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {

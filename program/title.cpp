@@ -9,7 +9,7 @@
 #include "platform/file_names.hpp"
 #include "platform/version.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

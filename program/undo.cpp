@@ -5,7 +5,7 @@
 #include "program/league_guard.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/terminal_factory.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {

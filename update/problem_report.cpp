@@ -8,7 +8,7 @@
 #include "platform/errors.hpp"
 #include "platform/text_files.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "league/tables.hpp"
 #include "platform/errors.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 #include "screenkit/windows.hpp"
 #include "update/end_note.hpp"
 #include "update/sections.hpp"

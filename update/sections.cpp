@@ -14,7 +14,7 @@
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {

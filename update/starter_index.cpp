@@ -5,7 +5,7 @@
 #include <set>
 
 #include "league/league_files.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 #include "update/update_context.hpp"
 
 namespace tabulon {

@@ -16,7 +16,7 @@
 #include "platform/file_names.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 #include "update/end_note.hpp"
 #include "update/problem_report.hpp"
 #include "update/scan_loop.hpp"

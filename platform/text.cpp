@@ -1,6 +1,6 @@
 // Text routines shared by the screens and the download-file scanner: centring, character
 // removal, word splitting, trimming, upper-casing, and numbers read and shown the PC's way.
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 #include <algorithm>
 #include <charconv>
