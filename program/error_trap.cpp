@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "league/tables.hpp"
-#include "screenkit/screen_services.hpp"
 #include "platform/text.hpp"
+#include "screenkit/screen_services.hpp"
 
 namespace tabulon {
 namespace {

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "platform/errors.hpp"
-#include "screenkit/field.hpp"
 #include "platform/text.hpp"
+#include "screenkit/field.hpp"
 
 namespace tabulon {
 namespace {

@@ -2,10 +2,10 @@
 #include "program/undo.hpp"
 
 #include "platform/errors.hpp"
+#include "platform/text.hpp"
 #include "program/league_guard.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
-#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {

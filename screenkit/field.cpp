@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/keys.hpp"
-#include "screenkit/screen_services.hpp"
 #include "platform/text.hpp"
+#include "screenkit/screen_services.hpp"
 
 namespace tabulon {
 namespace {

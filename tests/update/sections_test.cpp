@@ -15,6 +15,7 @@
 #include "update/download_stream.hpp"
 #include "update/scan_loop.hpp"
 #include "update/starter_index.hpp"
+#include "update/update_screens.hpp"
 
 namespace tabulon::testing {
 namespace {
