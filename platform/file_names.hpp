@@ -31,4 +31,9 @@ bool StaysInWorkingDirectory(const std::string& name);
 // holds '/' or a control character (codes 0 to 31), or it is empty.
 bool IsUnsafeFileName(std::string_view name);
 
+// `name` made absolute against the current directory, as it was written otherwise ("../"
+// kept); `name` itself when the current directory cannot be known (it was removed, or is out of
+// reach). Never throws: it names a file in a message about a failure.
+std::string AbsoluteName(const std::string& name);
+
 }  // namespace tabulon

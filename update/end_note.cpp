@@ -2,18 +2,15 @@
 #include "update/end_note.hpp"
 
 #include <filesystem>
-#include <system_error>
 
+#include "platform/file_names.hpp"
 #include "platform/text.hpp"
 
 namespace tabulon {
 namespace {
 
 std::filesystem::path AbsolutePath(const std::string& file) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(file, error);
-  if (error) path = file;
-  return path.lexically_normal();
+  return std::filesystem::path(AbsoluteName(file)).lexically_normal();
 }
 
 }  // namespace
