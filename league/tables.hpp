@@ -1,4 +1,4 @@
-// The constant tables: error texts, NFL teams, roster slots.
+// The constant tables: NFL teams, roster slots.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@ inline constexpr int kBenchSlot = 15;
 inline constexpr int kAtlantaFalcons = 15;
 
 // Entry n of each table; a number outside the table gives the empty text.
-const std::string& ErrorText(int number);  // 1-256; 15 of them hold text
 const std::string& TeamName(int number);   // 1-28, upper case
 const std::string& SlotName(int number);   // 1-15
 

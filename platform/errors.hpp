@@ -1,4 +1,5 @@
-// The exceptions that carry a run's end to the top of the program.
+// What the user is told on failure: the error numbers, their texts, the errno table, and the
+// exceptions that carry a run's end to the top of the program.
 //
 // Any layer may throw these; only the program's entry point catches them, so every path out of
 // a run unwinds through the destructors that close files and give the terminal back.
@@ -38,6 +39,11 @@ inline constexpr int kRaisedErrorNumbers[] = {
 
 // The error number the user is shown for a Linux errno value.
 int ErrorNumberForErrno(int errnum);
+
+// The text the error window and the lines on standard error give error `number` (1-256): 15 of
+// them have one ("DISK FULL"); every other number, and one outside the range, gives the empty
+// text, and the window asks the user to report the error.
+const std::string& ErrorText(int number);
 
 // A file, device, memory or text failure, with its error number in the PC numbering the user
 // sees in the error window (53 file not found, 61 disk full, ...).
