@@ -43,10 +43,7 @@ void ThrowForErrno(int errnum) {
 
 int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG)).About(name);
-  int fd = -1;
-  while ((fd = sys::Open(name.c_str(), flags, mode)) < 0 && errno == EINTR) {
-    AfterInterruption();
-  }
+  const int fd = RetryInterrupted([&] { return sys::Open(name.c_str(), flags, mode); });
   if (fd < 0) {
     const int errnum = errno;
     throw TrappedFailure(OpenErrorNumber(name, errnum), std::strerror(errnum)).About(name);
@@ -90,14 +87,8 @@ void ClearNonBlocking(int& fd) {
 
 void WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t done = sys::Write(fd, bytes, count);
-    if (done < 0) {
-      if (errno == EINTR) {
-        AfterInterruption();
-        continue;
-      }
-      ThrowForErrno(errno);
-    }
+    const ssize_t done = RetryInterrupted([&] { return sys::Write(fd, bytes, count); });
+    if (done < 0) ThrowForErrno(errno);
     if (done == 0) ThrowForErrno(EIO);  // a device that takes nothing would hold us forever
     bytes += done;
     count -= static_cast<std::size_t>(done);
