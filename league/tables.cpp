@@ -5,19 +5,14 @@
 #include <array>
 #include <bit>
 
+#include "platform/text.hpp"
+
 namespace tabulon {
 namespace {
 
 const std::string& EmptyText() {
   static const std::string empty;
   return empty;
-}
-
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 std::array<std::string, kTeamCount + 1> MakeTeamNames() {
@@ -33,7 +28,7 @@ std::array<std::string, kTeamCount + 1> MakeTeamNames() {
       "Phoenix Cardinals",  "San Francisco 49ers",  "Tampa Bay Buccaneers", "Washington Redskins",
   };
   std::array<std::string, kTeamCount + 1> table;
-  for (int i = 0; i < kTeamCount; ++i) table[i + 1] = UpperCased(kTeams[i]);
+  for (int i = 0; i < kTeamCount; ++i) table[i + 1] = UpperCase(kTeams[i]);
   return table;
 }
 

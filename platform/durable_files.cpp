@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 #include "platform/sha256.hpp"
 #include "platform/system_calls.hpp"
 
@@ -87,17 +88,6 @@ void SyncTogether(OpenFiles& files) {
       file.second.Close();
     });
   }
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // openat(2) relative to `dir_fd`, tried again when a signal interrupts it; -1 with errno set.
@@ -450,7 +440,7 @@ FileReplacement::FileReplacement(const std::string& path, Devices devices) : pat
     Fail(errno, path);
   }
   folder_ = Folder::Open(FolderOf(path), Folder::Links::kFollowed);
-  Start(NameOf(path));
+  Start(std::string(NameOf(path)));
 }
 
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)

@@ -5,6 +5,7 @@
 // a run unwinds through the destructors that close files and give the terminal back.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -89,6 +90,21 @@ class TrappedFailure : public std::runtime_error {
   std::string name_;
   std::string looked_in_;
 };
+
+// Runs `work`, and the standard library's failures come out of it as the user is shown them:
+// memory running out as error 7, an argument out of its range as error 5.
+template <typename Work>
+decltype(auto) WithErrorNumbers(Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    throw TrappedFailure(kOutOfMemory);
+  } catch (const std::out_of_range&) {
+    throw TrappedFailure(kIllegalArgument);
+  } catch (const std::length_error&) {
+    throw TrappedFailure(kIllegalArgument);
+  }
+}
 
 // The program ends in order with this exit status: the user's choice, a reported condition,
 // Ctrl+C or a signal. Deliberately not a std::exception, so no catch-all in between swallows it.

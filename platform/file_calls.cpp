@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/terminal_signals.hpp"
 
@@ -21,9 +22,8 @@ bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::
 // and for a missing directory on the way to it; the user is told which of the two it was.
 int OpenErrorNumber(const std::string& name, int errnum) {
   if (errnum == ENOENT) {
-    const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos) {
-      const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+    if (name.find('/') != std::string::npos) {
+      const std::string directory = FolderOf(name);
       struct stat info {};
       if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return kPathNotFound;

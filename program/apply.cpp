@@ -4,9 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -149,21 +147,13 @@ class ApplyRun {
 RunOutcome ApplyWithoutScreen(const ApplyRequest& request) {
   ApplyRun run(request);
   RunOutcome outcome;
-  std::optional<TrappedFailure> failure;
   try {
-    outcome = run.Run();
-  } catch (const TrappedFailure& trapped) {
-    failure = trapped;
-  } catch (const std::bad_alloc&) {
-    failure = TrappedFailure(kOutOfMemory);
-  } catch (const std::out_of_range&) {
-    failure = TrappedFailure(kIllegalArgument);
-  } catch (const std::length_error&) {
-    failure = TrappedFailure(kIllegalArgument);
+    outcome = WithErrorNumbers([&] { return run.Run(); });
+  } catch (const TrappedFailure& failure) {
+    outcome = RunOutcome{1, TrapLine(failure), ""};
   } catch (const ProgramEnd& end) {
     outcome = RunOutcome{end.status, end.why.empty() ? run.note : end.why, ""};
   }
-  if (failure) outcome = RunOutcome{1, TrapLine(*failure), ""};
   // A report that could not be written is said in the line about the update.
   if (outcome.message.empty() && outcome.status != 0 && !run.state.result.applied) {
     outcome.message =

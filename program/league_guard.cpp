@@ -12,7 +12,6 @@
 namespace tabulon {
 namespace {
 
-constexpr int kMessageRow = 10;
 constexpr int kQuestionRow = 17;
 constexpr int kQuestionCol = 25;
 
@@ -21,7 +20,7 @@ std::string WhatDidNotFinish(const JournalEntry& entry) {
 }
 
 std::string WeekAndFile(const JournalEntry& entry) {
-  return "week " + Trim(FormatSingle(entry.week)) + ", from " + entry.download.name + ".";
+  return "week " + ShownWeek(entry.week) + ", from " + entry.download.name + ".";
 }
 
 void ShowMessage(ProgramContext& context, LineList lines) {

@@ -2,7 +2,6 @@
 // one place a run's failures and ends are caught.
 #include "program/run.hpp"
 
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -100,15 +99,9 @@ RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
 RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
   TrappedFailure failure(0);
   try {
-    return RunOutcome{0, "", stages(context)};
+    return RunOutcome{0, "", WithErrorNumbers([&] { return stages(context); })};
   } catch (const TrappedFailure& trapped) {
     failure = trapped;
-  } catch (const std::bad_alloc&) {
-    failure = TrappedFailure(kOutOfMemory);
-  } catch (const std::out_of_range&) {
-    failure = TrappedFailure(kIllegalArgument);
-  } catch (const std::length_error&) {
-    failure = TrappedFailure(kIllegalArgument);
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();

@@ -7,6 +7,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/keys.hpp"
+#include "platform/text.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {
@@ -322,6 +323,8 @@ void OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines
   spec.Shadow = at.shadow ? 1 : 0;
   Windows(console, spec, lines, title, footer);
 }
+
+std::string MessageLine(std::string text) { return Centered(std::move(text), kMessageLineWidth); }
 
 void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines) {
   std::size_t longest = 0;

@@ -62,6 +62,13 @@ struct Placement {
 void OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
                 const std::string& title = "", const std::string& footer = "");
 
+// The program's message windows: lines of 40 cells, and the top edge on row 10.
+inline constexpr int kMessageLineWidth = 40;
+inline constexpr int kMessageRow = 10;
+
+// A line of a message window: `text` centred in its 40 cells.
+std::string MessageLine(std::string text);
+
 // Opens a window of `spec` with its top edge on `row`, centred across the screen, with a shadow
 // and without titles: for messages whose lines the program makes up as it goes.
 void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines);

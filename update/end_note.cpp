@@ -30,7 +30,7 @@ std::string NoFirstTeamNote(const std::string& file, int lines) {
 }
 
 std::string AppliedNote(const UpdateResult& result) {
-  std::string line = "tabulon: week " + Trim(FormatSingle(result.week)) + " applied; ";
+  std::string line = "tabulon: week " + ShownWeek(result.week) + " applied; ";
   const int count = result.starters_not_updated;
   if (count == 0) {
     line += "every starter updated";

@@ -71,7 +71,7 @@ std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Own
       "   ",
   };
   const auto count = static_cast<int>(std::count_if(index.begin(), index.end(), IsProblemPlayer));
-  lines.push_back("Week " + Trim(FormatSingle(day.week)) + " update, " + day.date + ": " +
+  lines.push_back("Week " + ShownWeek(day.week) + " update, " + day.date + ": " +
                   NotUpdated(count));
   if (count == 0) return lines;
   lines.emplace_back();

@@ -158,8 +158,6 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
 
 }  // namespace
 
-std::string ShownWeek(float week) { return Trim(FormatSingle(week)); }
-
 bool IsWeekOfPlay(const std::string& text) {
   const std::string week = Trim(text);
   if (week.empty() || week.find_first_not_of("0123456789") != std::string::npos) return false;

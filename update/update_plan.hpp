@@ -13,9 +13,6 @@
 
 namespace tabulon {
 
-// A week as the screens and the lines on standard error show it: "5", "5.5".
-std::string ShownWeek(float week);
-
 // True for a week of play: a whole number of the season's weeks, blanks around it aside.
 bool IsWeekOfPlay(const std::string& text);
 

@@ -22,7 +22,6 @@ namespace {
 constexpr int kProgressRow = 13;
 constexpr int kProgressCol = 37;
 constexpr char kDiamond = 4;
-constexpr int kWindowLineWidth = 40;
 
 constexpr const char* kPauseItems[] = {
     "NO PAUSES",
@@ -33,8 +32,7 @@ constexpr const char* kPauseItems[] = {
 void ShowProcessingWindow(UpdateContext& ctx) {
   ClearScreen(ctx.console);
   OpenWindow(ctx.console, ctx.styles.NoticeStyle, {.row = 10, .col = 20, .shadow = true},
-             {Centered("Processing Player Files", kWindowLineWidth),
-              Centered("Please Stand By", kWindowLineWidth), ""});
+             {MessageLine("Processing Player Files"), MessageLine("Please Stand By"), ""});
 }
 
 int AskPauseMode(UpdateContext& ctx) {
@@ -154,7 +152,7 @@ void UpdateScreens::DownloadEnded() {
 }
 
 void UpdateScreens::UpdateUnreplaceable(float week) {
-  OpenCenteredWindow(ctx_.console, ctx_.styles.MessageStyle, 10,
+  OpenCenteredWindow(ctx_.console, ctx_.styles.MessageStyle, kMessageRow,
                      {"The backup of week " + ShownWeek(week) + " is damaged,",
                       "so that update cannot be replaced.", "The league was left as it is."});
 }
