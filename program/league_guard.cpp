@@ -7,7 +7,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/text.hpp"
-#include "screenkit/field.hpp"
+#include "screenkit/verify.hpp"
 
 namespace tabulon {
 namespace {

@@ -4,8 +4,8 @@
 #include "platform/errors.hpp"
 #include "platform/text.hpp"
 #include "program/league_guard.hpp"
-#include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
 
 namespace tabulon {
 namespace {

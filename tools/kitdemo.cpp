@@ -12,6 +12,7 @@
 #include "platform/text.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

@@ -13,8 +13,8 @@ namespace tabulon {
 namespace {
 
 constexpr int kBoxWidth = 59;
-constexpr int kPrintToPrinter = 1;
-constexpr int kPrintToDisk = 2;
+// Where the report goes: the menu's lines, in its order from 1; Esc chooses none.
+enum class ReportTarget { kNone = 0, kPrinter = 1, kDisk = 2 };
 
 void ShowExplanation(Console& console) {
   ClearScreen(console);
@@ -36,10 +36,11 @@ void ShowExplanation(Console& console) {
   }
 }
 
-int AskWhereToPrint(UpdateContext& ctx) {
+ReportTarget AskWhereToPrint(UpdateContext& ctx) {
   OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
              {"PRINT TO PRINTER", "PRINT TO DISK"});
-  return ctx.styles.MenuStyle.Result;
+  const int chosen = ctx.styles.MenuStyle.Result;
+  return chosen == 1 || chosen == 2 ? static_cast<ReportTarget>(chosen) : ReportTarget::kNone;
 }
 
 void ShowSavingMessage(UpdateContext& ctx) {
@@ -97,10 +98,10 @@ void ProblemPlayersReport(UpdateContext& ctx, RunState& state) {
   UpdateResult& result = state.result;
   for (;;) {
     ShowExplanation(ctx.console);
-    const int choice = AskWhereToPrint(ctx);
-    if (choice != kPrintToDisk && choice != kPrintToPrinter) return;
+    const ReportTarget target = AskWhereToPrint(ctx);
+    if (target == ReportTarget::kNone) return;
     try {
-      if (choice == kPrintToDisk) {
+      if (target == ReportTarget::kDisk) {
         SaveReport(ctx, state);
         result.listed_in = kProblemReportFile;
       } else {

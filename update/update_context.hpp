@@ -19,9 +19,8 @@
 
 namespace tabulon {
 
-inline constexpr int kNoPauses = 1;
-inline constexpr int kPauseEachPlayer = 2;
-inline constexpr int kPauseEachTeam = 3;
+// How the player display pauses: the pause menu's choices, in its order from 1.
+enum class Pauses { kNone = 1, kEachPlayer = 2, kEachTeam = 3 };
 
 // What the program supplies for the run.
 struct UpdateContext {
@@ -49,7 +48,7 @@ struct UpdateContext {
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
 struct RunState : UpdateState {
-  int PauseMode = kNoPauses;
+  Pauses PauseMode = Pauses::kNone;
   int DisplayCount = 0;  // players shown so far; drives the alternating colours
 };
 

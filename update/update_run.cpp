@@ -14,6 +14,7 @@
 #include "platform/text.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
 #include "update/end_note.hpp"
 #include "update/problem_report.hpp"
 #include "update/update_plan.hpp"

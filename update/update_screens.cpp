@@ -9,8 +9,8 @@
 
 #include "league/tables.hpp"
 #include "platform/text.hpp"
-#include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 #include "update/end_note.hpp"
 #include "update/scan_loop.hpp"
@@ -35,7 +35,7 @@ void ShowProcessingWindow(UpdateContext& ctx) {
              {MessageLine("Processing Player Files"), MessageLine("Please Stand By"), ""});
 }
 
-int AskPauseMode(UpdateContext& ctx) {
+Pauses AskPauseMode(UpdateContext& ctx) {
   for (;;) {
     OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
                LineList(std::begin(kPauseItems), std::end(kPauseItems)));
@@ -45,7 +45,7 @@ int AskPauseMode(UpdateContext& ctx) {
       std::string question = std::string(kPauseItems[choice - 1]) + "?";
       std::string second;
       Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer);
-      if (ctx.answer == 1) return choice;
+      if (ctx.answer == 1) return static_cast<Pauses>(choice);
     }
     // After a NO or Esc the menu is shown again; its window goes first, so however often the
     // user changes their mind the windows never pile up beyond the screen pages.
@@ -138,17 +138,17 @@ void UpdateScreens::FirstTeamMissing(const std::string& download) {
 void UpdateScreens::MayStop() { ctx_.console.CheckInterrupt(); }
 
 void UpdateScreens::TeamReached() {
-  if (state_.PauseMode == kPauseEachTeam) TeamPause(ctx_);
+  if (state_.PauseMode == Pauses::kEachTeam) TeamPause(ctx_);
 }
 
 void UpdateScreens::PlayerWritten(const WrittenPlayer& player) {
   if (player.record.Slot == kBenchSlot) return;  // a bench player's week is written, not shown
   ShowPlayer(ctx_.console, state_.DisplayCount, NameLine(player.record), FigureLine(player));
-  if (state_.PauseMode == kPauseEachPlayer) WaitKey(ctx_.console);
+  if (state_.PauseMode == Pauses::kEachPlayer) WaitKey(ctx_.console);
 }
 
 void UpdateScreens::DownloadEnded() {
-  if (state_.PauseMode == kPauseEachTeam) TeamPause(ctx_);
+  if (state_.PauseMode == Pauses::kEachTeam) TeamPause(ctx_);
 }
 
 void UpdateScreens::UpdateUnreplaceable(float week) {
