@@ -16,8 +16,7 @@ LineList QuestionLines(std::string& line1, std::string& line2) {
 // Shows the small box around YES (answer 1) or NO (answer 2) and returns the key that ended it.
 int ShowAnswer(Console& console, WindowSpec& style, int row, int col, int answer) {
   const Placement at{.row = row + 3, .col = answer == 2 ? col + 13 : col + 4, .shadow = false};
-  OpenWindow(console, style, at, {answer == 2 ? " NO " : " YES "});
-  return style.Result;
+  return OpenWindow(console, style, at, {answer == 2 ? " NO " : " YES "});
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ void ShowExplanation(Console& console) {
 }
 
 ReportTarget AskWhereToPrint(UpdateContext& ctx) {
-  OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
-             {"PRINT TO PRINTER", "PRINT TO DISK"});
-  const int chosen = ctx.styles.MenuStyle.Result;
+  const int chosen =
+      OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
+                 {"PRINT TO PRINTER", "PRINT TO DISK"});
   return chosen == 1 || chosen == 2 ? static_cast<ReportTarget>(chosen) : ReportTarget::kNone;
 }
 

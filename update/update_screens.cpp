@@ -37,9 +37,9 @@ void ShowProcessingWindow(UpdateContext& ctx) {
 
 Pauses AskPauseMode(UpdateContext& ctx) {
   for (;;) {
-    OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
-               LineList(std::begin(kPauseItems), std::end(kPauseItems)));
-    const int choice = ctx.styles.MenuStyle.Result;
+    const int choice =
+        OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
+                   LineList(std::begin(kPauseItems), std::end(kPauseItems)));
     if (choice >= 1 && choice <= static_cast<int>(std::size(kPauseItems))) {
       ctx.answer = 1;
       std::string question = std::string(kPauseItems[choice - 1]) + "?";
