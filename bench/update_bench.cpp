@@ -32,6 +32,7 @@
 #include "update/scan_loop.hpp"
 #include "update/starter_index.hpp"
 #include "update/update_run.hpp"
+#include "update/update_screens.hpp"
 
 namespace tabulon {
 namespace {

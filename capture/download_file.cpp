@@ -11,12 +11,12 @@ namespace tabulon::capture {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-constexpr char kTotalsName[] = "TEAM";
 
 enum class Shown { kWhole, kTenths, kHalves };
 
 // A column of a section: its heading, width, how it is shown and what it shows. The update
-// takes some columns by their place among the figures, so each section's order is fixed.
+// takes some columns by their place among the figures (SectionColumn::word), so each section's
+// order is fixed.
 struct Column {
   std::string_view heading;
   int width;
@@ -72,16 +72,18 @@ struct SectionLayout {
   std::span<const Column> columns;
 };
 
-SectionLayout LayoutOf(Section section) {
+std::span<const Column> ColumnsOf(Section section) {
   switch (section) {
-    case Section::kPassing: return {"PASSING", kPassing};
-    case Section::kReceiving: return {"RECEIVING", kReceiving};
-    case Section::kInterceptions: return {"INTERCEPTIONS", kInterceptions};
-    case Section::kSacks: return {"SACKS", kSacksColumns};
-    case Section::kRushing: return {"RUSHING", kRushing};
+    case Section::kPassing: return kPassing;
+    case Section::kReceiving: return kReceiving;
+    case Section::kInterceptions: return kInterceptions;
+    case Section::kSacks: return kSacksColumns;
+    case Section::kRushing: return kRushing;
   }
   return {};
 }
+
+SectionLayout LayoutOf(Section section) { return {FormatOf(section).keyword, ColumnsOf(section)}; }
 
 std::string Printed(const char* format, double value) {
   char text[64];
@@ -177,14 +179,12 @@ bool IsReadableLineName(std::string_view name) {
   name = name.substr(0, std::min(name.size(), kNameColumns));
   const bool controls = std::any_of(name.begin(), name.end(),
                                     [](char c) { return static_cast<unsigned char>(c) < ' '; });
-  const bool totals =
-      name.find(kTotalsName) != std::string_view::npos && name.find(',') == std::string_view::npos;
-  return !name.empty() && !controls && !totals;
+  return !name.empty() && !controls && !IsTotalsLine(name);
 }
 
 std::string FormatDownload(const TeamLines& teams) {
-  // The update starts reading at the first line naming the Falcons, so their block comes first
-  // and needs no other name line.
+  // The update starts reading at the first line naming the Falcons (kFirstTeamLine), so their
+  // block comes first and needs no other name line.
   std::string text = TeamName(kAtlantaFalcons) + kLineEnd + kLineEnd;
   text += BlockText(teams[kAtlantaFalcons]);
   for (int team = 1; team <= kTeamCount; ++team) {

@@ -9,17 +9,13 @@
 
 #include "capture/figures.hpp"
 #include "league/tables.hpp"
+#include "update/download_format.hpp"
 
 namespace tabulon::capture {
 
-// The update takes a player line's name from its first 15 columns and reads at most 50 lines
-// after a section header, the totals line among them.
-inline constexpr std::size_t kNameColumns = 15;
-inline constexpr std::size_t kPlayersPerSection = 49;
-
-// True when the update will read a line carrying `name` (its first 15 characters) as a player's
-// line: a name is not empty, holds no control character (a line end or Ctrl-Z would break the
-// file), and does not hold TEAM without a comma (the update would take it for a totals line).
+// True when the update will read a line carrying `name` (its first kNameColumns characters) as a
+// player's line: a name is not empty, holds no control character (a line end or Ctrl-Z would break
+// the file), and does not hold TEAM without a comma (the update would take it for a totals line).
 bool IsReadableLineName(std::string_view name);
 
 // One player's line in each section marked.
@@ -32,9 +28,10 @@ struct DownloadLine {
 // The lines of each NFL team's block, by TeamName number (entry 0 is never written).
 using TeamLines = std::array<std::vector<DownloadLine>, kTeamCount + 1>;
 
-// The whole file, lines ended by CR LF. A section's players are listed by their first figure,
-// highest first; a section with more players than the update reads after one header is written
-// as several sections, each with its header and totals line.
+// The whole file, lines ended by CR LF, in the layout of update/download_format.hpp. A section's
+// players are listed by their first figure, highest first; a section with more players than the
+// update reads after one header (kPlayersPerSection) is written as several sections, each with
+// its header and totals line.
 std::string FormatDownload(const TeamLines& teams);
 
 }  // namespace tabulon::capture

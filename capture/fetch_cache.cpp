@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "capture/capture_error.hpp"
+#include "platform/file_names.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -128,7 +129,7 @@ void MakeCacheDirectory(const std::string& directory) {
 
 std::string CacheFileName(std::string_view url) {
   const std::string_view path = UrlPath(url);
-  const std::string_view last = path.substr(path.rfind('/') + 1);
+  const std::string_view last = NameOf(path);
   return PlainFileName(last) ? std::string(last) : kFallbackName;
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+#include "update/download_format.hpp"
+
 namespace tabulon::capture {
 
 enum Stat : std::size_t {
@@ -27,8 +29,9 @@ enum Stat : std::size_t {
 
 using Figures = std::array<double, kStatCount>;
 
-// The sections of an NFL team's block, in the order they are written.
-enum class Section { kPassing, kReceiving, kInterceptions, kSacks, kRushing };
+// The sections of an NFL team's block, in the order they are written: the download file's own
+// (update/download_format.hpp).
+using Section = DownloadSection;
 inline constexpr std::size_t kSectionCount = 5;
 inline constexpr std::array<Section, kSectionCount> kSections = {
     Section::kPassing, Section::kReceiving, Section::kInterceptions, Section::kSacks,

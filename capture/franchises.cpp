@@ -3,7 +3,7 @@
 
 #include "capture/capture_error.hpp"
 #include "league/tables.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon::capture {
 namespace {

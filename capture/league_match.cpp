@@ -12,7 +12,7 @@
 #include "capture/positions.hpp"
 #include "league/tables.hpp"
 #include "platform/cp437.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon::capture {
 namespace {

@@ -10,11 +10,8 @@
 #include "capture/capture_error.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
-#include "platform/console.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
-#include "platform/null_terminal.hpp"
-#include "screenkit/windows.hpp"
 #include "update/starter_index.hpp"
 
 namespace tabulon::capture {
@@ -50,24 +47,11 @@ class InDirectory {
   int saved_;
 };
 
-// The update's starter index, built by the update's own code on a screen no one sees.
-StarterIndex UpdateIndex(const Owners& owners) {
-  NullTerminal terminal;
-  Console console(terminal);
-  WindowStyles styles;
-  int answer = 0;
-  LeagueJournal journal;  // never written: the index only reads the league
-  UpdateContext ctx{console, styles,           owners,  answer,
-                    nullptr, [] { return 1; }, journal, [](const TrappedFailure&) {}};
-  StarterIndex index;
-  BuildStarterIndex(ctx, index, IndexAccess::kReadOnly);
-  return index;
-}
-
 League LeagueHere() {
   const Owners owners = ReadOwners();
   League league;
-  for (StarterEntry& entry : UpdateIndex(owners)) {
+  // The update's own index, every file opened for reading only.
+  for (StarterEntry& entry : ReadStarterIndex(owners, IndexAccess::kReadOnly)) {
     const std::string& owner_team = owners.OwnerTeam(entry.OwnerNumber);
     TeamFile file(TeamFileName(owner_team), RecordFile::Access::kReadOnly);
     PlayerRecord record = file.Read(entry.RecordNumber);

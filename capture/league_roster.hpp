@@ -7,7 +7,7 @@
 
 #include "capture/figures.hpp"
 #include "league/records.hpp"
-#include "update/update_run.hpp"
+#include "update/starter_index.hpp"
 
 namespace tabulon::capture {
 

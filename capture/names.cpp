@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -164,10 +165,8 @@ std::string AsciiName(std::string_view utf8) {
   for (const char32_t ch : DecodeUtf8(utf8)) {
     if (IsSpace(ch)) {
       if (!words.back().empty()) words.emplace_back();
-    } else if (ch >= 'a' && ch <= 'z') {
-      words.back() += static_cast<char>(ch - 'a' + 'A');
     } else if (ch > ' ' && ch < 0x7F) {
-      words.back() += static_cast<char>(ch);
+      words.back() += AsciiUpper(static_cast<char>(ch));
     } else {
       words.back() += Folded(ch);
     }

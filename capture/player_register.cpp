@@ -15,7 +15,7 @@
 #include "capture/text_encoding.hpp"
 #include "league/tables.hpp"
 #include "platform/cp437.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon::capture {
 namespace {

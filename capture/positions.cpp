@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "league/tables.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon::capture {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "league/tables.hpp"
 #include "platform/cp437.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon::capture {
 namespace {

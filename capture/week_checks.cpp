@@ -23,12 +23,10 @@ constexpr std::array<const char*, kStatCount> kStatNames = {
 };
 
 std::string SectionsNamed(const std::vector<Section>& sections) {
-  static constexpr std::array<const char*, kSectionCount> kNames = {
-      "PASSING", "RECEIVING", "INTERCEPTIONS", "SACKS", "RUSHING"};
   std::string text;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     if (i > 0) text += i + 1 == sections.size() ? " and " : ", ";
-    text += kNames[static_cast<std::size_t>(sections[i])];
+    text += FormatOf(sections[i]).keyword;  // as the section's header names it
   }
   return text;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {
@@ -76,10 +77,7 @@ std::string TeamFileName(const std::string& owner_team) {
   }
   if (name.size() > kTeamFileStemWidth) name.resize(kTeamFileStemWidth);
   name += ".dta";
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
+  return UpperCase(name);
 }
 
 bool TeamFileExists(const std::string& file_name) {

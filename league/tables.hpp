@@ -1,4 +1,4 @@
-// The constant tables: error texts, NFL teams, roster slots.
+// The constant tables: NFL teams, roster slots.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,8 @@ inline constexpr int kBenchSlot = 15;
 inline constexpr int kAtlantaFalcons = 15;
 
 // Entry n of each table; a number outside the table gives the empty text.
-const std::string& ErrorText(int number);  // 1-256; 15 of them hold text
-const std::string& TeamName(int number);   // 1-28, upper case
-const std::string& SlotName(int number);   // 1-15
+const std::string& TeamName(int number);  // 1-28, upper case
+const std::string& SlotName(int number);  // 1-15
 
 // The NFL teams whose TeamName `text` holds anywhere, as a set: bit t - 1 stands for team t, so
 // the lowest bit set is the first such team in TeamName order. One pass over the text whatever

@@ -11,8 +11,6 @@ namespace tabulon {
 namespace {
 
 // The PC's "device unavailable": what a printer that is not there has always been.
-constexpr int kDeviceUnavailable = 68;
-
 [[noreturn]] void Missing(const std::string& what) {
   throw TrappedFailure(kDeviceUnavailable, "no print service: " + what);
 }

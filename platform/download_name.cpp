@@ -41,9 +41,8 @@ std::string DownloadFileName(std::string_view typed) {
   if (name.empty() || name.find('\0') != std::string::npos || lstat(name.c_str(), &info) == 0) {
     return name;
   }
-  const std::size_t slash = name.rfind('/');
-  const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  const std::string_view last = std::string_view(name).substr(prefix.size());
+  const std::string_view last = NameOf(name);
+  const std::string prefix = name.substr(0, name.size() - last.size());  // its folder and '/'
   if (last.empty()) return name;
   const std::vector<std::string> variants = CaseVariants(prefix.empty() ? "." : prefix, last);
   return variants.empty() ? name : prefix + variants.front();

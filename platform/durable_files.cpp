@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 #include "platform/sha256.hpp"
 #include "platform/system_calls.hpp"
 
@@ -45,14 +46,8 @@ template <typename Take>
 void ReadToEnd(int fd, Take&& take) {
   std::array<std::uint8_t, kReadChunk> chunk;
   for (bool more = true; more;) {
-    const ssize_t got = sys::Read(fd, chunk.data(), chunk.size());
-    if (got < 0) {
-      if (errno == EINTR) {
-        AfterInterruption();
-        continue;
-      }
-      ThrowForErrno(errno);
-    }
+    const ssize_t got = RetryInterrupted([&] { return sys::Read(fd, chunk.data(), chunk.size()); });
+    if (got < 0) ThrowForErrno(errno);
     if (got == 0) return;
     more = take(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
   }
@@ -61,15 +56,11 @@ void ReadToEnd(int fd, Take&& take) {
 void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t start) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put =
-        sys::Pwrite(fd, bytes.data() + done, bytes.size() - done, start + static_cast<off_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) {
-        AfterInterruption();
-        continue;
-      }
-      ThrowForErrno(errno);
-    }
+    const ssize_t put = RetryInterrupted([&] {
+      return sys::Pwrite(fd, bytes.data() + done, bytes.size() - done,
+                         start + static_cast<off_t>(done));
+    });
+    if (put < 0) ThrowForErrno(errno);
     if (put == 0) ThrowForErrno(EIO);
     done += static_cast<std::size_t>(put);
   }
@@ -99,28 +90,13 @@ void SyncTogether(OpenFiles& files) {
   }
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // openat(2) relative to `dir_fd`, tried again when a signal interrupts it; -1 with errno set.
 int OpenAt(int dir_fd, const std::string& name, int flags, mode_t mode = 0) {
   if (name.find('\0') != std::string::npos) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  int fd = -1;
-  while ((fd = sys::Openat(dir_fd, name.c_str(), flags, mode)) < 0 && errno == EINTR) {
-    AfterInterruption();
-  }
-  return fd;
+  return RetryInterrupted([&] { return sys::Openat(dir_fd, name.c_str(), flags, mode); });
 }
 
 // A folder opened as `flags` says; -1 with errno set. A link where the last name is refused
@@ -149,11 +125,8 @@ UniqueFd OpenRegularAt(int dir_fd, const std::string& name, const std::string& p
 void ReadNames(int fd, std::vector<std::string>& names) {
   alignas(8) std::array<char, 8192> buffer;
   for (;;) {
-    const ssize_t got = sys::ReadDirectory(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) {
-      AfterInterruption();
-      continue;
-    }
+    const ssize_t got =
+        RetryInterrupted([&] { return sys::ReadDirectory(fd, buffer.data(), buffer.size()); });
     if (got < 0) ThrowForErrno(errno);
     if (got == 0) return;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
@@ -379,11 +352,7 @@ std::optional<FileLock> Folder::TryLock(const std::string& name, long& holder) c
   struct stat info {};
   if (sys::Fstat(fd.Get(), &info) != 0) Fail(errno, path);
   if (!S_ISREG(info.st_mode)) FailNotExpected(path);
-  while (sys::Flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) {
-      AfterInterruption();
-      continue;
-    }
+  if (RetryInterrupted([&] { return sys::Flock(fd.Get(), LOCK_EX | LOCK_NB); }) != 0) {
     if (errno != EWOULDBLOCK) Fail(errno, path);
     holder = ProcessIdIn(fd.Get());
     return std::nullopt;
@@ -461,10 +430,8 @@ FileReplacement::FileReplacement(const std::string& path, Devices devices) : pat
     if (IsDeviceOrFifo(target.st_mode)) {
       // Written where it stands, as any program writes a device: renaming a file over it would
       // put a regular file in the system's place of, say, /dev/null.
-      int fd = -1;
-      while ((fd = sys::Open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
-        AfterInterruption();
-      }
+      const int fd =
+          RetryInterrupted([&] { return sys::Open(path.c_str(), O_WRONLY | O_CLOEXEC); });
       if (fd < 0) Fail(errno, path);
       fd_ = UniqueFd(fd);
       return;
@@ -473,7 +440,7 @@ FileReplacement::FileReplacement(const std::string& path, Devices devices) : pat
     Fail(errno, path);
   }
   folder_ = Folder::Open(FolderOf(path), Folder::Links::kFollowed);
-  Start(NameOf(path));
+  Start(std::string(NameOf(path)));
 }
 
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)

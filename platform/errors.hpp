@@ -1,9 +1,11 @@
-// The exceptions that carry a run's end to the top of the program.
+// What the user is told on failure: the error numbers, their texts, the errno table, and the
+// exceptions that carry a run's end to the top of the program.
 //
 // Any layer may throw these; only the program's entry point catches them, so every path out of
 // a run unwinds through the destructors that close files and give the terminal back.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +40,11 @@ inline constexpr int kRaisedErrorNumbers[] = {
 
 // The error number the user is shown for a Linux errno value.
 int ErrorNumberForErrno(int errnum);
+
+// The text the error window and the lines on standard error give error `number` (1-256): 15 of
+// them have one ("DISK FULL"); every other number, and one outside the range, gives the empty
+// text, and the window asks the user to report the error.
+const std::string& ErrorText(int number);
 
 // A file, device, memory or text failure, with its error number in the PC numbering the user
 // sees in the error window (53 file not found, 61 disk full, ...).
@@ -83,6 +90,21 @@ class TrappedFailure : public std::runtime_error {
   std::string name_;
   std::string looked_in_;
 };
+
+// Runs `work`, and the standard library's failures come out of it as the user is shown them:
+// memory running out as error 7, an argument out of its range as error 5.
+template <typename Work>
+decltype(auto) WithErrorNumbers(Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    throw TrappedFailure(kOutOfMemory);
+  } catch (const std::out_of_range&) {
+    throw TrappedFailure(kIllegalArgument);
+  } catch (const std::length_error&) {
+    throw TrappedFailure(kIllegalArgument);
+  }
+}
 
 // The program ends in order with this exit status: the user's choice, a reported condition,
 // Ctrl+C or a signal. Deliberately not a std::exception, so no catch-all in between swallows it.

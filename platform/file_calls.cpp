@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/terminal_signals.hpp"
 
@@ -21,9 +22,8 @@ bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::
 // and for a missing directory on the way to it; the user is told which of the two it was.
 int OpenErrorNumber(const std::string& name, int errnum) {
   if (errnum == ENOENT) {
-    const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos) {
-      const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+    if (name.find('/') != std::string::npos) {
+      const std::string directory = FolderOf(name);
       struct stat info {};
       if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return kPathNotFound;
@@ -43,10 +43,7 @@ void ThrowForErrno(int errnum) {
 
 int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   if (HoldsNul(name)) throw TrappedFailure(ErrorNumberForErrno(ENAMETOOLONG)).About(name);
-  int fd = -1;
-  while ((fd = sys::Open(name.c_str(), flags, mode)) < 0 && errno == EINTR) {
-    AfterInterruption();
-  }
+  const int fd = RetryInterrupted([&] { return sys::Open(name.c_str(), flags, mode); });
   if (fd < 0) {
     const int errnum = errno;
     throw TrappedFailure(OpenErrorNumber(name, errnum), std::strerror(errnum)).About(name);
@@ -90,14 +87,8 @@ void ClearNonBlocking(int& fd) {
 
 void WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t done = sys::Write(fd, bytes, count);
-    if (done < 0) {
-      if (errno == EINTR) {
-        AfterInterruption();
-        continue;
-      }
-      ThrowForErrno(errno);
-    }
+    const ssize_t done = RetryInterrupted([&] { return sys::Write(fd, bytes, count); });
+    if (done < 0) ThrowForErrno(errno);
     if (done == 0) ThrowForErrno(EIO);  // a device that takes nothing would hold us forever
     bytes += done;
     count -= static_cast<std::size_t>(done);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -29,6 +30,18 @@ decltype(auto) OnFile(const std::string& path, Work&& work) {
 // else returns so the caller tries again. A read that waits forever (a FIFO without a writer, a
 // device) thus never outlives Ctrl+C or SIGTERM.
 void AfterInterruption();
+
+// Makes the system call `call` again for as long as a signal interrupts it (-1 with EINTR),
+// AfterInterruption() deciding in between whether the program ends instead; returns what the
+// last call gave, errno as it left it.
+template <typename Call>
+auto RetryInterrupted(Call&& call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+    AfterInterruption();
+  }
+}
 
 // Opens `name` with `flags` (retrying an interrupted open). A name the system would cut short at
 // a NUL byte is a bad name; a missing directory on the way is told apart from a missing file.

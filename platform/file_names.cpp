@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <memory>
 
 #include "platform/system_calls.hpp"
@@ -78,6 +79,20 @@ bool IsUnsafeFileName(std::string_view name) {
     const auto byte = static_cast<unsigned char>(c);
     return c == '/' || byte < 32;
   });
+}
+
+std::string_view NameOf(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
+std::string AbsoluteName(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(name, error);
+  return error ? name : path.string();
 }
 
 }  // namespace tabulon

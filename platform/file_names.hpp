@@ -31,4 +31,16 @@ bool StaysInWorkingDirectory(const std::string& name);
 // holds '/' or a control character (codes 0 to 31), or it is empty.
 bool IsUnsafeFileName(std::string_view name);
 
+// The last name of `path`: what follows its last '/', or all of it.
+std::string_view NameOf(std::string_view path);
+
+// The folder that holds `path`: what comes before its last '/' ("/" for a name at the root),
+// or "." for a path without a folder.
+std::string FolderOf(std::string_view path);
+
+// `name` made absolute against the current directory, as it was written otherwise ("../"
+// kept); `name` itself when the current directory cannot be known (it was removed, or is out of
+// reach). Never throws: it names a file in a message about a failure.
+std::string AbsoluteName(const std::string& name);
+
 }  // namespace tabulon

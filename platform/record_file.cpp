@@ -16,22 +16,7 @@ namespace tabulon {
 RecordFile::RecordFile(const std::string& name, std::size_t record_length, Access access)
     : name_(name), length_(record_length) {
   if (record_length == 0) throw TrappedFailure(kIllegalArgument);
-  fd_ = OpenRegularFile(name, access == Access::kReadOnly ? O_RDONLY : O_RDWR);
-}
-
-RecordFile::~RecordFile() { CloseQuietly(fd_); }
-
-RecordFile::RecordFile(RecordFile&& other) noexcept
-    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)), length_(other.length_) {}
-
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
-  if (this != &other) {
-    CloseQuietly(fd_);
-    name_ = std::move(other.name_);
-    fd_ = std::exchange(other.fd_, -1);
-    length_ = other.length_;
-  }
-  return *this;
+  fd_ = UniqueFd(OpenRegularFile(name, access == Access::kReadOnly ? O_RDONLY : O_RDWR));
 }
 
 std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
@@ -39,15 +24,11 @@ std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
   const off_t start = RecordStart(n);
   std::size_t held = 0;
   while (held < length_) {
-    const ssize_t got =
-        sys::Pread(fd_, record.data() + held, length_ - held, start + static_cast<off_t>(held));
-    if (got < 0) {
-      if (errno == EINTR) {
-        AfterInterruption();
-        continue;
-      }
-      throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
-    }
+    const ssize_t got = RetryInterrupted([&] {
+      return sys::Pread(fd_.Get(), record.data() + held, length_ - held,
+                        start + static_cast<off_t>(held));
+    });
+    if (got < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
     if (got == 0) break;  // the end of the file
     held += static_cast<std::size_t>(got);
   }
@@ -61,10 +42,8 @@ void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
   // size limit reached) is a failure, never continued piecewise: the update that wrote it is
   // put back, so no record is ever left half old and half new.
   const off_t start = RecordStart(n);
-  ssize_t put = -1;
-  while ((put = sys::Pwrite(fd_, record.data(), length_, start)) < 0 && errno == EINTR) {
-    AfterInterruption();
-  }
+  const ssize_t put =
+      RetryInterrupted([&] { return sys::Pwrite(fd_.Get(), record.data(), length_, start); });
   if (put < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
   if (static_cast<std::size_t>(put) != length_) {
     throw TrappedFailure(ErrorNumberForErrno(ENOSPC)).About(name_);
@@ -72,13 +51,12 @@ void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
 }
 
 void RecordFile::Close() {
-  if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
-  OnFile(name_, [fd] { CloseOrThrow(fd); });
+  if (fd_.Get() < 0) return;
+  OnFile(name_, [this] { fd_.Close(); });
 }
 
 void RecordFile::CheckRecordCall(int n, std::size_t size) const {
-  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  if (fd_.Get() < 0) throw TrappedFailure(kBadFileNumber);
   if (n < 1) throw TrappedFailure(kBadRecordNumber);
   if (size != length_) throw TrappedFailure(kIllegalArgument);
 }

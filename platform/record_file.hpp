@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file_calls.hpp"
+
 namespace tabulon {
 
 // A file of fixed-length records, numbered from 1, opened for reading and writing, or for reading
@@ -19,11 +21,6 @@ class RecordFile {
   enum class Access { kReadWrite, kReadOnly };
   RecordFile(const std::string& name, std::size_t record_length,
              Access access = Access::kReadWrite);
-  ~RecordFile();
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-  RecordFile(RecordFile&& other) noexcept;
-  RecordFile& operator=(RecordFile&& other) noexcept;
 
   std::size_t RecordLength() const { return length_; }
   const std::string& Name() const { return name_; }
@@ -40,7 +37,7 @@ class RecordFile {
   off_t RecordStart(int n) const;
 
   std::string name_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::size_t length_ = 0;
 };
 

@@ -25,14 +25,12 @@ constexpr std::size_t kTextWriteChunk = std::size_t{64} * 1024;
 }  // namespace
 
 TextReader::TextReader(const std::string& name) : name_(name) {
-  fd_ = OpenRegularFile(name, O_RDONLY);
+  fd_ = UniqueFd(OpenRegularFile(name, O_RDONLY));
 }
-
-TextReader::~TextReader() { CloseQuietly(fd_); }
 
 bool TextReader::Fill() {
   if (eof_) return false;
-  if (fd_ < 0) throw TrappedFailure(kBadFileNumber);
+  if (fd_.Get() < 0) throw TrappedFailure(kBadFileNumber);
   buffer_.erase(0, pos_);
   pos_ = 0;
   const std::size_t old_size = buffer_.size();
@@ -41,10 +39,8 @@ bool TextReader::Fill() {
   const std::size_t room =
       old_size <= kTextReadChunk / 2 ? kTextReadChunk - old_size : kTextReadChunk;
   buffer_.resize(old_size + room);
-  ssize_t got = -1;
-  while ((got = sys::Read(fd_, &buffer_[old_size], room)) < 0 && errno == EINTR) {
-    AfterInterruption();
-  }
+  const ssize_t got =
+      RetryInterrupted([&] { return sys::Read(fd_.Get(), &buffer_[old_size], room); });
   if (got < 0) {
     const int errnum = errno;
     buffer_.resize(old_size);
@@ -115,12 +111,11 @@ void TextReader::ReadLine(std::string& line) {
 }
 
 void TextReader::Close() {
-  if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
+  if (fd_.Get() < 0) return;
   eof_ = true;
   buffer_.clear();
   pos_ = 0;
-  OnFile(name_, [fd] { CloseOrThrow(fd); });
+  OnFile(name_, [this] { fd_.Close(); });
 }
 
 TextWriter::TextWriter(const std::string& name)

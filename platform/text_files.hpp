@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_calls.hpp"
+
 namespace tabulon {
 
 // How many bytes a TextReader holds and asks the system for at a time; lines may be longer.
@@ -21,9 +23,6 @@ class TextReader {
   explicit TextReader(const std::string& name);
   // Reads the file open as `fd` from where it stands, taking it over; `name` is for messages.
   TextReader(const std::string& name, int fd) : name_(name), fd_(fd) {}
-  ~TextReader();
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
 
   const std::string& Name() const { return name_; }
   bool AtEnd();
@@ -36,7 +35,7 @@ class TextReader {
  private:
   bool Fill();
   std::string name_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool eof_ = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
@@ -49,6 +50,9 @@ struct RunOutcome {
   // What the run's completed update did, printed on standard error before the message; "" when
   // no update of this run stands.
   std::string applied{};
+  // What an earlier run left unfinished and was put back, a line for each, printed first: the
+  // run without a screen says on standard error what the screens' run says in its windows.
+  std::vector<std::string> recovered{};
 };
 
 }  // namespace tabulon

@@ -5,16 +5,11 @@
 #include <string_view>
 
 #include "league/tables.hpp"
+#include "platform/text.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
 
 namespace tabulon {
 namespace {
-
-constexpr int kLineWidth = 40;
-
-// A line of the window: centred in its 40 columns.
-std::string CenteredLine(std::string text) { return Centered(std::move(text), kLineWidth); }
 
 // The maker's three lines: 13 blanks, then the text, blank-filled to 32 characters.
 std::string MakerLine(const std::string& text) {
@@ -27,30 +22,30 @@ std::string MakerLine(const std::string& text) {
 // file's own name, after "...".
 std::string FileLine(const std::string& file) {
   constexpr std::string_view kCut = "...";
-  if (file.size() <= static_cast<std::size_t>(kLineWidth)) return CenteredLine(file);
-  return std::string(kCut) + file.substr(file.size() - (kLineWidth - kCut.size()));
+  if (file.size() <= static_cast<std::size_t>(kMessageLineWidth)) return MessageLine(file);
+  return std::string(kCut) + file.substr(file.size() - (kMessageLineWidth - kCut.size()));
 }
 
 }  // namespace
 
 LineList ErrorTrapLines(int number, const std::string& file) {
   LineList lines(9);
-  lines[0] = CenteredLine("ERROR " + std::to_string(number));
+  lines[0] = MessageLine("ERROR " + std::to_string(number));
   const std::string& friendly = ErrorText(number);
   if (friendly.empty()) {
-    lines[1] = CenteredLine("Please report this error and the");
-    lines[2] = CenteredLine("circumstances under which it occurred to:");
+    lines[1] = MessageLine("Please report this error and the");
+    lines[2] = MessageLine("circumstances under which it occurred to:");
     lines[3] = MakerLine("Tabulon developers");
     lines[4] = MakerLine("through the project");
     lines[5] = MakerLine("issue tracker");
-    lines[7] = CenteredLine("A corrected copy will be rushed to you");
-    lines[8] = CenteredLine("free of charge");
+    lines[7] = MessageLine("A corrected copy will be rushed to you");
+    lines[8] = MessageLine("free of charge");
     if (!file.empty()) lines[6] = FileLine(file);
   } else {
-    lines[1] = CenteredLine(friendly);
-    lines[5] = CenteredLine("See the error message section at the");
-    lines[6] = CenteredLine("end of BNB.DOC for possible causes");
-    lines[7] = CenteredLine("and cures for this error");
+    lines[1] = MessageLine(friendly);
+    lines[5] = MessageLine("See the error message section at the");
+    lines[6] = MessageLine("end of BNB.DOC for possible causes");
+    lines[7] = MessageLine("and cures for this error");
     // Between the error's text and the pointer to the manual, an empty line on each side.
     if (!file.empty()) lines[3] = FileLine(file);
   }

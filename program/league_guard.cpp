@@ -6,13 +6,12 @@
 #include <system_error>
 
 #include "platform/errors.hpp"
-#include "screenkit/field.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
+#include "screenkit/verify.hpp"
 
 namespace tabulon {
 namespace {
 
-constexpr int kMessageRow = 10;
 constexpr int kQuestionRow = 17;
 constexpr int kQuestionCol = 25;
 
@@ -21,7 +20,7 @@ std::string WhatDidNotFinish(const JournalEntry& entry) {
 }
 
 std::string WeekAndFile(const JournalEntry& entry) {
-  return "week " + Trim(FormatSingle(entry.week)) + ", from " + entry.download.name + ".";
+  return "week " + ShownWeek(entry.week) + ", from " + entry.download.name + ".";
 }
 
 void ShowMessage(ProgramContext& context, LineList lines) {
@@ -34,9 +33,7 @@ void LockLeague(ProgramContext& context) {
   long holder = 0;
   if (!context.journal.Lock(holder)) {
     ShowMessage(context, LeagueInUseLines(holder));
-    ExitProgram(1, "tabulon: this league is being updated by another Tabulon" +
-                       (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
-                       "; nothing was changed");
+    ExitProgram(1, LeagueInUseNote(holder));
   }
   context.league_locked = true;
 }
@@ -50,15 +47,23 @@ void DecideOverHalfWrittenLeague(ProgramContext& context) {
   Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
          context.answer);
   if (context.answer != 1) {
-    ExitProgram(1,
-                "tabulon: the league is half-written: an update that did not finish cannot be put "
-                "back from its backup in " +
-                    std::string(kJournalDirectory) + "; nothing was changed");
+    ExitProgram(1, HalfWrittenNote());
   }
   context.journal.AcceptLeagueAsItStands();
 }
 
 }  // namespace
+
+std::string LeagueInUseNote(long holder) {
+  return "tabulon: this league is being updated by another Tabulon" +
+         (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") + "; nothing was changed";
+}
+
+std::string HalfWrittenNote() {
+  return "tabulon: the league is half-written: an update that did not finish cannot be put back "
+         "from its backup in " +
+         std::string(kJournalDirectory) + "; nothing was changed";
+}
 
 LineList LeagueInUseLines(long holder) {
   const std::string who =

@@ -3,6 +3,8 @@
 // so.
 #pragma once
 
+#include <string>
+
 #include "league/journal.hpp"
 #include "program/context.hpp"
 #include "screenkit/windows.hpp"
@@ -21,6 +23,11 @@ void TakeLeague(ProgramContext& context);
 // there is no journal yet, no other Tabulon can hold the lock, and none is made in a directory
 // that may hold no league at all; TakeLeague locks it once the team files are found.
 void LockLeagueEarly(ProgramContext& context);
+
+// The lines for standard error when another Tabulon has the league, and when the league is
+// half-written and not accepted as it stands.
+std::string LeagueInUseNote(long holder);
+std::string HalfWrittenNote();
 
 // The messages' lines.
 LineList LeagueInUseLines(long holder);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/cups_printer.hpp"
 #include "platform/errors.hpp"
@@ -15,10 +16,13 @@
 #include "platform/terminal_factory.hpp"
 #include "platform/terminal_safe.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/text.hpp"
 #include "platform/version.hpp"
+#include "program/apply.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
+#include "update/update_plan.hpp"
 
 namespace {
 
@@ -26,6 +30,7 @@ using tabulon::SayOnStandardError;
 
 constexpr const char* kUsage =
     "Usage: tabulon [DOWNLOAD-FILE]\n"
+    "       tabulon --apply FILE --week N [--report FILE] [--replace]\n"
     "       tabulon --undo | --help | --version\n"
     "\n"
     "Tabulon brings the player statistics of a Benchboss Fantasy Football league up\n"
@@ -34,9 +39,19 @@ constexpr const char* kUsage =
     "given here fills the file prompt. tabulon-capture(1) makes the download file\n"
     "from a weekly NFL player statistics CSV file. See tabulon(1).\n"
     "\n"
+    "  --apply FILE   apply FILE for week N with no screen (for scripts and cron\n"
+    "                 jobs); the starters not updated are listed in the report\n"
+    "  --week N       the week of play FILE is for (1-22)\n"
+    "  --report FILE  write the problem players report to FILE (problem.prn)\n"
+    "  --replace      apply FILE even when it, or its week, was already applied, or\n"
+    "                 when its week is older than the league's last update\n"
     "  --undo         put the league back as it was before its last update\n"
     "  -h, --help     show this text\n"
-    "  -V, --version  show the version\n";
+    "  -V, --version  show the version\n"
+    "\n"
+    "Exit status: 0 done; 1 the league left as it was (or, with --apply, the report\n"
+    "not written), the reason on standard error; 2 a bad command line; 128+N ended\n"
+    "by signal N, the league put back.\n";
 
 // What a bad command line is answered with, after the line that names the fault.
 constexpr const char* kTryHelp = "Try 'tabulon --help'.";
@@ -49,11 +64,14 @@ std::string ProgramVersion() { return "tabulon " + std::string(tabulon::kVersion
 // for standard error go through SayOnStandardError, which makes them safe for the terminal.
 void Say(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-enum class Mode { kUpdate, kUndo, kHelp, kVersion, kBadArguments };
+enum class Mode { kUpdate, kApply, kUndo, kHelp, kVersion, kBadArguments };
 
 struct CommandLine {
   Mode mode = Mode::kUpdate;
-  std::string download;  // the download file named for the update's file prompt
+  std::string download{};  // the download file named for the update's file prompt, or to apply
+  std::string week{};      // --week as given
+  std::string report{};    // --report as given
+  bool replace = false;
 };
 
 // The words for an option getopt_long refused in `word`: a long one as typed, a short one by
@@ -68,35 +86,90 @@ std::string BadOption(std::string_view word) {
   return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
 }
 
+CommandLine BadArguments(const std::string& why) {
+  SayOnStandardError("tabulon: " + why);
+  return {Mode::kBadArguments};
+}
+
+// The options that go with --apply only, given without it, or --apply without its week.
+CommandLine CheckApplyOptions(CommandLine line, bool week_given, bool report_given) {
+  if (line.mode == Mode::kApply) {
+    if (!week_given) return BadArguments("--apply needs --week N");
+    if (!tabulon::IsWeekOfPlay(line.week)) {
+      return BadArguments("--week takes a week of play, " +
+                          std::to_string(tabulon::kFirstWeekOfPlay) + " to " +
+                          std::to_string(tabulon::kLastWeekOfPlay) + ", not '" + line.week + "'");
+    }
+    return line;
+  }
+  if (line.mode == Mode::kHelp || line.mode == Mode::kVersion) return line;
+  if (week_given) return BadArguments("--week goes with --apply");
+  if (report_given) return BadArguments("--report goes with --apply");
+  if (line.replace) return BadArguments("--replace goes with --apply");
+  return line;
+}
+
 CommandLine ReadCommandLine(int argc, char** argv) {
+  enum { kApply = 256, kWeek, kReport, kReplace };
   static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {"undo", no_argument, nullptr, 'u'},
-      {nullptr, 0, nullptr, 0},
+      {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
+      {"undo", no_argument, nullptr, 'u'},         {"apply", required_argument, nullptr, kApply},
+      {"week", required_argument, nullptr, kWeek}, {"report", required_argument, nullptr, kReport},
+      {"replace", no_argument, nullptr, kReplace}, {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // our own words for a bad argument
   CommandLine line;
-  Mode& mode = line.mode;
+  struct {
+    bool help = false;
+    bool version = false;
+    bool undo = false;
+    bool apply = false;
+    bool week = false;
+    bool report = false;
+  } given;
   // "+": options stop at the first other argument, so the word being read is always
   // argv[optind] when the call begins, even inside a cluster of letters such as -hx.
   for (int word = optind, c = 0; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;
        word = optind) {
-    if (c == 'h') mode = Mode::kHelp;
-    if (c == 'V' && mode != Mode::kHelp) mode = Mode::kVersion;
-    if (c == 'u' && mode == Mode::kUpdate) mode = Mode::kUndo;
-    if (c == '?') {
-      SayOnStandardError("tabulon: " + BadOption(argv[word]));
-      return {Mode::kBadArguments, ""};
+    switch (c) {
+      case 'h': given.help = true; break;
+      case 'V': given.version = true; break;
+      case 'u': given.undo = true; break;
+      case kApply:
+        given.apply = true;
+        line.download = optarg;
+        break;
+      case kWeek:
+        given.week = true;
+        line.week = optarg;
+        break;
+      case kReport:
+        given.report = true;
+        line.report = optarg;
+        break;
+      case kReplace: line.replace = true; break;
+      default:
+        // A known option that takes a value and was given none.
+        if (optopt == kApply || optopt == kWeek || optopt == kReport) {
+          return BadArguments("option '" + std::string(argv[word]) + "' needs a value");
+        }
+        return BadArguments(BadOption(argv[word]));
     }
   }
-  // One download file, for an update only: what a shell's completion typed for the prompt.
-  if (mode == Mode::kUpdate && optind < argc) line.download = argv[optind++];
-  if (optind < argc) {
-    SayOnStandardError("tabulon: unexpected argument '" + std::string(argv[optind]) + "'");
-    return {Mode::kBadArguments, ""};
+  if (given.apply && given.undo && !given.help && !given.version) {
+    return BadArguments("--apply and --undo go apart");
   }
-  return line;
+  line.mode = given.help      ? Mode::kHelp
+              : given.version ? Mode::kVersion
+              : given.apply   ? Mode::kApply
+              : given.undo    ? Mode::kUndo
+                              : Mode::kUpdate;
+  // One download file, for an update only: what a shell's completion typed for the prompt.
+  if (line.mode == Mode::kUpdate && optind < argc) line.download = argv[optind++];
+  if (optind < argc) {
+    return BadArguments("unexpected argument '" + std::string(argv[optind]) + "'");
+  }
+  return CheckApplyOptions(std::move(line), given.week, given.report);
 }
 
 int RunInTerminal(const CommandLine& line) {
@@ -140,6 +213,23 @@ bool ReadyToUndo() {
   return false;
 }
 
+// The update with no screen: no terminal is opened, and an ending signal puts the league back
+// between two records as it does on the screen.
+int ApplyInScript(const CommandLine& line) {
+  using namespace tabulon;
+  TerminalSignals signals(-1);  // no terminal whose modes to keep
+  ApplyRequest request;
+  request.download = line.download;
+  request.week = NumericValue(Trim(line.week));
+  if (!line.report.empty()) request.report = line.report;
+  request.replace = line.replace;
+  const RunOutcome outcome = ApplyWithoutScreen(request);
+  for (const std::string& recovered : outcome.recovered) SayOnStandardError(recovered);
+  if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
+  if (!outcome.message.empty()) SayOnStandardError(outcome.message);
+  return outcome.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +248,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (mode == Mode::kUndo && !ReadyToUndo()) return 1;
+    if (mode == Mode::kApply) return ApplyInScript(line);
     return RunInTerminal(line);
   } catch (const std::exception& error) {
     SayOnStandardError("tabulon: " + std::string(error.what()));

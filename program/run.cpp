@@ -2,8 +2,6 @@
 // one place a run's failures and ends are caught.
 #include "program/run.hpp"
 
-#include <filesystem>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,25 +16,14 @@
 #include "program/league_guard.hpp"
 #include "program/title.hpp"
 #include "program/undo.hpp"
-#include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 #include "update/end_note.hpp"
 #include "update/update_run.hpp"
 
 namespace tabulon {
 namespace {
-
-// Where the team files were looked for, for the line left on standard error: the owners file
-// when it names no team, else owner 1's team file.
-std::string TeamFilesNote(const Owners& owners) {
-  constexpr char kWhat[] = "can't find the team data files";
-  constexpr char kOwnersFile[] = "owners.dta";
-  if (owners.OwnerCount() > 0) return LookedForNote(kWhat, TeamFileName(owners.OwnerTeam(1)));
-  std::string note = LookedForNote(kWhat, kOwnersFile);
-  if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
-  return note;
-}
 
 // Ends the run when owner 1's team file is not here: Tabulon was started in the wrong directory.
 void CheckFirstTeamFile(ProgramContext& context) {
@@ -94,25 +81,6 @@ void ClearForEnd(Console& console) {
   console.Flush();
 }
 
-// The line printed once the terminal is given back, so that what the window said, and the file
-// it was about, can still be read and acted on: the file's absolute name, or for a program looked
-// for on the PATH, its name and the directories searched.
-std::string TrapLine(const TrappedFailure& failure) {
-  const int number = failure.Number();
-  std::string line = "tabulon: error " + std::to_string(number);
-  if (!ErrorText(number).empty()) line += " (" + ErrorText(number) + ")";
-  if (!failure.LookedIn().empty()) {
-    line += ": " + failure.File() + ", looked for in " + failure.LookedIn();
-  } else if (!failure.File().empty()) {
-    // Only a leading "./" (the game's ./bnb) is dropped: a file's name is shown as it was made,
-    // "../" and all, for a name made from a league file may be the fault itself.
-    std::string_view file = failure.File();
-    if (file.starts_with("./")) file.remove_prefix(2);
-    line += ": " + std::filesystem::absolute(file).string();
-  }
-  return line;
-}
-
 // The error trap: the window, a key, then the end. A failure inside it ends the run at once.
 RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
   RunOutcome outcome{1, TrapLine(failure), ""};
@@ -131,15 +99,9 @@ RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
 RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
   TrappedFailure failure(0);
   try {
-    return RunOutcome{0, "", stages(context)};
+    return RunOutcome{0, "", WithErrorNumbers([&] { return stages(context); })};
   } catch (const TrappedFailure& trapped) {
     failure = trapped;
-  } catch (const std::bad_alloc&) {
-    failure = TrappedFailure(kOutOfMemory);
-  } catch (const std::out_of_range&) {
-    failure = TrappedFailure(kIllegalArgument);
-  } catch (const std::length_error&) {
-    failure = TrappedFailure(kIllegalArgument);
   } catch (const ProgramEnd& end) {
     if (end.clear_screen) ClearForEnd(context.console);
     context.console.Flush();
@@ -150,15 +112,38 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
   return Trap(context, failure);
 }
 
-// The line for an end with a status other than 0 that nothing on the way explained: Ctrl+C, a
-// signal, or `otherwise`.
+}  // namespace
+
+std::string TeamFilesNote(const Owners& owners) {
+  constexpr char kWhat[] = "can't find the team data files";
+  constexpr char kOwnersFile[] = "owners.dta";
+  if (owners.OwnerCount() > 0) return LookedForNote(kWhat, TeamFileName(owners.OwnerTeam(1)));
+  std::string note = LookedForNote(kWhat, kOwnersFile);
+  if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
+  return note;
+}
+
+std::string TrapLine(const TrappedFailure& failure) {
+  const int number = failure.Number();
+  std::string line = "tabulon: error " + std::to_string(number);
+  if (!ErrorText(number).empty()) line += " (" + ErrorText(number) + ")";
+  if (!failure.LookedIn().empty()) {
+    line += ": " + failure.File() + ", looked for in " + failure.LookedIn();
+  } else if (!failure.File().empty()) {
+    // Only a leading "./" (the game's ./bnb) is dropped: a file's name is shown as it was made,
+    // "../" and all, for a name made from a league file may be the fault itself.
+    std::string_view file = failure.File();
+    if (file.starts_with("./")) file.remove_prefix(2);
+    line += ": " + AbsoluteName(std::string(file));
+  }
+  return line;
+}
+
 std::string EndReason(int status, const std::string& otherwise) {
   const std::string signal = EndingSignalText(status);
   if (!signal.empty()) return "tabulon: ended by " + signal;
   return otherwise;
 }
-
-}  // namespace
 
 RunOutcome RunTabulon(ProgramContext& context) {
   RunOutcome outcome = RunGuarded(context, RunStages);

@@ -4,6 +4,10 @@
 // caught here, once, and comes back as its outcome.
 #pragma once
 
+#include <string>
+
+#include "league/league_files.hpp"
+#include "platform/errors.hpp"
 #include "program/context.hpp"
 
 namespace tabulon {
@@ -16,5 +20,18 @@ RunOutcome RunTabulon(ProgramContext& context);
 // Runs tabulon --undo on the console, in the current directory: the last update of the league
 // undone on request. Ends as RunTabulon does.
 RunOutcome RunUndo(ProgramContext& context);
+
+// The line printed once the terminal is given back, so that what the error window said, and the
+// file it was about, can still be read and acted on: "tabulon: error N (TEXT): /abs/file", or
+// for a program looked for on the PATH, its name and the directories searched.
+std::string TrapLine(const TrappedFailure& failure);
+
+// The line for an end with status `status` (not 0) that nothing on the way explained: Ctrl+C,
+// a signal, or `otherwise`.
+std::string EndReason(int status, const std::string& otherwise);
+
+// Where the team files were looked for, for the line left on standard error when they are not
+// there: the owners file when it names no team, else owner 1's team file.
+std::string TeamFilesNote(const Owners& owners);
 
 }  // namespace tabulon

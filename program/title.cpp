@@ -9,9 +9,9 @@
 #include "platform/durable_files.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
+#include "platform/text.hpp"
 #include "platform/version.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

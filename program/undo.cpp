@@ -2,27 +2,23 @@
 #include "program/undo.hpp"
 
 #include "platform/errors.hpp"
+#include "platform/text.hpp"
 #include "program/league_guard.hpp"
-#include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "screenkit/verify.hpp"
 
 namespace tabulon {
 namespace {
 
 constexpr int kNoticeRow = 6;
-constexpr int kMessageRow = 10;
 constexpr int kQuestionRow = 16;
 constexpr int kQuestionCol = 27;
-constexpr int kLineWidth = 40;
-
-std::string ShownWeek(const JournalEntry& entry) { return Trim(FormatSingle(entry.week)); }
 
 // The names, joined by commas, on two lines at most, so the notice stays clear of the question
 // below it: the second ends "and N more" when they do not all fit.
 LineList ChangedFileLines(const std::vector<std::string>& changed) {
   constexpr std::size_t kRoomForMore = 12;  // " and 99 more"
-  const auto width = static_cast<std::size_t>(kLineWidth);
+  const auto width = static_cast<std::size_t>(kMessageLineWidth);
   LineList lines = {""};
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const bool last = i + 1 == changed.size();
@@ -42,7 +38,6 @@ LineList ChangedFileLines(const std::vector<std::string>& changed) {
 }
 
 // A line of the notice: centred in its 40 columns.
-std::string CenteredLine(std::string text) { return Centered(std::move(text), kLineWidth); }
 
 [[noreturn]] void EndWithMessage(ProgramContext& context, LineList lines, int status) {
   OpenCenteredWindow(context.console, context.styles.MessageStyle, kMessageRow, std::move(lines));
@@ -54,11 +49,11 @@ bool AskToUndo(ProgramContext& context, const JournalEntry& update,
   ClearScreen(context.console);
   OpenCenteredWindow(context.console, context.styles.NoticeStyle, kNoticeRow,
                      UndoNoticeLines(update, changed));
-  std::string question = "Undo week " + ShownWeek(update) + "?";
+  std::string question = "Undo week " + ShownWeek(update.week) + "?";
   std::string second;
   if (!changed.empty()) {
     question = "Put back the changed files";
-    second = "and undo week " + ShownWeek(update) + " anyway?";
+    second = "and undo week " + ShownWeek(update.week) + " anyway?";
   }
   context.answer = 2;  // NO first: an undo is not taken by a stray Enter
   Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
@@ -91,16 +86,17 @@ bool HasSomethingToUndo(const LeagueJournal& journal) {
 }
 
 LineList UndoNoticeLines(const JournalEntry& update, const std::vector<std::string>& changed) {
-  LineList lines = {CenteredLine("Undo the last update"), "",
-                    CenteredLine("Week " + ShownWeek(update) + ", from " + update.download.name),
-                    CenteredLine("applied " + update.time.substr(0, 16)), ""};
+  LineList lines = {
+      MessageLine("Undo the last update"), "",
+      MessageLine("Week " + ShownWeek(update.week) + ", from " + update.download.name),
+      MessageLine("applied " + update.time.substr(0, 16)), ""};
   if (changed.empty()) {
-    lines.push_back(CenteredLine("The league's files go back to what"));
-    lines.push_back(CenteredLine("they were before this update."));
+    lines.push_back(MessageLine("The league's files go back to what"));
+    lines.push_back(MessageLine("they were before this update."));
     return lines;
   }
-  lines.push_back(CenteredLine("Changed since, by the game or by hand:"));
-  for (const std::string& line : ChangedFileLines(changed)) lines.push_back(CenteredLine(line));
+  lines.push_back(MessageLine("Changed since, by the game or by hand:"));
+  for (const std::string& line : ChangedFileLines(changed)) lines.push_back(MessageLine(line));
   return lines;
 }
 
@@ -115,13 +111,14 @@ void UndoLastUpdate(ProgramContext& context) {
     PutBackBefore(context, update);
   } catch (const DamagedJournal&) {
     EndWithMessage(context,
-                   {"The backup of week " + ShownWeek(update) + " is damaged,",
+                   {"The backup of week " + ShownWeek(update.week) + " is damaged,",
                     "so it cannot be undone.", "The league was left as it is."},
                    1);
   }
-  EndWithMessage(
-      context,
-      {"Week " + ShownWeek(update) + " has been undone.", "The league is as it was before it."}, 0);
+  EndWithMessage(context,
+                 {"Week " + ShownWeek(update.week) + " has been undone.",
+                  "The league is as it was before it."},
+                 0);
 }
 
 }  // namespace tabulon

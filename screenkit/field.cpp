@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/keys.hpp"
+#include "platform/text.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
 
 namespace tabulon {
 namespace {
@@ -175,19 +175,6 @@ void ShowLeft(Console& console, const FieldState& field, int row, int col) {
   console.NewLine();
 }
 
-// The question box's five lines; line1 and line2 are trimmed in place by the centring.
-LineList QuestionLines(std::string& line1, std::string& line2) {
-  const std::string blank(21, ' ');
-  return {CenterText(line1, 21), CenterText(line2, 21), blank, "     YES      NO     ", blank};
-}
-
-// Shows the small box around YES (answer 1) or NO (answer 2) and returns the key that ended it.
-int ShowAnswer(Console& console, WindowSpec& style, int row, int col, int answer) {
-  const Placement at{.row = row + 3, .col = answer == 2 ? col + 13 : col + 4, .shadow = false};
-  OpenWindow(console, style, at, {answer == 2 ? " NO " : " YES "});
-  return style.Result;
-}
-
 }  // namespace
 
 std::string EditField(Console& console, std::string& text, int row, int col, int width) {
@@ -213,32 +200,6 @@ std::string EditField(Console& console, std::string& text, int row, int col, int
   std::replace(field.text.begin(), field.text.end(), kFillChar, ' ');
   text = field.text;
   return TrimRight(text);
-}
-
-void Verify(Console& console, WindowStyles& styles, int row, int col, std::string& line1,
-            std::string& line2, int& answer) {
-  // Anything but NO starts on YES (0 is how a first question comes in).
-  if (answer != 2) answer = 1;
-  WindowSpec& question = styles.ErrorStyle;
-  WindowSpec& selector = styles.MessageStyle;
-  // Both boxes of the question in green: black on green, the answer white on green.
-  question.EdgeFg = question.TextFg = ColorNumber(PcColor::kBlack);
-  question.EdgeBg = question.TextBg = ColorNumber(PcColor::kGreen);
-  selector.EdgeFg = selector.TextFg = ColorNumber(PcColor::kWhite);
-  selector.EdgeBg = selector.TextBg = ColorNumber(PcColor::kGreen);
-
-  OpenWindow(console, question, {.row = row, .col = col, .shadow = true},
-             QuestionLines(line1, line2));
-
-  for (;;) {
-    const int key = ShowAnswer(console, selector, row, col, answer);
-    if (key == key::kEnter) break;
-    CloseWindow(console);
-    if (key == key::kRight || key == key::kLeft) answer = answer == 1 ? 2 : 1;
-  }
-  CloseWindow(console);
-  CloseWindow(console);
-  WindowDefaults(styles);
 }
 
 }  // namespace tabulon

@@ -1,4 +1,4 @@
-// The one-line input field and the yes/no question.
+// The one-line input field.
 #pragma once
 
 #include <string>
@@ -22,11 +22,5 @@ std::string EditField(Console& console, std::string& text, int row, int col, int
 // which go no further than one cell past the last character (or the last visible cell).
 std::string EditField(Console& console, std::string& text, int row, int col, int width,
                       int capacity);
-
-// Asks a yes/no question with its box at (row, col). `answer` comes in as the choice selected
-// first (0 counts as YES) and goes out as the one confirmed: 1 YES, 2 NO. line1 and line2 are
-// trimmed in place.
-void Verify(Console& console, WindowStyles& styles, int row, int col, std::string& line1,
-            std::string& line2, int& answer);
 
 }  // namespace tabulon

@@ -7,6 +7,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/keys.hpp"
+#include "platform/text.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {
@@ -315,13 +316,16 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
   console.Flush();
 }
 
-void OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
-                const std::string& title, const std::string& footer) {
+int OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
+               const std::string& title, const std::string& footer) {
   spec.Row = static_cast<std::int16_t>(at.row);
   spec.Col = static_cast<std::int16_t>(at.col);
   spec.Shadow = at.shadow ? 1 : 0;
   Windows(console, spec, lines, title, footer);
+  return spec.Result;
 }
+
+std::string MessageLine(std::string text) { return Centered(std::move(text), kMessageLineWidth); }
 
 void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines) {
   std::size_t longest = 0;

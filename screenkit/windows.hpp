@@ -57,10 +57,18 @@ struct Placement {
   bool shadow = false;
 };
 
-// Places `spec` and opens a window of it with these lines (see Windows, which writes the
-// preset's Result); the lines are the window's own.
-void OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
-                const std::string& title = "", const std::string& footer = "");
+// Places `spec` and opens a window of it with these lines; the lines are the window's own.
+// Returns what the window gave (see Windows, which also leaves it in the preset's Result): 0 for
+// a display, the key for a window that waits for one, the line chosen or -1 for a menu.
+int OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
+               const std::string& title = "", const std::string& footer = "");
+
+// The program's message windows: lines of 40 cells, and the top edge on row 10.
+inline constexpr int kMessageLineWidth = 40;
+inline constexpr int kMessageRow = 10;
+
+// A line of a message window: `text` centred in its 40 cells.
+std::string MessageLine(std::string text);
 
 // Opens a window of `spec` with its top edge on `row`, centred across the screen, with a shadow
 // and without titles: for messages whose lines the program makes up as it goes.

@@ -9,9 +9,10 @@
 #include "platform/console.hpp"
 #include "platform/errors.hpp"
 #include "platform/terminal_factory.hpp"
+#include "platform/text.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

@@ -2,18 +2,15 @@
 #include "update/end_note.hpp"
 
 #include <filesystem>
-#include <system_error>
 
-#include "screenkit/text.hpp"
+#include "platform/file_names.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {
 
 std::filesystem::path AbsolutePath(const std::string& file) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(file, error);
-  if (error) path = file;
-  return path.lexically_normal();
+  return std::filesystem::path(AbsoluteName(file)).lexically_normal();
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ std::string NoFirstTeamNote(const std::string& file, int lines) {
 }
 
 std::string AppliedNote(const UpdateResult& result) {
-  std::string line = "tabulon: week " + Trim(FormatSingle(result.week)) + " applied; ";
+  std::string line = "tabulon: week " + ShownWeek(result.week) + " applied; ";
   const int count = result.starters_not_updated;
   if (count == 0) {
     line += "every starter updated";

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/update_context.hpp"
+#include "update/update_core.hpp"
 
 namespace tabulon {
 

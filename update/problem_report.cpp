@@ -1,22 +1,20 @@
 // The problem players report on screen, on the printer and on disk.
 #include "update/problem_report.hpp"
 
-#include <algorithm>
-#include <ctime>
+#include <memory>
 
-#include "league/tables.hpp"
 #include "platform/errors.hpp"
+#include "platform/text.hpp"
 #include "platform/text_files.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/text.hpp"
+#include "update/problem_list.hpp"
 
 namespace tabulon {
 namespace {
 
-constexpr int kReportWidth = 78;
 constexpr int kBoxWidth = 59;
-constexpr int kPrintToPrinter = 1;
-constexpr int kPrintToDisk = 2;
+// Where the report goes: the menu's lines, in its order from 1; Esc chooses none.
+enum class ReportTarget { kNone = 0, kPrinter = 1, kDisk = 2 };
 
 void ShowExplanation(Console& console) {
   ClearScreen(console);
@@ -38,10 +36,11 @@ void ShowExplanation(Console& console) {
   }
 }
 
-int AskWhereToPrint(UpdateContext& ctx) {
-  OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
-             {"PRINT TO PRINTER", "PRINT TO DISK"});
-  return ctx.styles.MenuStyle.Result;
+ReportTarget AskWhereToPrint(UpdateContext& ctx) {
+  const int chosen =
+      OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
+                 {"PRINT TO PRINTER", "PRINT TO DISK"});
+  return chosen == 1 || chosen == 2 ? static_cast<ReportTarget>(chosen) : ReportTarget::kNone;
 }
 
 void ShowSavingMessage(UpdateContext& ctx) {
@@ -90,78 +89,7 @@ void PrintReport(UpdateContext& ctx, const RunState& state) {
   CloseWindow(ctx.console);
 }
 
-// How many starters were not updated, in words.
-std::string NotUpdated(int count) {
-  if (count == 0) return "every starter updated";
-  return std::to_string(count) + (count == 1 ? " starter" : " starters") + " not updated";
-}
-
-// The listed starters in three columns, each as wide as its longest entry or heading.
-void AddPlayerColumns(std::vector<std::string>& lines, const StarterIndex& index,
-                      const Owners& owners) {
-  struct Row {
-    std::string player, slot, team;
-  };
-  std::vector<Row> rows = {{"PLAYER", "SLOT", "TEAM"}};
-  for (const StarterEntry& entry : index) {
-    if (!IsProblemPlayer(entry)) continue;
-    rows.push_back(
-        {TrimRight(entry.PlayerName), SlotName(entry.Slot), owners.OwnerTeam(entry.OwnerNumber)});
-  }
-  std::size_t player_width = 0;
-  std::size_t slot_width = 0;
-  for (const Row& row : rows) {
-    player_width = std::max(player_width, row.player.size());
-    slot_width = std::max(slot_width, row.slot.size());
-  }
-  constexpr std::size_t kGap = 3;
-  for (Row& row : rows) {
-    row.player.resize(player_width + kGap, ' ');
-    row.slot.resize(slot_width + kGap, ' ');
-    lines.push_back(row.player + row.slot + row.team);
-  }
-}
-
-// A line about the report where it went wrong: "error 61 (DISK FULL): problem.prn".
-std::string FailureText(const TrappedFailure& failure) {
-  std::string text = "error " + std::to_string(failure.Number());
-  if (!ErrorText(failure.Number()).empty()) text += " (" + ErrorText(failure.Number()) + ")";
-  return text + ": " + (failure.Name().empty() ? "the printer" : failure.Name());
-}
-
 }  // namespace
-
-std::string LocalDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16] = {};
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
-bool IsProblemPlayer(const StarterEntry& entry) {
-  return entry.Updated == 0 && entry.Slot < kBenchSlot;
-}
-
-std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Owners& owners,
-                                            const ReportDay& day) {
-  std::vector<std::string> lines = {
-      Centered("PROBLEM PLAYERS", kReportWidth),
-      " ",
-      Centered("The following starter's stat files were not updated", kReportWidth),
-      Centered("This may be due to spelling errors or the fact that they", kReportWidth),
-      Centered("did not have any stats listed in the download file", kReportWidth),
-      "   ",
-  };
-  const auto count = static_cast<int>(std::count_if(index.begin(), index.end(), IsProblemPlayer));
-  lines.push_back("Week " + Trim(FormatSingle(day.week)) + " update, " + day.date + ": " +
-                  NotUpdated(count));
-  if (count == 0) return lines;
-  lines.emplace_back();
-  AddPlayerColumns(lines, index, owners);
-  return lines;
-}
 
 void ProblemPlayersReport(UpdateContext& ctx, RunState& state) {
   // A report that cannot be printed or saved after a completed update must not cost the update
@@ -170,10 +98,10 @@ void ProblemPlayersReport(UpdateContext& ctx, RunState& state) {
   UpdateResult& result = state.result;
   for (;;) {
     ShowExplanation(ctx.console);
-    const int choice = AskWhereToPrint(ctx);
-    if (choice != kPrintToDisk && choice != kPrintToPrinter) return;
+    const ReportTarget target = AskWhereToPrint(ctx);
+    if (target == ReportTarget::kNone) return;
     try {
-      if (choice == kPrintToDisk) {
+      if (target == ReportTarget::kDisk) {
         SaveReport(ctx, state);
         result.listed_in = kProblemReportFile;
       } else {

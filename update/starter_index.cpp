@@ -4,16 +4,11 @@
 #include <algorithm>
 #include <set>
 
-#include "league/league_files.hpp"
-#include "screenkit/text.hpp"
-#include "update/update_context.hpp"
+#include "platform/text.hpp"
 
 namespace tabulon {
 namespace {
 
-constexpr int kProgressRow = 13;
-constexpr int kProgressCol = 37;
-constexpr char kDiamond = 4;
 constexpr char kLightShade = static_cast<char>(176);
 constexpr char kOpenPlace[] = "open";
 
@@ -48,28 +43,20 @@ std::string LastFirstName(const std::string& name) {
   return "";
 }
 
-void ShowProgress(UpdateContext& ctx, int row, int col) {
-  std::string marker(5, ' ');
-  marker[static_cast<std::size_t>(ctx.progress_position() - 1)] = kDiamond;
-  ctx.console.Locate(row, col);
-  ctx.console.SetColor(PcColor::kBlack, PcColor::kCyan);
-  ctx.console.Print(marker);
-  ctx.console.SetColor(PcColor::kWhite, PcColor::kBlue);
-}
-
-void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess access) {
-  index.clear();
+StarterIndex ReadStarterIndex(const Owners& owners, IndexAccess access,
+                              const std::function<void()>& before_each_place) {
+  StarterIndex index;
   const RecordFile::Access opened = access == IndexAccess::kReadOnly
                                         ? RecordFile::Access::kReadOnly
                                         : RecordFile::Access::kReadWrite;
   // Two owners whose team names give one file name share one file: it is indexed once, under
   // the first, or every player on it would be updated twice from the same line.
   std::set<std::string> indexed;
-  for (int owner = 1; owner <= ctx.owners.OwnerCount(); ++owner) {
-    TeamFile file(TeamFileName(ctx.owners.OwnerTeam(owner)), opened);
+  for (int owner = 1; owner <= owners.OwnerCount(); ++owner) {
+    TeamFile file(TeamFileName(owners.OwnerTeam(owner)), opened);
     const bool again = !indexed.insert(file.Name()).second;
     for (int r = 1; r <= kRosterPlaces; ++r) {
-      ShowProgress(ctx, kProgressRow, kProgressCol);
+      before_each_place();
       if (again) continue;
       bool complete = false;
       const PlayerRecord record = file.Read(r, &complete);
@@ -77,6 +64,7 @@ void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess acce
       index.push_back(EntryOf(record, owner, r));
     }
   }
+  return index;
 }
 
 StarterLookup::StarterLookup(const StarterIndex& index) {

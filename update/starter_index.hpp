@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tabulon {
+#include "league/league_files.hpp"
 
-struct UpdateContext;
+namespace tabulon {
 
 // One rostered player, indexed under the name the download file uses.
 struct StarterEntry {
@@ -32,24 +33,21 @@ inline constexpr std::size_t kPlayerNameWidth = 30;
 // the empty text.
 std::string LastFirstName(const std::string& name);
 
-// Draws the jumping progress marker (a diamond in one of five cells, black on cyan) at
-// (row, col), then leaves the colours white on blue.
-void ShowProgress(UpdateContext& ctx, int row, int col);
-
 // How the index opens the team files. The update opens them for reading and writing, so that a
 // league it may not write is refused before anything is written (error 70); a reader of the
 // league that never writes it opens them for reading only.
 enum class IndexAccess { kForUpdate, kReadOnly };
 
-// Fills `index` from records 1 to 20 of every league team's file, showing progress before each
-// record. Empty roster places are left out: "open" (exact case), names holding the light-shade
-// character, and records the file does not hold whole. A team file that is missing, cannot be
-// opened (for reading and writing, unless `access` says reading only), is no regular file or has
-// a name that is refused is an error of the league (TrappedFailure 53, 70, 75, 64), never
-// skipped: a team left out would lose its week in silence. A file that two owners' names share
-// is indexed once, under the first.
-void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index,
-                       IndexAccess access = IndexAccess::kForUpdate);
+// The index from records 1 to 20 of every team file of `owners`, calling `before_each_place`
+// before each record (for a progress marker: 20 calls for every owner). Empty roster places are
+// left out: "open" (exact case), names holding the light-shade character, and records the file does
+// not hold whole. A team file that is missing, cannot be opened (for reading and writing, unless
+// `access` says reading only), is no regular file or has a name that is refused is an error of the
+// league (TrappedFailure 53, 70, 75, 64), never skipped: a team left out would lose its week in
+// silence. A file that two owners' names share is indexed once, under the first.
+StarterIndex ReadStarterIndex(
+    const Owners& owners, IndexAccess access,
+    const std::function<void()>& before_each_place = [] {});
 
 // The index's entries by NFL team and name, for the section readers: the entries a player line
 // names are found by a search in a sorted list, not by comparing the line's name with every

@@ -1,6 +1,6 @@
-// What the weekly update is given by the program for its run (UpdateContext), and the state it
-// keeps while it runs (RunState), shared by the update's parts: the prompts, the index, the scan,
-// the section readers and the report.
+// What the weekly update's screens are given by the program for its run (UpdateContext), and the
+// state the run keeps (RunState: the core's, and the pause mode and the player display's count),
+// shared by the prompts, the progress, the player display and the report.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,13 @@
 #include "platform/errors.hpp"
 #include "platform/printer.hpp"
 #include "screenkit/windows.hpp"
-#include "update/starter_index.hpp"
+#include "update/problem_list.hpp"
+#include "update/update_core.hpp"
 
 namespace tabulon {
 
-inline constexpr int kNoPauses = 1;
-inline constexpr int kPauseEachPlayer = 2;
-inline constexpr int kPauseEachTeam = 3;
-
-// Today's date in local time, "YYYY-MM-DD".
-std::string LocalDate();
+// How the player display pauses: the pause menu's choices, in its order from 1.
+enum class Pauses { kNone = 1, kEachPlayer = 2, kEachTeam = 3 };
 
 // What the program supplies for the run.
 struct UpdateContext {
@@ -49,25 +46,10 @@ struct UpdateContext {
   std::function<std::string()> today = LocalDate;
 };
 
-// What became of an update, for the line left on standard error at the end of the run.
-struct UpdateResult {
-  bool applied = false;  // the update completed: it stands, whatever came after
-  float week = 0;
-  int starters_not_updated = 0;
-  std::string listed_in;       // where the report went ("problem.prn"), or "" for nowhere
-  std::string report_failure;  // why the report last failed to be written, or ""
-};
-
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
-struct RunState {
-  int PauseMode = kNoPauses;
-  int CurrentTeam = 0;
+struct RunState : UpdateState {
+  Pauses PauseMode = Pauses::kNone;
   int DisplayCount = 0;  // players shown so far; drives the alternating colours
-  StarterIndex index;
-  // The team files the scan writes, open from their first record to the scan's end.
-  OpenTeamFiles team_files;
-  std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
-  UpdateResult result;
 };
 
 // A uniform choice of 1 to 5 from a seeded generator, for UpdateContext::progress_position.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,27 @@ TEST(DownloadFile, EveryTeamOfTheTableHasOneBlockWithFiveSections) {
   }
   EXPECT_EQ(teams, expected);
   EXPECT_EQ(headers, 5 * kTeamCount);
+}
+
+// The update takes each figure by its place on the line: the writer's column at that place must
+// be the one the update means, or a figure would feed another field of the record.
+TEST(DownloadFile, EachFigureTheUpdateTakesIsInTheColumnItLooksFor) {
+  const std::vector<std::string> lines = Lines(FormatDownload(TeamLines{}));
+  for (const SectionFormat& format : DownloadSections()) {
+    SCOPED_TRACE(std::string(format.keyword));
+    const auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return IsHeaderOf(format, line);
+    });
+    ASSERT_NE(header, lines.end());
+    std::istringstream words(header->substr(kNameColumns));
+    std::vector<std::string> headings = {""};  // the figures' places count from 1
+    for (std::string word; words >> word;) headings.push_back(word);
+    for (const SectionColumn& column : format.columns) {
+      ASSERT_LT(static_cast<std::size_t>(column.word), headings.size());
+      EXPECT_EQ(headings[static_cast<std::size_t>(column.word)], column.heading)
+          << "figure " << column.word;
+    }
+  }
 }
 
 TEST(DownloadFile, ASectionTooLongForOneWindowIsSplit) {

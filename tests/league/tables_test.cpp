@@ -1,5 +1,5 @@
-// Tests of the constant tables: the error texts by number, the NFL teams in the league files'
-// numbering, the roster slots, and lookups outside each table.
+// Tests of the constant tables: the NFL teams in the league files' numbering, the roster slots,
+// and lookups outside each table.
 #include "league/tables.hpp"
 
 #include <gtest/gtest.h>
@@ -10,30 +10,6 @@
 
 namespace tabulon {
 namespace {
-
-TEST(Tables, ErrorTextHoldsTheFifteenTextsAndNothingElse) {
-  const std::map<int, std::string> texts = {
-      {7, "OUT OF MEMORY"},
-      {14, "OUT OF STRING SPACE"},
-      {24, "PRINTER TIMEOUT - CHECK PRINTER"},
-      {25, "HARDWARE PROBLEM - CHECK PRINTER"},
-      {27, "OUT OF PAPER - CHECK PRINTER"},
-      {53, "FILE NOT FOUND"},
-      {57, "DEVICE I/O"},
-      {61, "DISK FULL"},
-      {67, "TOO MANY FILES IN DIRECTORY"},
-      {68, "DEVICE UNAVAILABLE"},
-      {70, "DISK WRITE PROTECTED"},
-      {71, "DISK DRIVE NOT READY"},
-      {72, "DISK MEDIA ERROR"},
-      {75, "PATH/FILE ACCESS ERROR"},
-      {76, "PATH NOT FOUND"},
-  };
-  for (int number = -1; number <= 300; ++number) {
-    const auto found = texts.find(number);
-    EXPECT_EQ(ErrorText(number), found == texts.end() ? "" : found->second) << number;
-  }
-}
 
 TEST(Tables, TeamNamesAreUpperCasedInTheLeagueNumbering) {
   struct Case {

@@ -38,19 +38,8 @@ constexpr int kAnyKey = ' ';
 constexpr int kImagesPerPoint = 4;  // nothing pending kept, all of it, and two drawn at random
 constexpr int kDefaultPoints = 30;
 
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
 // Runs are many: on a memory file system their syncs cost nothing.
 std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
-
-LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(name);
-  }
-  return files;
-}
 
 // --- the league's states -------------------------------------------------------------------------
 

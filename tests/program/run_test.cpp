@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/keys.hpp"
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"

@@ -76,16 +76,6 @@ inline void WriteLeague() {
   WriteDownload("next.cap", Capture(1200));
 }
 
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
-inline LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const char* name : {"owners.dta", "config.dta", "GREENMAC.DTA", "BAYCITY4.DTA"}) {
-    files[name] = ReadFile(name);
-  }
-  return files;
-}
-
 inline ::testing::AssertionResult SameLeague(const LeagueBytes& actual,
                                              const LeagueBytes& expected) {
   for (const auto& [name, bytes] : expected) {

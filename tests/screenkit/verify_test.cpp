@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/keys.hpp"
-#include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
 

@@ -15,6 +15,7 @@
 #include "update/download_stream.hpp"
 #include "update/scan_loop.hpp"
 #include "update/starter_index.hpp"
+#include "update/update_screens.hpp"
 
 namespace tabulon::testing {
 namespace {
@@ -31,7 +32,7 @@ void IndexLeague(UpdateHarness& h) {
 }
 
 // Runs the first-team search and the scan loop over a download file made of `lines`.
-void ScanFile(UpdateHarness& h, const std::vector<std::string>& lines, int pause_mode) {
+void ScanFile(UpdateHarness& h, const std::vector<std::string>& lines, Pauses pause_mode) {
   WriteDownload("week.cap", lines);
   h.state.PauseMode = pause_mode;
   DownloadStream download("week.cap");
@@ -40,7 +41,8 @@ void ScanFile(UpdateHarness& h, const std::vector<std::string>& lines, int pause
 }
 
 // Both of the above.
-void Scan(UpdateHarness& h, const std::vector<std::string>& lines, int pause_mode = kNoPauses) {
+void Scan(UpdateHarness& h, const std::vector<std::string>& lines,
+          Pauses pause_mode = Pauses::kNone) {
   IndexLeague(h);
   ScanFile(h, lines, pause_mode);
 }
@@ -365,7 +367,7 @@ TEST(ScanLoop, PauseModeTwoWaitsAfterEachPlayerShown) {
   Scan(h,
        {"ATLANTA FALCONS", kPassingHeader, kPasserLine, kTotals, kReceivingHeader, kCatcherLine,
         kTotals, kRushingHeader, kRunnerLine, kTotals},
-       kPauseEachPlayer);
+       Pauses::kEachPlayer);
   EXPECT_EQ(h.terminal.KeyWaits(), 2) << "two starters shown; the bench player is not";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
@@ -377,7 +379,7 @@ TEST(ScanLoop, PauseModeThreeWaitsAtEveryTeamLineAndAtTheEnd) {
   Scan(h,
        {"ATLANTA FALCONS", "DALLAS COWBOYS", kRushingHeader, kRunnerLine, kTotals, "DETROIT LIONS",
         "END"},
-       kPauseEachTeam);
+       Pauses::kEachTeam);
   EXPECT_EQ(h.terminal.KeyWaits(), 3) << "Dallas, Detroit and the end of the file";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   // Each pause clears the screen after its key, so the last player's lines are gone.
@@ -397,7 +399,7 @@ TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
     OneTeamLeague({Receiver()});
     IndexLeague(h);
     h.console.SetColor(15, 2);
-    ScanFile(h, lines, kNoPauses);
+    ScanFile(h, lines, Pauses::kNone);
     const TextScreen& screen = h.console.Screen();
     EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(), ColorRows("11"), 'F'));
     EXPECT_TRUE(ScreenBackground(screen, screen.DisplayedPage(), ColorRows("77"), '2'));
@@ -409,7 +411,7 @@ TEST(ScanLoop, ClearsThePlayerDisplayInTheColoursInEffect) {
     IndexLeague(h);
     h.console.SetColor(15, 2);
     h.Keys({{' '}});
-    ScanFile(h, lines, kPauseEachTeam);
+    ScanFile(h, lines, Pauses::kEachTeam);
     const TextScreen& screen = h.console.Screen();
     EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), ""));
     EXPECT_TRUE(ScreenForeground(screen, screen.DisplayedPage(), "", '7'));
@@ -423,7 +425,7 @@ TEST(ScanLoop, ATeamPauseShowsItsMessageOverThePlayers) {
   OneTeamLeague({Receiver()});
   EXPECT_THROW(
       Scan(h, {"ATLANTA FALCONS", kReceivingHeader, kCatcherLine, kTotals, "DALLAS COWBOYS"},
-           kPauseEachTeam),
+           Pauses::kEachTeam),
       KeyScriptExhausted);
   const TextScreen& screen = h.console.Screen();
   EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), R"(

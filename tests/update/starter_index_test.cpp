@@ -1,6 +1,7 @@
 // The starter index: names as the download file writes them, empty places left out, and the
 // progress marker.
 #include "update/starter_index.hpp"
+#include "update/update_screens.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

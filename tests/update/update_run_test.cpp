@@ -172,7 +172,7 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "week 5 stored, nothing else changed";
   EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
   EXPECT_EQ(h.state.GameDiskFlag, 1);
-  EXPECT_EQ(h.state.PauseMode, kNoPauses);
+  EXPECT_EQ(h.state.PauseMode, Pauses::kNone);
   EXPECT_EQ(h.state.DisplayCount, 5);
   EXPECT_EQ(h.answer, 1) << "the last question leaves YES for the game offer";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
@@ -513,7 +513,7 @@ TEST(StatisticalUpdate, ThePauseQuestionCanBeAnsweredNoAnyNumberOfTimes) {
   keys.scan = {' ', ' '};  // the Dallas line and the end of the file
   keys.report = {key::kEsc};
   RunUpdate(h, keys);
-  EXPECT_EQ(h.state.PauseMode, kPauseEachTeam);
+  EXPECT_EQ(h.state.PauseMode, Pauses::kEachTeam);
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   EXPECT_FALSE(std::filesystem::exists("problem.prn"));
 }
@@ -526,7 +526,7 @@ TEST(StatisticalUpdate, EscStartsThePauseMenuAgainFromItsFirstItem) {
   RunKeys keys;
   keys.pause = {key::kDown, key::kDown, key::kEsc, key::kEnter, key::kEnter};
   RunUpdate(h, keys);
-  EXPECT_EQ(h.state.PauseMode, kNoPauses);
+  EXPECT_EQ(h.state.PauseMode, Pauses::kNone);
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 

@@ -29,6 +29,12 @@ void NextWord(std::string& rest, const std::string& delimiters, std::string& wor
 // Splits `line` into `words` 0 to 20; the first empty word marks the end, later words are dropped.
 void SplitWords(const std::string& line, const std::string& delimiters, WordList& words);
 
+// A letter a-z in upper case; every other byte as it is (the league's names are code page 437,
+// whose letters beyond ASCII keep their case, as on the PC).
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Helpers the screens and the scanner use all over.
 std::string UpperCase(std::string_view text);  // only a-z change
 std::string TrimRight(std::string_view text);  // trailing blanks removed
@@ -50,5 +56,8 @@ bool BeginsWithNumber(std::string_view text);
 // decimal point and no zero before the point (" .5", "-1", " 1.5").
 std::string FormatInteger(long value);
 std::string FormatSingle(float value);
+
+// A week of play as every screen and line shows it: "5", "5.5".
+std::string ShownWeek(float week);
 
 }  // namespace tabulon

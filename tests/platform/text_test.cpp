@@ -1,6 +1,6 @@
 // The text routines: centring, character removal, word splitting, trimming, upper-casing and
 // numbers read and shown the PC's way.
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Text routines shared by the screens and the download-file scanner: centring, character
 // removal, word splitting, trimming, upper-casing, and numbers read and shown the PC's way.
-#include "screenkit/text.hpp"
+#include "platform/text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -121,9 +121,7 @@ void SplitWords(const std::string& line, const std::string& delimiters, WordList
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = AsciiUpper(c);
   return upper;
 }
 
@@ -143,9 +141,7 @@ void TrimAndUpperCase(std::string& text) {
   const std::size_t end = text.find_last_not_of(kBlank);
   text.resize(end == std::string::npos ? 0 : end + 1);
   text.erase(0, std::min(text.find_first_not_of(kBlank), text.size()));
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = AsciiUpper(c);
 }
 
 float NumericValue(std::string_view text) {
@@ -214,5 +210,7 @@ std::string FormatSingle(float value) {
   }
   return SignPrefix(value < 0) + shown;
 }
+
+std::string ShownWeek(float week) { return Trim(FormatSingle(week)); }
 
 }  // namespace tabulon

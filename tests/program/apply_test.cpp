@@ -1,0 +1,373 @@
+// The update with no screen (--apply) against the same update on the screens: the league files
+// and the report byte for byte over the fixture leagues and generated ones, through corrections
+// and late corrections; the refusals, failures and exit statuses of a run without a screen.
+#include "program/apply.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "league/journal.hpp"
+#include "league/league_files.hpp"
+#include "league/tables.hpp"
+#include "tests/program/whole_run.hpp"
+#include "tests/support/cases.hpp"
+
+namespace tabulon::testing {
+namespace {
+
+// Every file of the league's directory (the journal's folder aside), the report's date made
+// "DATE": the two runs may straddle midnight.
+LeagueBytes FolderNow() {
+  LeagueBytes files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    std::vector<std::uint8_t> bytes = ReadFile(name);
+    if (name == kProblemReportFile) {
+      const std::string text = std::regex_replace(std::string(bytes.begin(), bytes.end()),
+                                                  std::regex("update, [0-9-]+:"), "update, DATE:");
+      bytes.assign(text.begin(), text.end());
+    }
+    files[name] = std::move(bytes);
+  }
+  return files;
+}
+
+::testing::AssertionResult SameFolder(const LeagueBytes& script, const LeagueBytes& screens) {
+  if (script.size() != screens.size()) {
+    return ::testing::AssertionFailure()
+           << script.size() << " files without a screen, " << screens.size() << " on the screens";
+  }
+  for (const auto& [name, bytes] : screens) {
+    if (!script.contains(name)) return ::testing::AssertionFailure() << name << " is missing";
+    if (script.at(name) != bytes) return ::testing::AssertionFailure() << name << " differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One week's update, as both runs are asked for it.
+struct Step {
+  std::string file;
+  int week = 0;
+  bool again = false;  // the file or its week was applied already: YES, or --replace
+};
+
+// The same league in two folders, updated on the screens in one and without a screen in the
+// other, step by step.
+class TwoLeagues {
+ public:
+  template <typename Write>
+  explicit TwoLeagues(Write write) {
+    for (const ScratchDir* dir : {&screens_, &script_}) {
+      const WorkingDirectory here(dir->Path());
+      write();
+    }
+  }
+
+  // Applies `step` both ways; both must apply it, say the same of it, and leave the same files.
+  void Apply(const Step& step) {
+    SCOPED_TRACE(step.file + " for week " + std::to_string(step.week));
+    RunOutcome on_screens;
+    {
+      const WorkingDirectory here(screens_.Path());
+      RunKeys keys;
+      keys.file = Typed(step.file);
+      keys.week = {key::kCtrlY};  // the week offered taken away, the step's typed
+      for (const int key : Typed(std::to_string(step.week))) keys.week.push_back(key);
+      keys.week.insert(keys.week.end(), {key::kEnter, key::kEnter});
+      if (step.again) keys.again = kYes;
+      on_screens = WholeUpdate(keys);
+    }
+    const WorkingDirectory here(script_.Path());
+    const RunOutcome script = ApplyWithoutScreen(ApplyRequest{
+        .download = step.file, .week = static_cast<float>(step.week), .replace = step.again});
+    EXPECT_EQ(on_screens.status, 0) << on_screens.message;
+    EXPECT_EQ(script.status, 0) << script.message;
+    EXPECT_EQ(script.applied, on_screens.applied);
+    EXPECT_TRUE(SameFolder(FolderNow(), Screens()));
+  }
+
+  LeagueBytes Screens() const {
+    const WorkingDirectory here(screens_.Path());
+    return FolderNow();
+  }
+
+ private:
+  ScratchDir screens_;
+  ScratchDir script_;
+};
+
+TEST(ApplyWithoutScreen, WritesTheLeagueAsTheScreensDoThroughCorrectionsAndLateOnes) {
+  TwoLeagues leagues(WriteLeague);
+  leagues.Apply({"week.cap", 5});
+  leagues.Apply({"corrected.cap", 5, true});  // a correction: week 5's update replaced
+  leagues.Apply({"next.cap", 6});
+  leagues.Apply({"week.cap", 5, true});  // a late correction: week 6 applied again after it
+}
+
+TEST(ApplyWithoutScreen, WritesTheSampleLeagueAsTheScreensDo) {
+  TwoLeagues leagues([] {
+    for (const auto& file : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
+      std::filesystem::copy(file.path(), file.path().filename());
+    }
+  });
+  leagues.Apply({"WEEK5.CAP", 5});
+  leagues.Apply({"week5.cap", 5, true});
+}
+
+// --- generated leagues ----------------------------------------------------------------------
+
+constexpr const char* kOwnerTeams[] = {
+    "Green Machine", "Bay City 49 ers", "Blitz Brothers", "Fourth Down",
+    "Hog Heaven",    "Sunday Grinders", "Red Raiders",    "Iron Men",
+    "Night Owls",    "Lucky Sevens",    "Quarter Kings",  "Wild Cards",
+};
+constexpr const char* kFirstNames[] = {"Joe", "Al", "Ray", "Sam", "Ike", "Bo", "Lee", "Ty"};
+// Last names that begin alike, so that a line's 15 name columns name several players.
+constexpr const char* kLastNames[] = {"Passer", "Catcher",  "Runner",  "Sacker",       "Picks",
+                                      "Smith",  "Smithers", "Johnson", "Johnsonville", "Brown"};
+// The NFL teams of the generated players: the Falcons first in the file, and a few others.
+constexpr int kNflTeams[] = {kAtlantaFalcons, 1, 2, 3, 17};
+
+template <typename T, std::size_t N>
+const T& AnyOf(std::mt19937& random, const T (&items)[N]) {
+  return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(random)];
+}
+
+int Between(std::mt19937& random, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// A player's line in a section: a name of the league (or of no one), random figures.
+std::string SectionLine(std::mt19937& random, const std::string& name, int figures) {
+  std::string stats;
+  for (int i = 0; i < figures; ++i) {
+    stats += (i == 0 ? "" : " ") + std::to_string(Between(random, 0, 400));
+    if (Between(random, 0, 5) == 0) stats += ".5";  // half a sack, an average
+  }
+  return PlayerLine(name, stats);
+}
+
+// A download file for the generated league: each NFL team's block with its five sections, the
+// league's players and strangers among their lines, in random order.
+std::vector<std::string> GeneratedDownload(
+    std::mt19937& random, const std::vector<std::pair<std::string, int>>& players) {
+  struct Section {
+    const char* header;
+    int figures;
+  };
+  constexpr Section kSections[] = {
+      {"PASSING          ATT CMP  PCT  YDS  AVG TD  LG INT", 8},
+      {"RECEIVING         NO  YDS  AVG  LG  TD", 5},
+      {"RUSHING          ATT  YDS  AVG  LG  TD", 5},
+      {"SACKS             NO", 1},
+      {"INTERCEPTIONS     NO  YDS  AVG  LG  TD", 5},
+  };
+  std::vector<std::string> lines = {"WEEKLY STATISTICS"};
+  for (const int team : kNflTeams) {
+    lines.push_back(TeamName(team));
+    for (const Section& section : kSections) {
+      lines.emplace_back(section.header);
+      for (const auto& [name, nfl_team] : players) {
+        if (nfl_team == team && Between(random, 0, 2) != 0) {
+          lines.push_back(SectionLine(random, name, section.figures));
+        }
+      }
+      if (Between(random, 0, 1) == 0) lines.push_back(SectionLine(random, "STRANGER,NO", 3));
+      lines.push_back(SectionLine(random, "TEAM", section.figures));
+    }
+  }
+  return lines;
+}
+
+// A league of 2 to 10 owners (owners.dta's last record is a team whatever it holds, so a league
+// of 11 would have a team "open") with random rosters (bench players and empty places among them)
+// and season figures, at week `week`, with the files week.cap, corrected.cap and next.cap.
+void WriteGeneratedLeague(std::uint32_t seed, int week) {
+  std::mt19937 random(seed);
+  const int owners = Between(random, 2, 10);
+  std::vector<std::string> teams(std::begin(kOwnerTeams), std::begin(kOwnerTeams) + owners);
+  WriteOwners(teams);
+  WriteConfig(static_cast<float>(week));
+  std::vector<std::pair<std::string, int>> players;  // LAST,FIRST and NFL team
+  for (const std::string& team : teams) {
+    std::vector<TestRecord> roster;
+    for (int place = Between(random, 0, 20); place > 0; --place) {
+      if (Between(random, 0, 9) == 0) {
+        roster.push_back(OpenPlace());
+        continue;
+      }
+      const std::string first = AnyOf(random, kFirstNames);
+      const std::string last = AnyOf(random, kLastNames);
+      const int nfl_team = AnyOf(random, kNflTeams);
+      roster.push_back(
+          Player(std::string(first).append(" ").append(last), Between(random, 1, 15), nfl_team)
+              .Set("SeasonPassAtt", Between(random, 0, 300))
+              .Set("SeasonPassYards", Between(random, 0, 3000))
+              .Set("SeasonRec", Between(random, 0, 60))
+              .Set("SeasonRushAtt", Between(random, 0, 200))
+              .Set("SeasonSacks", Between(random, 0, 12))
+              .Set("SeasonDefInt", Between(random, 0, 6)));
+      std::string key = std::string(last).append(",").append(first);
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      players.emplace_back(key, nfl_team);
+    }
+    WriteTeamFile(TeamFileName(team), Roster(roster));
+  }
+  WriteDownload("week.cap", GeneratedDownload(random, players));
+  WriteDownload("corrected.cap", GeneratedDownload(random, players));
+  WriteDownload("next.cap", GeneratedDownload(random, players));
+}
+
+TEST(ApplyWithoutScreen, WritesGeneratedLeaguesAsTheScreensDo) {
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int week = static_cast<int>(seed % 10) + 1;
+    TwoLeagues leagues([&] { WriteGeneratedLeague(seed, week); });
+    leagues.Apply({"week.cap", week + 1});
+    leagues.Apply({"corrected.cap", week + 1, true});
+    leagues.Apply({"next.cap", week + 2});
+    leagues.Apply({"week.cap", week + 1, true});
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// --- what a run without a screen refuses, and how it ends --------------------------------------
+
+RunOutcome Apply(const std::string& file, float week, bool replace = false) {
+  return ApplyWithoutScreen(ApplyRequest{.download = file, .week = week, .replace = replace});
+}
+
+TEST(ApplyWithoutScreen, RefusesWhatTheScreensAskAboutUnlessToldToReplace) {
+  const struct {
+    const char* what;
+    const char* file;
+    float week;
+    const char* message;
+  } cases[] = {
+      {"the week applied again", "corrected.cap", 6,
+       "tabulon: week 6 was already applied; nothing was changed; give --replace to apply this "
+       "file in its place"},
+      {"the file applied again", "next.cap", 7,
+       "tabulon: already applied for week 6; nothing was changed; give --replace to apply it as "
+       "week 6 again"},
+      {"an earlier week's file", "week.cap", 7,
+       "tabulon: already applied for week 5; nothing was changed; give --replace to apply it "
+       "anyway"},
+      {"an older week", "corrected.cap", 5,
+       "tabulon: week 5 is older than the league's week 6; nothing was changed; give --replace "
+       "to apply it and re-apply week 6"},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    ScratchWorkDir dir;
+    WriteLeague();
+    ASSERT_EQ(Apply("week.cap", 5).status, 0);
+    ASSERT_EQ(Apply("next.cap", 6).status, 0);
+    const LeagueBytes before = FolderNow();
+    const RunOutcome refused = Apply(c.file, c.week);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.message, c.message);
+    EXPECT_EQ(refused.applied, "");
+    EXPECT_TRUE(SameFolder(FolderNow(), before));
+    const RunOutcome replaced = Apply(c.file, c.week, true);
+    EXPECT_EQ(replaced.status, 0) << replaced.message;
+    EXPECT_NE(replaced.applied, "");
+  });
+}
+
+TEST(ApplyWithoutScreen, EndsAsTheScreensRunWouldWithTheLeagueAsItWas) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* file;
+    int status;
+    std::string message;  // its start
+  } cases[] = {
+      {"no download file", [] {}, "none.cap", 1,
+       "tabulon: can't find the download file: looked for none.cap in "},
+      {"no Falcons", [] { WriteDownload("week.cap", {"DALLAS COWBOYS"}); }, "week.cap", 1,
+       "tabulon: can't find Atlanta Falcons in the first 400 lines of "},
+      {"no team files", [] { std::filesystem::remove("GREENMAC.DTA"); }, "week.cap", 1,
+       "tabulon: can't find the team data files: looked for GREENMAC.DTA in "},
+      {"a team file that is a directory",
+       [] {
+         std::filesystem::remove("BAYCITY4.DTA");
+         std::filesystem::create_directory("BAYCITY4.DTA");
+       },
+       "week.cap", 1, "tabulon: error 75 (PATH/FILE ACCESS ERROR): "},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    ScratchWorkDir dir;
+    WriteLeague();
+    c.arrange();
+    const LeagueBytes before = FolderNow();
+    const RunOutcome outcome = Apply(c.file, 5);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.message.starts_with(c.message)) << outcome.message;
+    EXPECT_EQ(outcome.applied, "");
+    EXPECT_TRUE(SameFolder(FolderNow(), before));
+  });
+}
+
+TEST(ApplyWithoutScreen, LeavesALeagueThatAnotherTabulonHasAsItIs) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  LeagueJournal other;
+  long holder = 0;
+  ASSERT_TRUE(other.Lock(holder));
+  const LeagueBytes before = FolderNow();
+  const RunOutcome outcome = Apply("week.cap", 5);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.message.starts_with(
+      "tabulon: this league is being updated by another Tabulon (process "))
+      << outcome.message;
+  EXPECT_TRUE(SameFolder(FolderNow(), before));
+}
+
+TEST(ApplyWithoutScreen, PutsBackWhatAnEarlierRunLeftAndSaysSo) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  const LeagueBytes untouched = LeagueNow();
+  KillWeek5Halfway();
+  const RunOutcome outcome = Apply("week.cap", 5);
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  EXPECT_EQ(outcome.recovered,
+            std::vector<std::string>{"tabulon: The last update did not finish: week 5, from "
+                                     "week.cap. The league has been put back as it was before "
+                                     "that update."});
+  EXPECT_FALSE(SameLeague(LeagueNow(), untouched));  // and then updated
+}
+
+TEST(ApplyWithoutScreen, AReportThatCannotBeWrittenLeavesTheUpdateStandingAndEndsWithStatus1) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  std::filesystem::create_directory("report");
+  ApplyRequest request{.download = "week.cap", .week = 5, .report = "report"};
+  const RunOutcome outcome = ApplyWithoutScreen(request);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.applied,
+            "tabulon: week 5 applied; every starter updated; the report was not written: error 75 "
+            "(PATH/FILE ACCESS ERROR): report");
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_EQ(Apply("week.cap", 5).status, 1);  // the update stands: asked again, it is refused
+}
+
+TEST(ApplyWithoutScreen, WritesTheReportWhereItIsToldEvenWhenEveryStarterWasUpdated) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  WriteFile(kProblemReportFile, "last week's report\r\n");
+  const RunOutcome outcome =
+      ApplyWithoutScreen({.download = "week.cap", .week = 5, .report = "week5.prn"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.applied, "tabulon: week 5 applied; every starter updated");
+  EXPECT_EQ(ReadFile(kProblemReportFile).size(), 20u);  // problem.prn is not this run's
+  EXPECT_NE(ReadFile("week5.prn").size(), 0u);
+}
+
+}  // namespace
+}  // namespace tabulon::testing

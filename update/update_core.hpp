@@ -1,0 +1,89 @@
+// The core of the weekly update, which knows no screen: what it is given (the league's owners, its
+// journal, and whoever watches it), the state it keeps while it runs, what it reports as it goes,
+// and what became of it. The screens, tabulon-capture and the run without a screen all use it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "league/journal.hpp"
+#include "league/league_files.hpp"
+#include "league/records.hpp"
+#include "update/download_format.hpp"
+#include "update/starter_index.hpp"
+
+namespace tabulon {
+
+// A record a section reader has written: the index entry, the record as it now stands on the
+// disk, and the columns of the section it was read from (their weekly figures are in the record).
+struct WrittenPlayer {
+  const StarterEntry& entry;
+  const PlayerRecord& record;
+  std::span<const SectionColumn> columns;
+};
+
+// What the core tells whoever watches it, as it happens and in this order; each does nothing
+// unless overridden. The screens draw the progress marker, the players and the pauses from it; a
+// run without a screen only lets an ending signal stop it. Any of them may throw to end the
+// update, which is then put back.
+class UpdateObserver {
+ public:
+  UpdateObserver() = default;
+  virtual ~UpdateObserver() = default;
+  UpdateObserver(const UpdateObserver&) = delete;
+  UpdateObserver& operator=(const UpdateObserver&) = delete;
+
+  // A week's update begins, once its files are journalled and its week stored.
+  virtual void WeekBegins() {}
+  // Before each of the 20 roster places of each owner's team file is read for the index.
+  virtual void RosterPlaceReached() {}
+  // The index of a week is built; `first_week` for the week chosen, not one applied again.
+  virtual void IndexBuilt([[maybe_unused]] bool first_week) {}
+  // The first team's block was found: what follows is the teams' players.
+  virtual void FirstTeamFound() {}
+  // The first team's block is not among the first lines of `download`: the update ends with
+  // status 1 after this.
+  virtual void FirstTeamMissing([[maybe_unused]] const std::string& download) {}
+  // Before each line of the download file and before each record is read: where the update may
+  // stop, between two records and never inside one.
+  virtual void MayStop() {}
+  // A line of the download file named an NFL team: its block begins.
+  virtual void TeamReached() {}
+  // A section reader wrote a record, a bench player's included.
+  virtual void PlayerWritten([[maybe_unused]] const WrittenPlayer& player) {}
+  // The download file is read to its end.
+  virtual void DownloadEnded() {}
+  // The update that a correction would replace cannot be taken out, its backup being damaged;
+  // the league is put back as it was and the update ends with status 1 after this.
+  virtual void UpdateUnreplaceable([[maybe_unused]] float week) {}
+};
+
+// What the core is given for a run.
+struct UpdateCore {
+  const Owners& owners;
+  // The league's journal, locked for the run: what makes the update all or nothing.
+  LeagueJournal& journal;
+  UpdateObserver& observer;
+};
+
+// What became of an update, for the line left on standard error at the end of the run.
+struct UpdateResult {
+  bool applied = false;  // the update completed: it stands, whatever came after
+  float week = 0;
+  int starters_not_updated = 0;
+  std::string listed_in;       // where the report went ("problem.prn"), or "" for nowhere
+  std::string report_failure;  // why the report last failed to be written, or ""
+};
+
+// The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
+struct UpdateState {
+  int CurrentTeam = 0;
+  StarterIndex index;
+  // The team files the scan writes, open from their first record to the scan's end.
+  OpenTeamFiles team_files;
+  std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
+  UpdateResult result;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,196 @@
+// The update's screens while it applies a week, drawn from what the core reports.
+#include "update/update_screens.hpp"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "league/tables.hpp"
+#include "platform/text.hpp"
+#include "screenkit/screen_services.hpp"
+#include "screenkit/verify.hpp"
+#include "screenkit/windows.hpp"
+#include "update/end_note.hpp"
+#include "update/scan_loop.hpp"
+#include "update/update_plan.hpp"
+
+namespace tabulon {
+namespace {
+
+constexpr int kProgressRow = 13;
+constexpr int kProgressCol = 37;
+constexpr char kDiamond = 4;
+
+constexpr const char* kPauseItems[] = {
+    "NO PAUSES",
+    "PAUSE AFTER EACH PLAYER",
+    "PAUSE AFTER EACH NFL TEAM",
+};
+
+void ShowProcessingWindow(UpdateContext& ctx) {
+  ClearScreen(ctx.console);
+  OpenWindow(ctx.console, ctx.styles.NoticeStyle, {.row = 10, .col = 20, .shadow = true},
+             {MessageLine("Processing Player Files"), MessageLine("Please Stand By"), ""});
+}
+
+Pauses AskPauseMode(UpdateContext& ctx) {
+  for (;;) {
+    const int choice =
+        OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
+                   LineList(std::begin(kPauseItems), std::end(kPauseItems)));
+    if (choice >= 1 && choice <= static_cast<int>(std::size(kPauseItems))) {
+      ctx.answer = 1;
+      std::string question = std::string(kPauseItems[choice - 1]) + "?";
+      std::string second;
+      Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer);
+      if (ctx.answer == 1) return static_cast<Pauses>(choice);
+    }
+    // After a NO or Esc the menu is shown again; its window goes first, so however often the
+    // user changes their mind the windows never pile up beyond the screen pages.
+    CloseWindow(ctx.console);
+  }
+}
+
+// The player display gets no colours of its own: the screen is cleared in those the last window
+// left, white on green after the pause question, light grey on black after a team pause.
+void ClearPlayerDisplay(Console& console) { console.ClearWorkPage(); }
+
+void TeamPause(UpdateContext& ctx) {
+  OpenWindow(ctx.console, ctx.styles.MessageStyle, {.row = 20, .col = 5, .shadow = true},
+             {"PRESS ANY KEY"});
+  CloseWindow(ctx.console);
+  ClearPlayerDisplay(ctx.console);
+}
+
+// Prints `text` as CenterText(text, width) gives it, without making the centred copy: every
+// player shown is two such rows.
+void PrintCentered(Console& console, std::string_view text, int width) {
+  const std::size_t start = text.find_first_not_of(' ');
+  text = start == std::string_view::npos
+             ? std::string_view()
+             : text.substr(start, text.find_last_not_of(' ') - start + 1);
+  const long spare = static_cast<long>(width) - static_cast<long>(text.size());
+  std::array<char, kScreenColumns> row;
+  if (spare <= 0 || static_cast<std::size_t>(width) > row.size()) {
+    std::string line(text);
+    console.Print(CenterText(line, width));
+    return;
+  }
+  // Built in place and printed in one piece: one screen change, not three.
+  row.fill(' ');
+  std::copy(text.begin(), text.end(), row.begin() + spare / 2);
+  console.Print(std::string_view(row.data(), static_cast<std::size_t>(width)));
+}
+
+void ShowPlayer(Console& console, int& display_count, const std::string& name_line,
+                const std::string& figure_line) {
+  AlternateColors(console, display_count);
+  PrintCentered(console, name_line, kScreenColumns);
+  console.NewLine();
+  PrintCentered(console, figure_line, kScreenColumns);
+  console.NewLine();
+}
+
+// "PASSING: ATT:21 COMP:15 ...": each column's label and the weekly figure it wrote.
+std::string FigureLine(const WrittenPlayer& player) {
+  constexpr std::size_t kLongestFigureLine = 64;  // the passing line, figures at their widest
+  std::string line;
+  line.reserve(kLongestFigureLine);
+  for (const SectionColumn& column : player.columns) {
+    line += column.label;
+    line += column.week != nullptr ? FormatInteger(player.record.*column.week)
+                                   : FormatSingle(player.record.*column.week_single);
+  }
+  return line;
+}
+
+// "Joe Passer  QB  Falcons": the record's name, slot and NFL team.
+std::string NameLine(const PlayerRecord& record) {
+  const std::string& slot = SlotName(record.Slot);
+  const std::string& team = TeamName(record.NflTeam);
+  std::string line;
+  line.reserve(record.Name.size() + slot.size() + team.size() + 4);
+  line.append(record.Name).append("  ").append(slot).append("  ").append(team);
+  return line;
+}
+
+}  // namespace
+
+void UpdateScreens::WeekBegins() { ShowProcessingWindow(ctx_); }
+
+void UpdateScreens::RosterPlaceReached() { ShowProgress(ctx_, kProgressRow, kProgressCol); }
+
+void UpdateScreens::IndexBuilt(bool first_week) {
+  if (first_week) state_.PauseMode = AskPauseMode(ctx_);
+}
+
+void UpdateScreens::FirstTeamFound() { ClearPlayerDisplay(ctx_.console); }
+
+void UpdateScreens::FirstTeamMissing(const std::string& download) {
+  ctx_.leave_note(NoFirstTeamNote(download, kFirstTeamSearchLines));
+  ctx_.console.Beep();
+  OpenWindow(ctx_.console, ctx_.styles.MessageStyle, {.row = 10, .col = 20, .shadow = true},
+             {"Can't Find Atlanta Falcons"});
+}
+
+void UpdateScreens::MayStop() { ctx_.console.CheckInterrupt(); }
+
+void UpdateScreens::TeamReached() {
+  if (state_.PauseMode == Pauses::kEachTeam) TeamPause(ctx_);
+}
+
+void UpdateScreens::PlayerWritten(const WrittenPlayer& player) {
+  if (player.record.Slot == kBenchSlot) return;  // a bench player's week is written, not shown
+  ShowPlayer(ctx_.console, state_.DisplayCount, NameLine(player.record), FigureLine(player));
+  if (state_.PauseMode == Pauses::kEachPlayer) WaitKey(ctx_.console);
+}
+
+void UpdateScreens::DownloadEnded() {
+  if (state_.PauseMode == Pauses::kEachTeam) TeamPause(ctx_);
+}
+
+void UpdateScreens::UpdateUnreplaceable(float week) {
+  OpenCenteredWindow(ctx_.console, ctx_.styles.MessageStyle, kMessageRow,
+                     {"The backup of week " + ShownWeek(week) + " is damaged,",
+                      "so that update cannot be replaced.", "The league was left as it is."});
+}
+
+void ShowProgress(UpdateContext& ctx, int row, int col) {
+  std::string marker(5, ' ');
+  marker[static_cast<std::size_t>(ctx.progress_position() - 1)] = kDiamond;
+  ctx.console.Locate(row, col);
+  ctx.console.SetColor(PcColor::kBlack, PcColor::kCyan);
+  ctx.console.Print(marker);
+  ctx.console.SetColor(PcColor::kWhite, PcColor::kBlue);
+}
+
+void AlternateColors(Console& console, int& display_count) {
+  ++display_count;
+  if (display_count % 2 != 0) {
+    console.SetColor(PcColor::kBlue, PcColor::kLightGrey);
+  } else {
+    console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
+  }
+}
+
+void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess access) {
+  index.clear();
+  index = ReadStarterIndex(ctx.owners, access,
+                           [&ctx] { ShowProgress(ctx, kProgressRow, kProgressCol); });
+}
+
+void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  UpdateScreens screens(ctx, state);
+  UpdateCore core{ctx.owners, ctx.journal, screens};
+  SkipToFirstTeam(core, state, download);
+}
+
+void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
+  UpdateScreens screens(ctx, state);
+  UpdateCore core{ctx.owners, ctx.journal, screens};
+  ReadTeamBlocks(core, state, download);
+}
+
+}  // namespace tabulon
