@@ -110,6 +110,13 @@ def main():
                      "screen, journal's sync included)", "%.1f ms" % term["worst_update_ms"],
                      "I/O floor %.1f ms" % ms(floor),
                      "%.2fx" % (term["worst_update_ms"] / ms(floor)), "<= 1.0x"))
+    if "apply_ms" in term:
+        lines.append(row("worst-case update with no screen (tabulon --apply, fork to exit, "
+                         "journal's sync and report included)", "%.1f ms" % term["apply_ms"],
+                         "I/O floor %.1f ms" % ms(floor),
+                         "%.2fx" % (term["apply_ms"] / ms(floor)), "<= 1.0x"))
+        lines.append(row("peak resident memory, tabulon --apply on the worst case",
+                         "%d KiB" % term["apply_peak_rss_kib"], "-", "-", "-"))
     lines.append(row("per download line / per matched record",
                      "%.2f us / %.2f us" % (scan["s_per_line"] * 1e6, scan["s_per_record"] * 1e6),
                      "-", "-", "linear"))

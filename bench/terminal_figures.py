@@ -3,6 +3,7 @@
 
     terminal_figures.py startup TABULON SAMPLE_DIR [--runs N] [--cpu C]
     terminal_figures.py worst TABULON MAKE_WORST_LEAGUE [--runs N] [--cpu C]
+    terminal_figures.py apply TABULON MAKE_WORST_LEAGUE [--runs N] [--cpu C]
     terminal_figures.py idle TABULON MAKE_WORST_LEAGUE [--seconds S]
     terminal_figures.py keys TABULON MAKE_WORST_LEAGUE [--runs N] [--cpu C]
 
@@ -14,6 +15,8 @@ worst:   the worst-case update (12 teams of 20 players, a 32,000-line download) 
     pause mode to the complete report screen; the bytes and write calls sent to the terminal in
     that span (write calls counted by perf's syscall tracepoint when perf is there); the peak
     resident memory of the whole run (at its last screen).
+apply:   the same worst case applied with no screen (tabulon --apply worst.cap --week 1, as a
+    cron job runs it), from fork to exit, journal, sync and report included; its peak memory.
 idle:    the CPU time used while waiting SECONDS (10) at the title, the file prompt and the
     pause menu.
 keys:    milliseconds from a key to the last byte of the screen that answers it: a key echoed in
@@ -274,6 +277,37 @@ def worst(args):
     report("worst_peak_rss_kib", median([r[3] for r in runs]), "KiB")
 
 
+# --- the update without a screen ------------------------------------------------------------------
+
+def apply_run(args, prefix):
+    """One run of the worst case applied by tabulon --apply, as a script or a cron job runs it,
+    under `prefix`: the milliseconds from fork to exit (journal, sync and report included)."""
+    league = worst_league(args.maker)
+    try:
+        argv = prefix + [args.tabulon, "--apply", "worst.cap", "--week", "1"]
+        start = time.perf_counter()
+        done = subprocess.run(argv, cwd=league, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              preexec_fn=lambda: os.sched_setaffinity(0, {args.cpu}))
+        elapsed = (time.perf_counter() - start) * 1000.0
+        if done.returncode != 0:  # the worst case updates every starter
+            raise SystemExit("tabulon --apply ended with %d: %s" % (
+                done.returncode, done.stderr.decode(errors="replace")))
+        return elapsed
+    finally:
+        shutil.rmtree(league, ignore_errors=True)
+
+
+def apply(args):
+    runs = [apply_run(args, []) for _ in range(args.runs)]
+    report("apply_ms", "%.1f" % median(runs), "ms")
+    # GNU time forks the program from its own small process, so none of this driver's memory is
+    # counted, as it would be in the driver's own wait4.
+    with tempfile.NamedTemporaryFile(prefix="tabulon-rss-") as out:
+        apply_run(args, ["/usr/bin/time", "-f", "%M", "-o", out.name])
+        report("apply_peak_rss_kib", int(open(out.name).read().split()[-1]), "KiB")
+
+
 # --- answering a key -----------------------------------------------------------------------------
 
 def answer_ms(program, key):
@@ -343,7 +377,7 @@ def idle(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("what", choices=["startup", "worst", "idle", "keys"])
+    parser.add_argument("what", choices=["startup", "worst", "apply", "idle", "keys"])
     parser.add_argument("tabulon")
     parser.add_argument("data", help="the sample league (startup) or make_worst_league")
     parser.add_argument("--runs", type=int, default=5)
@@ -352,7 +386,8 @@ def main():
     args = parser.parse_args()
     args.tabulon = os.path.abspath(args.tabulon)
     args.sample = args.maker = os.path.abspath(args.data)
-    {"startup": startup, "worst": worst, "idle": idle, "keys": keys}[args.what](args)
+    {"startup": startup, "worst": worst, "apply": apply, "idle": idle,
+     "keys": keys}[args.what](args)
 
 
 if __name__ == "__main__":
