@@ -106,10 +106,11 @@ int OpenFolderAt(int dir_fd, const std::string& name, Folder::Links links) {
   return OpenAt(dir_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_follow);
 }
 
-// A regular file `name` of the folder open as `dir_fd`, opened for reading without waiting and
-// without following a link.
-UniqueFd OpenRegularAt(int dir_fd, const std::string& name, const std::string& path) {
-  UniqueFd fd(OpenAt(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+// A regular file `name` of the folder open as `dir_fd`, opened with `flags` (and `mode`, when
+// they create it) without waiting and without following a link; anything else is damage.
+UniqueFd OpenRegularAt(int dir_fd, const std::string& name, const std::string& path,
+                       int flags = O_RDONLY, mode_t mode = 0) {
+  UniqueFd fd(OpenAt(dir_fd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode));
   if (fd.Get() < 0) {
     if (errno == ELOOP) FailNotExpected(path);
     Fail(errno, path);
@@ -343,15 +344,7 @@ void Folder::Sync() const {
 
 std::optional<FileLock> Folder::TryLock(const std::string& name, long& holder) const {
   const std::string path = PathOf(name);
-  UniqueFd fd(OpenAt(fd_.Get(), name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                     kNewFileMode));
-  if (fd.Get() < 0) {
-    if (errno == ELOOP) FailNotExpected(path);
-    Fail(errno, path);
-  }
-  struct stat info {};
-  if (sys::Fstat(fd.Get(), &info) != 0) Fail(errno, path);
-  if (!S_ISREG(info.st_mode)) FailNotExpected(path);
+  UniqueFd fd = OpenRegularAt(fd_.Get(), name, path, O_RDWR | O_CREAT, kNewFileMode);
   if (RetryInterrupted([&] { return sys::Flock(fd.Get(), LOCK_EX | LOCK_NB); }) != 0) {
     if (errno != EWOULDBLOCK) Fail(errno, path);
     holder = ProcessIdIn(fd.Get());

@@ -101,16 +101,7 @@ update() {
     e2e_wait_for "Week $week was already applied"
     e2e_keys Left Enter
   fi
-  e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
-  e2e_keys Enter
-  e2e_wait_for "NO PAUSES?"
-  e2e_keys Enter
-  e2e_wait_for "PRINT TO DISK" 20
-  e2e_keys Down Enter
-  e2e_wait_for "SAVING PROBLEM.PRN IN DATA DIRECTORY"
-  e2e_keys x
-  e2e_wait_for "Run Benchboss?"
-  e2e_keys Right Enter
+  e2e_finish_update
   local status
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "tabulon's update of week $week ended with status $status"

@@ -86,6 +86,12 @@ e2e_update_week5() {
   e2e_keys Enter
   e2e_wait_for "Week 5"
   e2e_keys Enter
+  e2e_finish_update
+}
+
+# e2e_finish_update: the rest of an update once its week is confirmed, as a person answers it:
+# no pauses, the report to disk, NO to the game.
+e2e_finish_update() {
   e2e_wait_for "PAUSE AFTER EACH NFL TEAM"
   e2e_keys Enter
   e2e_wait_for "NO PAUSES?"
