@@ -31,25 +31,7 @@ struct Scenario {
   std::function<LeagueBytes()> meant;                  // what a run that ends with 0 leaves
 };
 
-LeagueBytes AfterFiles(const std::vector<std::string>& files) {
-  ScratchWorkDir elsewhere;
-  WriteLeague();
-  for (const std::string& file : files) {
-    RunKeys keys;
-    keys.file = Typed(file);
-    EXPECT_EQ(WholeUpdate(keys).status, 0);
-  }
-  return LeagueNow();
-}
-
-LeagueBytes AfterCorrection() {
-  ScratchWorkDir elsewhere;
-  WriteLeague();
-  RunKeys keys;
-  keys.file = Typed("corrected.cap");
-  EXPECT_EQ(WholeUpdate(keys).status, 0);
-  return LeagueNow();
-}
+LeagueBytes AfterCorrection() { return UpdatedOnce("corrected.cap"); }
 
 void ApplyWeek5() { ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0); }
 
@@ -65,21 +47,21 @@ std::vector<Scenario> Scenarios() {
   return {
       {"a correction of week 5", ApplyWeek5, correction,
        [] {
-         return std::vector{AfterFiles({"week.cap"}), AfterCorrection()};
+         return std::vector{UpdatedInTurn({"week.cap"}), AfterCorrection()};
        },
        AfterCorrection},
       {"week 6 after week 5", ApplyWeek5, week6,
        [] {
-         return std::vector{AfterFiles({"week.cap"}), AfterFiles({"week.cap", "next.cap"})};
+         return std::vector{UpdatedInTurn({"week.cap"}), UpdatedInTurn({"week.cap", "next.cap"})};
        },
        [] {
-         return AfterFiles({"week.cap", "next.cap"});
+         return UpdatedInTurn({"week.cap", "next.cap"});
        }},
       {"week 5 after a run killed half way", KillWeek5Halfway, after_kill,
        [] {
-         return std::vector{AfterFiles({}), AfterFiles({"week.cap"})};
+         return std::vector{UpdatedInTurn({}), UpdatedInTurn({"week.cap"})};
        },
-       [] { return AfterFiles({"week.cap"}); }},
+       [] { return UpdatedInTurn({"week.cap"}); }},
   };
 }
 

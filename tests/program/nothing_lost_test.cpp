@@ -314,18 +314,6 @@ TEST(NothingLost, TheSameFileWithAnotherWeekAsksWithTheWeekItKeeps) {
 )")));
 }
 
-// The league after `files` applied in turn, each for the week offered, in a league of its own.
-LeagueBytes UpdatedInTurn(const std::vector<std::string>& files) {
-  ScratchWorkDir elsewhere;
-  WriteLeague();
-  for (const std::string& file : files) {
-    RunKeys keys;
-    keys.file = Typed(file);
-    EXPECT_EQ(WholeUpdate(keys).status, 0);
-  }
-  return LeagueNow();
-}
-
 TEST(NothingLost, ALateCorrectionIsAskedAboutAndReappliesTheWeeksAfterIt) {
   const LeagueBytes expected = UpdatedInTurn({"corrected.cap", "next.cap"});
   ScratchWorkDir dir;

@@ -146,14 +146,22 @@ inline RunOutcome WholeUpdate(const RunKeys& keys) {
   }
 }
 
-// The league after one uninterrupted update of week 5 from `file`, made in a league of its own.
-inline LeagueBytes UpdatedOnce(const std::string& file = "week.cap") {
+// The league after `files` applied in turn, each for the week offered, made in a league of its
+// own.
+inline LeagueBytes UpdatedInTurn(const std::vector<std::string>& files) {
   ScratchWorkDir elsewhere;
   WriteLeague();
-  RunKeys keys;
-  keys.file = Typed(file);
-  EXPECT_EQ(WholeUpdate(keys).status, 0);
+  for (const std::string& file : files) {
+    RunKeys keys;
+    keys.file = Typed(file);
+    EXPECT_EQ(WholeUpdate(keys).status, 0);
+  }
   return LeagueNow();
+}
+
+// The league after one uninterrupted update of week 5 from `file`, made in a league of its own.
+inline LeagueBytes UpdatedOnce(const std::string& file = "week.cap") {
+  return UpdatedInTurn({file});
 }
 
 // A run killed in the middle of week 5: its journal entry started, the league half written.
