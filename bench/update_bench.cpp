@@ -37,6 +37,8 @@
 namespace tabulon {
 namespace {
 
+using testing::HeadlessTerminal;
+
 namespace fs = std::filesystem;
 
 // A scratch directory made the working directory for the life of the object.

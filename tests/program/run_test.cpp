@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kAnyKey = ' ';
 
+using testing::HeadlessTerminal;
+using testing::KeyScriptExhausted;
 using testing::OverBackdrop;
 using testing::Roster;
 using testing::ScratchWorkDir;

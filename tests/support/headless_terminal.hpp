@@ -11,7 +11,7 @@
 
 #include "platform/terminal.hpp"
 
-namespace tabulon {
+namespace tabulon::testing {
 
 // Thrown when a test's key script runs out while the program waits for a key: the test fails at
 // once instead of hanging.
@@ -76,4 +76,4 @@ class HeadlessTerminal : public Terminal {
   std::vector<std::vector<Note>> tunes_;
 };
 
-}  // namespace tabulon
+}  // namespace tabulon::testing
