@@ -25,6 +25,7 @@
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon::testing {
@@ -33,17 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kAnyKey = ' ';
-
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
-LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(name);
-  }
-  return files;
-}
 
 // Runs are many: on a memory file system their syncs cost nothing.
 std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
@@ -128,20 +118,11 @@ std::string Describe(const Fault& fault) {
                             : "fails with " + std::string(strerrorname_np(fault.errnum)));
 }
 
-LeagueBytes SampleLeague() {
-  LeagueBytes files;
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(entry.path());
-  }
-  return files;
-}
-
 // One kind of call at a time, so the kinds can run side by side.
 class FaultInjection : public ::testing::TestWithParam<FileCall> {};
 
 TEST_P(FaultInjection, EveryFailureOfTheSampleWeekLeavesTheLeagueAsBeforeOrUpdated) {
-  const LeagueBytes before = SampleLeague();
+  const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   LeagueBytes backup_expected = before;
   backup_expected.erase("owners.dta");  // the update never writes it
   const Outcome clean = SampleWeek(std::nullopt);
@@ -194,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(EachKindOfCall, FaultInjection,
 // A read that waits (a FIFO, a device) returns when a signal comes: SIGTERM then ends the run in
 // order, and the update is put back, wherever the read was.
 TEST(FaultInjection, ASignalThatInterruptsAReadEndsTheRunAndPutsTheLeagueBack) {
-  const LeagueBytes before = SampleLeague();
+  const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   SampleWeek(std::nullopt);
   const int reads = FileCallCounts()[static_cast<std::size_t>(FileCall::kRead)];
   for (const int n : {1, reads / 2, reads}) {
@@ -222,7 +203,7 @@ TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
   for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
     fs::copy_file(entry.path(), league / entry.path().filename().string());
   }
-  const LeagueBytes before = SampleLeague();
+  const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

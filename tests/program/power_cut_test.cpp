@@ -26,6 +26,7 @@
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/power_cut.hpp"
 #include "tests/support/scratch_dir.hpp"
 

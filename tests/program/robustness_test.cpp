@@ -15,6 +15,7 @@
 #include "tests/support/cases.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon::testing {
@@ -44,13 +45,6 @@ void WriteLeague() {
   WriteTeamFile("BETA.DTA", Roster({Player("Al Catcher", 5, kFalcons)}));
   WriteDownload("week.cap", {"ATLANTA FALCONS", "PASSING", "PASSER,JOE        10   5 50.0  100",
                              "TEAM", "RECEIVING", "CATCHER,AL         3   40", "TEAM"});
-}
-
-std::vector<std::vector<std::uint8_t>> LeagueNow() {
-  std::vector<std::vector<std::uint8_t>> files;
-  for (const char* name : {"owners.dta", "config.dta", "ALPHA.DTA"})
-    files.push_back(ReadFile(name));
-  return files;
 }
 
 struct Ran {

@@ -1,6 +1,6 @@
 // Whole runs of the program in-process over a small fixture league: the league and its weekly
-// captures, the keys of a whole update part by part, one run as main runs it, and the league's
-// bytes for comparison. Shared by the tests that drive whole updates and undos.
+// captures, the keys of a whole update part by part, and one run as main runs it. Shared by the
+// tests that drive whole updates and undos.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
 
@@ -74,14 +75,6 @@ inline void WriteLeague() {
   WriteDownload("week.cap", Capture(955));
   WriteDownload("corrected.cap", Capture(975));
   WriteDownload("next.cap", Capture(1200));
-}
-
-inline ::testing::AssertionResult SameLeague(const LeagueBytes& actual,
-                                             const LeagueBytes& expected) {
-  for (const auto& [name, bytes] : expected) {
-    if (actual.at(name) != bytes) return ::testing::AssertionFailure() << name << " differs";
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // --- runs --------------------------------------------------------------------------------------

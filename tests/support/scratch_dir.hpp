@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -134,19 +133,6 @@ bool AsUnprivilegedUser(Check&& check) {
 // Lets other users into a directory, for checks run by AsUnprivilegedUser.
 inline void OpenToEveryone(const std::filesystem::path& directory) {
   std::filesystem::permissions(directory, std::filesystem::perms::all);
-}
-
-// The league files of the working directory (every .dta file, in either letter case) by name,
-// with their bytes: what a run must leave as it was, or change as another run changes it.
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
-inline LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(name);
-  }
-  return files;
 }
 
 }  // namespace tabulon::testing
