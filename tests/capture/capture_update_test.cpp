@@ -18,7 +18,7 @@
 #include "capture/season_totals.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
-#include "platform/keys.hpp"
+#include "tests/support/update_keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/update_run.hpp"
 
@@ -149,11 +149,7 @@ CaptureOptions CaptureOf(const std::string& csv, int week, const std::string& ou
 // pauses, the report printed to disk.
 void Update(UpdateHarness& h, const std::string& download) {
   h.state = RunState{};
-  h.Keys({Typed(download),
-          {key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kDown, key::kEnter, key::kEnter}});
+  h.Keys({UpdateKeys(download).UpdateAlone()});
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
 }

@@ -27,13 +27,12 @@
 #include "tests/support/league_builder.hpp"
 #include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
+#include "tests/support/update_keys.hpp"
 
 namespace tabulon::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kAnyKey = ' ';
 
 // Runs are many: on a memory file system their syncs cost nothing.
 std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
@@ -64,18 +63,17 @@ Outcome SampleWeek(std::optional<Fault> fault) {
   for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
     fs::copy_file(entry.path(), entry.path().filename());
   }
+  UpdateKeys keys = SampleWeek5();
+  keys.week = {key::kEnter};  // the week offered; YES once the faults are armed
+  // The report's save may fail after the update: its error window takes one of these and Esc
+  // leaves the report's choice that comes back. Without a failure both are keys without a
+  // meaning at the game offer.
+  keys.game.insert(keys.game.begin(), {kAnyKey, key::kEsc});
   HeadlessTerminal terminal;
-  terminal.AddKey(kAnyKey);
-  for (int key : Typed("WEEK5.CAP")) terminal.AddKey(key);
-  terminal.AddKeys({key::kEnter, key::kEnter});
+  terminal.AddKeys(keys.ToWeek());
   terminal.AddEvent([fault] { ArmFaults(fault); });
-  terminal.AddKeys({key::kEnter,                       // week 5: YES
-                    key::kEnter, key::kEnter,          // NO PAUSES: YES
-                    key::kDown, key::kEnter, kAnyKey,  // PRINT TO DISK, its message
-                    // The report's save may fail after the update: its error window takes one
-                    // of these and Esc leaves the report's choice that comes back. Without a
-                    // failure both are keys without a meaning at the game offer.
-                    kAnyKey, key::kEsc, key::kRight, key::kEnter});  // no game
+  terminal.AddKey(key::kEnter);  // week 5: YES
+  terminal.AddKeys(keys.AfterWeek());
   Console console(terminal);
   ProgramContext context(console);
   context.progress_position = [] { return 1; };
@@ -211,9 +209,7 @@ TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
     const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     TerminalSignals signals(null_fd);
     HeadlessTerminal terminal;
-    terminal.AddKey(kAnyKey);
-    for (int key : Typed("WEEK5.CAP")) terminal.AddKey(key);
-    terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter});  // week 5: YES
+    terminal.AddKeys(SampleWeek5().ToWeek());  // to week 5's YES
     // At the pause menu the user presses Ctrl+C; as the first file is put back, twice more.
     terminal.AddEvent([] {
       RunBeforeCall(FileCall::kWrite, 1, [] {

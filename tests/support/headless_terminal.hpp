@@ -29,6 +29,9 @@ class HeadlessTerminal : public Terminal {
   void AddKeys(std::initializer_list<int> keys) {
     for (int key : keys) AddKey(key);
   }
+  void AddKeys(const std::vector<int>& keys) {
+    for (int key : keys) AddKey(key);
+  }
   void AddKey(int key) { script_.emplace_back(key); }
   // An ending signal (SIGTERM, SIGHUP...) arriving at this point of the script: the next key
   // read or interrupt check ends the program in order, as the real terminal does.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/update_keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/update_run.hpp"
 
@@ -27,12 +28,7 @@ TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
   for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
     std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
   }
-  // WEEK5.CAP, the week offered (5), NO PAUSES, PRINT TO DISK.
-  h.Keys({Typed("WEEK5.CAP"),
-          {key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kDown, key::kEnter, key::kEnter}});
+  h.Keys({SampleWeek5().UpdateAlone()});
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
 
