@@ -412,9 +412,7 @@ double Stored(capture::Stat stat, double sum) {
 // totals its team files hold, so that capturing week 5 stores each player's own week-5 figures.
 TEST(SampleStatistics, ContinueTheSampleLeague) {
   UpdateHarness h;
-  for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
-    std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR, h.dir.Path());
   const capture::League league = capture::ReadLeague(".");
   const capture::SeasonTotals week4 = SampleTotals(4);
   const capture::LeagueMatch before =

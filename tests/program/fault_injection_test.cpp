@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -31,11 +30,6 @@
 
 namespace tabulon::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Runs are many: on a memory file system their syncs cost nothing.
-std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
 
 struct Outcome {
   RunOutcome run;
@@ -60,9 +54,7 @@ LeagueBytes BackupOfCompletedUpdate() {
 // `fault` armed once the week is confirmed: from there on, every call may change the league.
 Outcome SampleWeek(std::optional<Fault> fault) {
   ScratchWorkDir dir(FastScratchBase());
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    fs::copy_file(entry.path(), entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR);
   UpdateKeys keys = SampleWeek5();
   keys.week = {key::kEnter};  // the week offered; YES once the faults are armed
   // The report's save may fail after the update: its error window takes one of these and Esc
@@ -198,9 +190,7 @@ TEST(FaultInjection, ASignalThatInterruptsAReadEndsTheRunAndPutsTheLeagueBack) {
 // the signals are real.
 TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
   ScratchDir league(FastScratchBase());
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    fs::copy_file(entry.path(), league / entry.path().filename().string());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR, league.Path());
   const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

@@ -39,9 +39,6 @@ namespace fs = std::filesystem;
 constexpr int kImagesPerPoint = 4;  // nothing pending kept, all of it, and two drawn at random
 constexpr int kDefaultPoints = 30;
 
-// Runs are many: on a memory file system their syncs cost nothing.
-std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
-
 // --- the league's states -------------------------------------------------------------------------
 
 // What a run may leave: the league, the updates that stand by their ids, and the league an undo
@@ -131,9 +128,7 @@ void WriteChangedCapture(const std::string& name, char from, char to) {
 }
 
 void CopySample() {
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    fs::copy_file(entry.path(), entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR);
   WriteChangedCapture("WEEK5C.CAP", '7', '8');
   WriteChangedCapture("WEEK6.CAP", '3', '4');
 }

@@ -1,6 +1,6 @@
 // Test helpers for tests that touch files: a scratch directory removed afterwards, a change of
-// the working directory undone when the test ends (pass or fail), whole-file reads and writes,
-// and the error number a call fails with.
+// the working directory undone when the test ends (pass or fail), whole-file reads, writes and
+// copies, and the error number a call fails with.
 #pragma once
 
 #include <grp.h>
@@ -48,6 +48,12 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A base for the scratch directories of tests that make many runs: on a memory file system their
+// syncs cost nothing.
+inline std::string FastScratchBase() {
+  return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "";
+}
+
 // Enters `directory` for the life of the object and goes back to where the test was.
 class WorkingDirectory {
  public:
@@ -77,6 +83,15 @@ class ScratchWorkDir {
   ScratchDir dir_;
   WorkingDirectory here_{dir_.Path()};
 };
+
+// Copies every file of `from` into `to`, over any of the same name there: a league that ships
+// with the program copied for a test to change, or put back as it was.
+inline void CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to = ".") {
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -25,9 +25,7 @@ bool IsStatistic(const FieldInfo& field) {
 
 TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
   UpdateHarness h;
-  for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
-    std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR, h.dir.Path());
   h.Keys({SampleWeek5().UpdateAlone()});
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
