@@ -19,6 +19,8 @@
 namespace tabulon {
 namespace {
 
+using testing::HeadlessTerminal;
+
 // The backend on a pseudo-terminal of 80x25 whose output is read back and counted.
 class PtyTerminal {
  public:

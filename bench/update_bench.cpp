@@ -27,6 +27,7 @@
 #include "platform/keys.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
+#include "tests/support/scratch_dir.hpp"
 #include "update/download_stream.hpp"
 #include "update/problem_report.hpp"
 #include "update/scan_loop.hpp"
@@ -37,30 +38,11 @@
 namespace tabulon {
 namespace {
 
+using testing::CopyFiles;
+using testing::HeadlessTerminal;
+using testing::ScratchWorkDir;
+
 namespace fs = std::filesystem;
-
-// A scratch directory made the working directory for the life of the object.
-class Scratch {
- public:
-  Scratch() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "tabulon-bench.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::current_path(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
 
 // The update's surroundings with a headless terminal; the report menu is left with Esc.
 struct Run {
@@ -98,16 +80,10 @@ long PeakRssKib() {
   return usage.ru_maxrss;
 }
 
-void CopyFiles(const fs::path& from, const fs::path& to) {
-  for (const auto& entry : fs::directory_iterator(from)) {
-    fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
-  }
-}
-
 // The sample league's week 5, in pause mode 1. The league is restored before every run, outside
 // the timing, so every run does the same work.
 void BM_SampleWeek(benchmark::State& state) {
-  Scratch scratch;
+  ScratchWorkDir scratch;
   const fs::path original = scratch.Path() / "original";
   fs::create_directory(original);
   CopyFiles(TABULON_SAMPLE_DIR, original);
@@ -136,7 +112,7 @@ benchmark::Counter TimePer(double units) {
 void BM_WorstCase(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const int players = static_cast<int>(state.range(1));
-  Scratch scratch;
+  ScratchWorkDir scratch;
   WriteWorstLeague(players);
   const long records = WriteWorstDownload(lines, players);
   long matched = 0;
@@ -169,7 +145,7 @@ BENCHMARK(BM_WorstCase)
 // journal's durable copies, the scan, the league files synced and the entry marked complete,
 // and the report screen (the index, built before the pause question, is left out).
 void BM_WorstCaseWithJournal(benchmark::State& state) {
-  Scratch scratch;
+  ScratchWorkDir scratch;
   WriteWorstLeague(240);
   const long records = WriteWorstDownload(32000, 240);
   for (auto _ : state) {
@@ -196,7 +172,7 @@ BENCHMARK(BM_WorstCaseWithJournal)->Unit(benchmark::kMillisecond)->UseRealTime()
 // The I/O floor on the same worst case: the download read once, and for each matched record an
 // open, a pread, a pwrite and a close, in plain C.
 void BM_IoFloor(benchmark::State& state) {
-  Scratch scratch;
+  ScratchWorkDir scratch;
   WriteWorstLeague(240);
   const long records = WriteWorstDownload(32000, 240);
   for (auto _ : state) {
@@ -237,14 +213,14 @@ void JournalRuns(benchmark::State& state, const std::string& download) {
 }
 
 void BM_SampleWeekJournal(benchmark::State& state) {
-  Scratch scratch;
+  ScratchWorkDir scratch;
   CopyFiles(TABULON_SAMPLE_DIR, scratch.Path());
   JournalRuns(state, "WEEK5.CAP");
 }
 BENCHMARK(BM_SampleWeekJournal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WorstCaseJournal(benchmark::State& state) {
-  Scratch scratch;
+  ScratchWorkDir scratch;
   WriteWorstLeague(240);
   WriteWorstDownload(32000, 240);
   JournalRuns(state, "worst.cap");

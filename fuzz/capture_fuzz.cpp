@@ -84,6 +84,7 @@ void CheckTeamFile(const std::string& name, const Bytes& before) {
 
 void RunUpdate() {
   using namespace tabulon;
+  using tabulon::testing::HeadlessTerminal;
   HeadlessTerminal terminal;
   for (char c : std::string("capture")) terminal.AddKey(c);
   // File name, week, its YES, no pauses, its YES, then Esc at the report menu.

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace tabulon;
+using tabulon::testing::HeadlessTerminal;
 
 constexpr int kRow = 12;
 constexpr int kCol = 15;

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace tabulon;
+using tabulon::testing::HeadlessTerminal;
 
 std::int16_t Field(const std::uint8_t* data, std::size_t size, std::size_t at) {
   if (at + 1 >= size) return 0;

@@ -18,7 +18,7 @@
 #include "capture/season_totals.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
-#include "platform/keys.hpp"
+#include "tests/support/update_keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/update_run.hpp"
 
@@ -149,11 +149,7 @@ CaptureOptions CaptureOf(const std::string& csv, int week, const std::string& ou
 // pauses, the report printed to disk.
 void Update(UpdateHarness& h, const std::string& download) {
   h.state = RunState{};
-  h.Keys({Typed(download),
-          {key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kDown, key::kEnter, key::kEnter}});
+  h.Keys({UpdateKeys(download).UpdateAlone()});
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
 }
@@ -416,9 +412,7 @@ double Stored(capture::Stat stat, double sum) {
 // totals its team files hold, so that capturing week 5 stores each player's own week-5 figures.
 TEST(SampleStatistics, ContinueTheSampleLeague) {
   UpdateHarness h;
-  for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
-    std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR, h.dir.Path());
   const capture::League league = capture::ReadLeague(".");
   const capture::SeasonTotals week4 = SampleTotals(4);
   const capture::LeagueMatch before =

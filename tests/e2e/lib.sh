@@ -74,11 +74,31 @@ e2e_wait_exit() {
   cat "$E2E_SCRATCH/status"
 }
 
+# e2e_copy_league FROM DIR: a fresh copy of every file of the league in FROM, in DIR.
+e2e_copy_league() {
+  mkdir -p "$2"
+  cp "$1"/* "$2/"
+}
+
+# e2e_same_league DIR REFERENCE: whether DIR holds every league file of REFERENCE (each .dta
+# file, in either letter case) byte for byte; the first that differs is named on stderr.
+e2e_same_league() {
+  local file
+  while IFS= read -r file; do
+    cmp -s "$1/$file" "$2/$file" || { echo "$file differs" >&2; return 1; }
+  done < <(find "$2" -maxdepth 1 -iname '*.dta' -printf '%f\n')
+}
+
+# e2e_pass_title: past the title picture, with a key once it is shown.
+e2e_pass_title() {
+  e2e_wait_for "AUTOMATIC UPDATE"
+  e2e_keys x
+}
+
 # e2e_update_week5: the week-5 update of a league whose stored week is 4, as a person answers it:
 # from the title, WEEK5.CAP, the week offered, no pauses, the report to disk, NO to the game.
 e2e_update_week5() {
-  e2e_wait_for "AUTOMATIC UPDATE"
-  e2e_keys x
+  e2e_pass_title
   e2e_wait_for "USA TODAY SPORTS CENTER download file"
   e2e_type "WEEK5.CAP"
   e2e_keys Enter

@@ -11,26 +11,6 @@ source "$(dirname "$0")/lib.sh"
 
 tabulon=$1
 sample=$2
-league_files=(config.dta GREENMAC.DTA BAYCITY4.DTA HOGHEAVE.DTA BLITZBRO.DTA SUNDAYGR.DTA
-              FOURTHDO.DTA owners.dta)
-
-new_league() {
-  mkdir -p "$1"
-  cp "$sample"/* "$1/"
-}
-
-same_league() {
-  local file
-  for file in "${league_files[@]}"; do
-    cmp -s "$1/$file" "$2/$file" || { echo "$file differs" >&2; return 1; }
-  done
-}
-
-pass_title() {
-  e2e_wait_for "AUTOMATIC UPDATE"
-  e2e_keys x
-}
-
 # From the file prompt to the pause question's YES, with the pause mode chosen by $1 (Down
 # presses).
 start_update() {
@@ -62,9 +42,9 @@ finish_update() {
 
 # The league as one uninterrupted update leaves it.
 reference="$E2E_SCRATCH/reference"
-new_league "$reference"
+e2e_copy_league "$sample" "$reference"
 e2e_start "$reference" "$tabulon"
-pass_title
+e2e_pass_title
 start_update 0
 finish_update
 e2e_stop
@@ -72,9 +52,9 @@ e2e_stop
 # Ended by a signal while it waits after a player: put back at once, with the signal's status.
 for signal in TERM HUP QUIT; do
   league="$E2E_SCRATCH/league-$signal"
-  new_league "$league"
+  e2e_copy_league "$sample" "$league"
   e2e_start "$league" "$tabulon"
-  pass_title
+  e2e_pass_title
   start_update 1
   e2e_wait_for "PASSING: ATT:"
   pid=$(e2e_program_pid tabulon) || e2e_fail "tabulon is not running"
@@ -82,14 +62,14 @@ for signal in TERM HUP QUIT; do
   status=$(e2e_wait_exit)
   [ "$status" = $((128 + $(kill -l "$signal"))) ] || e2e_fail "SIG$signal: exit status $status"
   e2e_stop
-  same_league "$league" "$sample" || e2e_fail "SIG$signal left the league changed"
+  e2e_same_league "$league" "$sample" || e2e_fail "SIG$signal left the league changed"
 done
 
 # Killed while it waits after the second player shown.
 league="$E2E_SCRATCH/league"
-new_league "$league"
+e2e_copy_league "$sample" "$league"
 e2e_start "$league" "$tabulon"
-pass_title
+e2e_pass_title
 start_update 1
 e2e_wait_for "PASSING: ATT:"
 e2e_keys x
@@ -100,17 +80,17 @@ e2e_wait_exit >/dev/null
 e2e_stop
 week=$(od -An -tx1 -j20 -N4 "$league/config.dta" | tr -d ' ')
 [ "$week" = "0000a040" ] || e2e_fail "the killed run had not stored week 5 ($week)"
-same_league "$league" "$sample" 2>/dev/null && e2e_fail "the killed run had written no player"
+e2e_same_league "$league" "$sample" 2>/dev/null && e2e_fail "the killed run had written no player"
 
 e2e_start "$league" "$tabulon"
-pass_title
+e2e_pass_title
 e2e_screen_is nothing-lost/put-back-at-start
-same_league "$league" "$sample" || e2e_fail "the league is not as it was before the killed run"
+e2e_same_league "$league" "$sample" || e2e_fail "the league is not as it was before the killed run"
 e2e_keys x
 start_update 0
 finish_update
 e2e_stop
-same_league "$league" "$reference" || e2e_fail "the completed run differs from an uninterrupted one"
+e2e_same_league "$league" "$reference" || e2e_fail "the completed run differs from an uninterrupted one"
 
 # A second Tabulon while the first, an undo, waits at its question.
 e2e_start "$league" "$tabulon" --undo
@@ -136,7 +116,7 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.1
 done
 [ "$(cat "$second_status")" = 1 ] || e2e_fail "the second Tabulon ended with $(cat "$second_status")"
-same_league "$league" "$reference" || e2e_fail "the second Tabulon wrote to the league"
+e2e_same_league "$league" "$reference" || e2e_fail "the second Tabulon wrote to the league"
 
 # The first one, an undo, goes on: YES puts the league back as it was before week 5.
 e2e_keys Left Enter
@@ -144,5 +124,5 @@ e2e_screen_is nothing-lost/undone
 e2e_keys x
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "the undo ended with $status"
-same_league "$league" "$sample" || e2e_fail "the undo did not give back the league before week 5"
+e2e_same_league "$league" "$sample" || e2e_fail "the undo did not give back the league before week 5"
 echo "PASS"

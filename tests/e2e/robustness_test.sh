@@ -22,19 +22,6 @@ skip() {
   exit 77
 }
 
-new_league() {
-  mkdir -p "$1"
-  cp "$sample"/* "$1/"
-}
-
-same_as_sample() {
-  local file
-  for file in config.dta GREENMAC.DTA BAYCITY4.DTA HOGHEAVE.DTA BLITZBRO.DTA SUNDAYGR.DTA \
-              FOURTHDO.DTA owners.dta; do
-    cmp -s "$1/$file" "$sample/$file" || { echo "$file differs" >&2; return 1; }
-  done
-}
-
 # Runs tabulon in $1 under bash with the commands $2 first, and through the command $3 if
 # given; the terminal's modes are saved before and after, as the user's shell would find them.
 start_in() {
@@ -46,11 +33,6 @@ start_in() {
 }
 
 as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups --"
-
-pass_title() {
-  e2e_wait_for "AUTOMATIC UPDATE"
-  e2e_keys x
-}
 
 # From the file prompt to YES for the week offered; the download file is $1.
 to_the_week() {
@@ -86,9 +68,9 @@ backup_time='s/week5-[0-9T-]*/week5-TIME/'
 
 case $scenario in
   file-size-limit)
-    new_league "$league"
+    e2e_copy_league "$sample" "$league"
     start_in "$league" "ulimit -f 1"
-    pass_title
+    e2e_pass_title
     to_the_week WEEK5.CAP
     expect_error_window 61 error-61-file-size-limit "$backup_time"
     [ -z "$(find "$league/.tabulon" -mindepth 1 -maxdepth 1 -type d)" ] ||
@@ -103,9 +85,9 @@ case $scenario in
     saw_error=no
     for limit in 7 8 9 10 11; do
       rm -rf "$league"
-      new_league "$league"
+      e2e_copy_league "$sample" "$league"
       start_in "$league" "ulimit -n $limit"
-      pass_title
+      e2e_pass_title
       e2e_wait_for "USA TODAY SPORTS CENTER download file"
       e2e_type WEEK5.CAP
       e2e_keys Enter
@@ -130,10 +112,10 @@ case $scenario in
       done
       status=$(e2e_wait_exit)
       expect_modes_restored "ulimit -n $limit"
-      if [ "$status" = 0 ] && ! same_as_sample "$league" 2>/dev/null; then
+      if [ "$status" = 0 ] && ! e2e_same_league "$league" "$sample" 2>/dev/null; then
         : # completed: enough descriptors for the whole update
       else
-        same_as_sample "$league" || e2e_fail "ulimit -n $limit: ended $status, league changed"
+        e2e_same_league "$league" "$sample" || e2e_fail "ulimit -n $limit: ended $status, league changed"
       fi
       e2e_stop
     done
@@ -166,20 +148,20 @@ case $scenario in
     command -v setpriv >/dev/null || skip "setpriv is not installed"
     chmod 755 "$E2E_SCRATCH"
     # A league directory the user may not write: not even its lock can be made.
-    new_league "$league"
+    e2e_copy_league "$sample" "$league"
     chmod 755 "$league"
     start_in "$league" "true" "$as_nobody"
-    pass_title
+    e2e_pass_title
     expect_error_window 70 error-70-league-read-only
     [ ! -e "$league/.tabulon" ] || e2e_fail "the journal was made in a league one may not write"
-    same_as_sample "$league" || e2e_fail "the league changed"
+    e2e_same_league "$league" "$sample" || e2e_fail "the league changed"
     # Its files write-protected: refused when the week is asked for, before anything is written.
     rm -rf "$league"
-    new_league "$league"
+    e2e_copy_league "$sample" "$league"
     chmod 777 "$league"
     chmod 444 "$league"/*
     start_in "$league" "true" "$as_nobody"
-    pass_title
+    e2e_pass_title
     e2e_wait_for "USA TODAY SPORTS CENTER download file"
     e2e_type WEEK5.CAP
     e2e_keys Enter
@@ -187,22 +169,22 @@ case $scenario in
     ;;
 
   fifo-owners)
-    new_league "$league"
+    e2e_copy_league "$sample" "$league"
     rm "$league/owners.dta"
     mkfifo "$league/owners.dta"
     start_in "$league" "true"
-    pass_title
+    e2e_pass_title
     expect_error_window 75 error-75-fifo-owners
     exit_league_check=no
     ;;
 
   link-out)
-    new_league "$league"
+    e2e_copy_league "$sample" "$league"
     outside="$E2E_SCRATCH/outside.DTA"
     mv "$league/HOGHEAVE.DTA" "$outside"
     ln -s "$outside" "$league/HOGHEAVE.DTA"
     start_in "$league" "true"
-    pass_title
+    e2e_pass_title
     to_the_week WEEK5.CAP
     expect_error_window 70 error-70-link-out
     cmp -s "$outside" "$sample/HOGHEAVE.DTA" || e2e_fail "the file outside the league was written"
@@ -215,5 +197,5 @@ case $scenario in
     ;;
 esac
 
-[ "${exit_league_check:-yes}" = no ] || same_as_sample "$league" || e2e_fail "the league changed"
+[ "${exit_league_check:-yes}" = no ] || e2e_same_league "$league" "$sample" || e2e_fail "the league changed"
 echo "PASS"

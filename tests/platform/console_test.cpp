@@ -11,6 +11,8 @@
 namespace tabulon {
 namespace {
 
+using testing::HeadlessTerminal;
+
 TEST(Console, EveryKeyWaitShowsTheScreenFirst) {
   HeadlessTerminal terminal{'a', 'b'};
   Console console(terminal);

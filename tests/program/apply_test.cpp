@@ -111,11 +111,7 @@ TEST(ApplyWithoutScreen, WritesTheLeagueAsTheScreensDoThroughCorrectionsAndLateO
 }
 
 TEST(ApplyWithoutScreen, WritesTheSampleLeagueAsTheScreensDo) {
-  TwoLeagues leagues([] {
-    for (const auto& file : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
-      std::filesystem::copy(file.path(), file.path().filename());
-    }
-  });
+  TwoLeagues leagues([] { CopyFiles(TABULON_SAMPLE_DIR); });
   leagues.Apply({"WEEK5.CAP", 5});
   leagues.Apply({"week5.cap", 5, true});
 }

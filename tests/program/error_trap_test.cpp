@@ -12,6 +12,8 @@
 namespace tabulon {
 namespace {
 
+using testing::HeadlessTerminal;
+using testing::KeyScriptExhausted;
 using testing::ScreenBackground;
 using testing::ScreenForeground;
 using testing::ScreenText;

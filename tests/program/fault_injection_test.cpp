@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -25,28 +24,12 @@
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
+#include "tests/support/update_keys.hpp"
 
 namespace tabulon::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int kAnyKey = ' ';
-
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
-LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(name);
-  }
-  return files;
-}
-
-// Runs are many: on a memory file system their syncs cost nothing.
-std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
 
 struct Outcome {
   RunOutcome run;
@@ -71,21 +54,18 @@ LeagueBytes BackupOfCompletedUpdate() {
 // `fault` armed once the week is confirmed: from there on, every call may change the league.
 Outcome SampleWeek(std::optional<Fault> fault) {
   ScratchWorkDir dir(FastScratchBase());
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    fs::copy_file(entry.path(), entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR);
+  UpdateKeys keys = SampleWeek5();
+  keys.week = {key::kEnter};  // the week offered; YES once the faults are armed
+  // The report's save may fail after the update: its error window takes one of these and Esc
+  // leaves the report's choice that comes back. Without a failure both are keys without a
+  // meaning at the game offer.
+  keys.game.insert(keys.game.begin(), {kAnyKey, key::kEsc});
   HeadlessTerminal terminal;
-  terminal.AddKey(kAnyKey);
-  for (int key : Typed("WEEK5.CAP")) terminal.AddKey(key);
-  terminal.AddKeys({key::kEnter, key::kEnter});
+  terminal.AddKeys(keys.ToWeek());
   terminal.AddEvent([fault] { ArmFaults(fault); });
-  terminal.AddKeys({key::kEnter,                       // week 5: YES
-                    key::kEnter, key::kEnter,          // NO PAUSES: YES
-                    key::kDown, key::kEnter, kAnyKey,  // PRINT TO DISK, its message
-                    // The report's save may fail after the update: its error window takes one
-                    // of these and Esc leaves the report's choice that comes back. Without a
-                    // failure both are keys without a meaning at the game offer.
-                    kAnyKey, key::kEsc, key::kRight, key::kEnter});  // no game
+  terminal.AddKey(key::kEnter);  // week 5: YES
+  terminal.AddKeys(keys.AfterWeek());
   Console console(terminal);
   ProgramContext context(console);
   context.progress_position = [] { return 1; };
@@ -128,20 +108,11 @@ std::string Describe(const Fault& fault) {
                             : "fails with " + std::string(strerrorname_np(fault.errnum)));
 }
 
-LeagueBytes SampleLeague() {
-  LeagueBytes files;
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(entry.path());
-  }
-  return files;
-}
-
 // One kind of call at a time, so the kinds can run side by side.
 class FaultInjection : public ::testing::TestWithParam<FileCall> {};
 
 TEST_P(FaultInjection, EveryFailureOfTheSampleWeekLeavesTheLeagueAsBeforeOrUpdated) {
-  const LeagueBytes before = SampleLeague();
+  const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   LeagueBytes backup_expected = before;
   backup_expected.erase("owners.dta");  // the update never writes it
   const Outcome clean = SampleWeek(std::nullopt);
@@ -194,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(EachKindOfCall, FaultInjection,
 // A read that waits (a FIFO, a device) returns when a signal comes: SIGTERM then ends the run in
 // order, and the update is put back, wherever the read was.
 TEST(FaultInjection, ASignalThatInterruptsAReadEndsTheRunAndPutsTheLeagueBack) {
-  const LeagueBytes before = SampleLeague();
+  const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   SampleWeek(std::nullopt);
   const int reads = FileCallCounts()[static_cast<std::size_t>(FileCall::kRead)];
   for (const int n : {1, reads / 2, reads}) {
@@ -219,10 +190,8 @@ TEST(FaultInjection, ASignalThatInterruptsAReadEndsTheRunAndPutsTheLeagueBack) {
 // the signals are real.
 TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
   ScratchDir league(FastScratchBase());
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    fs::copy_file(entry.path(), league / entry.path().filename().string());
-  }
-  const LeagueBytes before = SampleLeague();
+  CopyFiles(TABULON_SAMPLE_DIR, league.Path());
+  const LeagueBytes before = LeagueNow(TABULON_SAMPLE_DIR);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -230,9 +199,7 @@ TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
     const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     TerminalSignals signals(null_fd);
     HeadlessTerminal terminal;
-    terminal.AddKey(kAnyKey);
-    for (int key : Typed("WEEK5.CAP")) terminal.AddKey(key);
-    terminal.AddKeys({key::kEnter, key::kEnter, key::kEnter});  // week 5: YES
+    terminal.AddKeys(SampleWeek5().ToWeek());  // to week 5's YES
     // At the pause menu the user presses Ctrl+C; as the first file is put back, twice more.
     terminal.AddEvent([] {
       RunBeforeCall(FileCall::kWrite, 1, [] {

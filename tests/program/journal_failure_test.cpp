@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -79,11 +78,6 @@ std::vector<Scenario> Scenarios() {
     return ::testing::AssertionFailure() << "an entry is left unfinished";
   }
   return ::testing::AssertionSuccess();
-}
-
-// Runs are many: on a memory file system their syncs cost nothing.
-std::string FastScratchBase() {
-  return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "";
 }
 
 // The scenario's run with `fault` armed from the title on, among the calls about the journal.

@@ -26,20 +26,18 @@
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/power_cut.hpp"
 #include "tests/support/scratch_dir.hpp"
+#include "tests/support/update_keys.hpp"
 
 namespace tabulon::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAnyKey = ' ';
 constexpr int kImagesPerPoint = 4;  // nothing pending kept, all of it, and two drawn at random
 constexpr int kDefaultPoints = 30;
-
-// Runs are many: on a memory file system their syncs cost nothing.
-std::string FastScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : ""; }
 
 // --- the league's states -------------------------------------------------------------------------
 
@@ -130,45 +128,25 @@ void WriteChangedCapture(const std::string& name, char from, char to) {
 }
 
 void CopySample() {
-  for (const auto& entry : fs::directory_iterator(TABULON_SAMPLE_DIR)) {
-    fs::copy_file(entry.path(), entry.path().filename());
-  }
+  CopyFiles(TABULON_SAMPLE_DIR);
   WriteChangedCapture("WEEK5C.CAP", '7', '8');
   WriteChangedCapture("WEEK6.CAP", '3', '4');
 }
 
-struct Keys {
-  std::vector<int> keys;
-  Keys& Then(std::initializer_list<int> more) {
-    keys.insert(keys.end(), more);
-    return *this;
-  }
-  Keys& Type(std::string_view text) {
-    for (const int key : Typed(text)) keys.push_back(key);
-    return *this;
-  }
-};
-
 // The keys of an update of `file` for `week` (the one offered when empty), with `again` the
 // answer to a question about earlier updates, if one is asked.
-std::vector<int> UpdateKeys(const std::string& file, const std::string& week,
-                            std::initializer_list<int> again = {}) {
-  Keys keys;
-  keys.Then({kAnyKey}).Type(file).Then({key::kEnter});
-  if (!week.empty()) keys.Type(week);
-  keys.Then({key::kEnter, key::kEnter});          // the week, then YES
-  keys.Then(again);                               // a question, if one is asked
-  keys.Then({key::kEnter, key::kEnter});          // NO PAUSES, then YES
-  keys.Then({key::kDown, key::kEnter, kAnyKey});  // PRINT TO DISK, its message
-  keys.Then({key::kRight, key::kEnter});          // no game
-  return keys.keys;
+std::vector<int> UpdateOf(const std::string& file, const std::string& week,
+                          const std::vector<int>& again = {}) {
+  UpdateKeys keys(file);
+  const std::vector<int> typed = Typed(week);
+  keys.week.insert(keys.week.begin(), typed.begin(), typed.end());
+  keys.again = again;
+  return keys.All();
 }
-
-const std::initializer_list<int> kYes = {key::kLeft, key::kEnter};
 
 int RunProgram(const std::vector<int>& keys, bool undo) {
   HeadlessTerminal terminal;
-  for (const int key : keys) terminal.AddKey(key);
+  terminal.AddKeys(keys);
   Console console(terminal);
   ProgramContext context(console);
   context.progress_position = [] { return 1; };
@@ -177,7 +155,7 @@ int RunProgram(const std::vector<int>& keys, bool undo) {
   return outcome.status;
 }
 
-void ApplyWeek(const std::string& file) { ASSERT_EQ(RunProgram(UpdateKeys(file, ""), false), 0); }
+void ApplyWeek(const std::string& file) { ASSERT_EQ(RunProgram(UpdateOf(file, ""), false), 0); }
 
 // A run that writes the league: how the league is made ready (not recorded), and the run.
 struct PowerCutRun {
@@ -189,15 +167,15 @@ struct PowerCutRun {
 
 std::vector<PowerCutRun> Runs() {
   return {
-      {"an update of the sample week", [] {}, UpdateKeys("WEEK5.CAP", "")},
+      {"an update of the sample week", [] {}, UpdateOf("WEEK5.CAP", "")},
       {"a correction replacing it", [] { ApplyWeek("WEEK5.CAP"); },
-       UpdateKeys("WEEK5C.CAP", "5", kYes)},
+       UpdateOf("WEEK5C.CAP", "5", kYes)},
       {"a late correction, the week after applied again",
        [] {
          ApplyWeek("WEEK5.CAP");
          ApplyWeek("WEEK6.CAP");
        },
-       UpdateKeys("WEEK5C.CAP", "5", kYes)},
+       UpdateOf("WEEK5C.CAP", "5", kYes)},
       {"an undo", [] { ApplyWeek("WEEK5.CAP"); }, {key::kLeft, key::kEnter, kAnyKey}, true},
       // The undo brings back a team file removed since the update; cut short, it goes again.
       {"an undo that brings back a team file",

@@ -15,27 +15,22 @@
 #include "tests/support/cases.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
+#include "tests/support/update_keys.hpp"
 
 namespace tabulon::testing {
 namespace {
 
 constexpr int kFalcons = 15;
-constexpr int kAnyKey = ' ';
-
 std::vector<int> Keys(std::initializer_list<std::vector<int>> parts) {
   std::vector<int> keys;
   for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
   return keys;
 }
 
-// The title, the file name, the week offered and YES, NO PAUSES and YES.
-std::vector<int> UpdateKeys() {
-  return Keys({{kAnyKey},
-               Typed("week.cap"),
-               {key::kEnter, key::kEnter, key::kEnter},
-               {key::kEnter, key::kEnter}});
-}
+// The fixture's week, as a person updates it.
+UpdateKeys Week() { return UpdateKeys("week.cap"); }
 
 void WriteLeague() {
   WriteOwners({"Alpha", "Beta"});
@@ -46,13 +41,6 @@ void WriteLeague() {
                              "TEAM", "RECEIVING", "CATCHER,AL         3   40", "TEAM"});
 }
 
-std::vector<std::vector<std::uint8_t>> LeagueNow() {
-  std::vector<std::vector<std::uint8_t>> files;
-  for (const char* name : {"owners.dta", "config.dta", "ALPHA.DTA"})
-    files.push_back(ReadFile(name));
-  return files;
-}
-
 struct Ran {
   RunOutcome outcome;
   std::string screen;  // the screen when the run waited for its last key
@@ -61,7 +49,7 @@ struct Ran {
 // Runs the program with these keys; the last one answers the error window.
 Ran RunWith(const std::vector<int>& keys) {
   HeadlessTerminal terminal;
-  for (int key : keys) terminal.AddKey(key);
+  terminal.AddKeys(keys);
   Console console(terminal);
   ProgramContext context(console);
   context.progress_position = [] { return 1; };
@@ -97,7 +85,7 @@ TEST(Robustness, ATeamFileThatCannotBeUsedEndsInTheTrapNamingItAndTheLeagueIsAsI
     WriteLeague();
     c.make();
     const auto before = LeagueNow();
-    const Ran ran = RunWith(Keys({UpdateKeys(), {kAnyKey}}));
+    const Ran ran = RunWith(Keys({Week().ToReport(), {kAnyKey}}));
     EXPECT_EQ(ran.outcome.status, 1);
     EXPECT_EQ(ran.outcome.message, "tabulon: error " + std::to_string(c.number) + " (" + c.text +
                                        "): " + (dir.Path() / "BETA.DTA").string());
@@ -110,7 +98,7 @@ TEST(Robustness, ATeamNameThatLeavesTheLeagueDirectoryIsRefused) {
   WriteLeague();
   WriteOwners({"Alpha", "../Beta"});
   const auto before = LeagueNow();
-  const Ran ran = RunWith(Keys({UpdateKeys(), {kAnyKey}}));
+  const Ran ran = RunWith(Keys({Week().ToReport(), {kAnyKey}}));
   EXPECT_EQ(ran.outcome.status, 1);
   EXPECT_EQ(ran.outcome.message, "tabulon: error 64: " + (dir.Path() / "../BETA.DTA").string());
   EXPECT_EQ(LeagueNow(), before);
@@ -125,8 +113,7 @@ TEST(Robustness, ALeagueFileThatLeadsElsewhereIsRefusedBeforeAnythingIsWritten) 
   std::filesystem::remove("BETA.DTA");
   std::filesystem::create_symlink(elsewhere / "victim", "BETA.DTA");
   const auto before = LeagueNow();
-  const Ran ran = RunWith(
-      Keys({{kAnyKey}, Typed("week.cap"), {key::kEnter, key::kEnter}, {key::kEnter, kAnyKey}}));
+  const Ran ran = RunWith(Keys({Week().ToWeek(), {kAnyKey}}));
   EXPECT_EQ(ran.outcome.status, 1);
   EXPECT_EQ(ran.outcome.message,
             "tabulon: error 70 (DISK WRITE PROTECTED): " + (dir.Path() / "BETA.DTA").string());
@@ -141,7 +128,7 @@ TEST(Robustness, AReportCutShortLeavesLastWeeksReportWhole) {
   ScratchWorkDir dir;
   WriteLeague();
   WriteFile("problem.prn", "last week's report\r\n");
-  const Ran ran = RunWith(Keys({UpdateKeys(), {key::kDown, key::kEnter, key::kCtrlC}}));
+  const Ran ran = RunWith(Keys({Week().ToReport(), {key::kDown, key::kEnter, key::kCtrlC}}));
   EXPECT_EQ(ran.outcome.status, 130);
   EXPECT_EQ(ReadFileText("problem.prn"), "last week's report\r\n");
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5)) << "the update completed before the report";

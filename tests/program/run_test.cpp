@@ -22,12 +22,14 @@
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
+#include "tests/support/update_keys.hpp"
 
 namespace tabulon {
 namespace {
 
-constexpr int kAnyKey = ' ';
-
+using testing::HeadlessTerminal;
+using testing::kAnyKey;
+using testing::KeyScriptExhausted;
 using testing::OverBackdrop;
 using testing::Roster;
 using testing::ScratchWorkDir;

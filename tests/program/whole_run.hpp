@@ -1,6 +1,6 @@
 // Whole runs of the program in-process over a small fixture league: the league and its weekly
-// captures, the keys of a whole update part by part, one run as main runs it, and the league's
-// bytes for comparison. Shared by the tests that drive whole updates and undos.
+// captures, the keys of a whole update part by part, and one run as main runs it. Shared by the
+// tests that drive whole updates and undos.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,17 +18,15 @@
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
+#include "tests/support/league_bytes.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
+#include "tests/support/update_keys.hpp"
 
 namespace tabulon::testing {
 
 inline constexpr int kFalcons = 15;
 inline constexpr int kCowboys = 17;
-inline constexpr int kAnyKey = ' ';
-inline const std::vector<int> kEnter = {key::kEnter};
-inline const std::vector<int> kYes = {key::kLeft, key::kEnter};  // from NO to YES, confirmed
-inline const std::vector<int> kNo = {key::kRight, key::kEnter};  // from YES to NO, confirmed
 
 // --- the fixture league --------------------------------------------------------------------------
 
@@ -76,26 +74,11 @@ inline void WriteLeague() {
   WriteDownload("next.cap", Capture(1200));
 }
 
-inline ::testing::AssertionResult SameLeague(const LeagueBytes& actual,
-                                             const LeagueBytes& expected) {
-  for (const auto& [name, bytes] : expected) {
-    if (actual.at(name) != bytes) return ::testing::AssertionFailure() << name << " differs";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // --- runs --------------------------------------------------------------------------------------
 
-// The keys of a whole update, part by part.
-struct RunKeys {
-  std::vector<int> title = {kAnyKey};
-  std::vector<int> recovered;  // a key for each message about an update put back
-  std::vector<int> file = Typed("week.cap");
-  std::vector<int> week = {key::kEnter, key::kEnter};   // the week offered, then YES
-  std::vector<int> again;                               // the answer when asked to apply again
-  std::vector<int> pause = {key::kEnter, key::kEnter};  // NO PAUSES, then YES
-  std::vector<int> report = {key::kDown, key::kEnter, kAnyKey};  // PRINT TO DISK, the message
-  std::vector<int> game = kNo;
+// The keys of a whole update of the fixture's week.
+struct RunKeys : UpdateKeys {
+  RunKeys() : UpdateKeys("week.cap") {}
 };
 
 class FailingPrinter : public Printer {
@@ -110,19 +93,10 @@ class ProgramRun {
     context.progress_position = [] { return 3; };
     context.open_printer = [] { return std::make_unique<FailingPrinter>(); };
   }
-  void Keys(const std::vector<int>& keys) {
-    for (int key : keys) terminal.AddKey(key);
-  }
-  void Keys(const RunKeys& keys) {
-    for (const auto* part : {&keys.title, &keys.recovered, &keys.file, &kEnter, &keys.week,
-                             &keys.again, &keys.pause}) {
-      Keys(*part);
-    }
-  }
-  void Finish(const RunKeys& keys) {
-    Keys(keys.report);
-    Keys(keys.game);
-  }
+  void Keys(const std::vector<int>& keys) { terminal.AddKeys(keys); }
+  // Up to the report's choice: a test's own keys may follow, then Finish.
+  void Keys(const UpdateKeys& keys) { Keys(keys.ToReport()); }
+  void Finish(const UpdateKeys& keys) { Keys(keys.FromReport()); }
   RunOutcome Update() { return RunTabulon(context); }
   RunOutcome Undo() { return RunUndo(context); }
   std::string Shown() const { return DumpText(console.Screen(), console.DisplayedPage()); }
@@ -132,10 +106,9 @@ class ProgramRun {
   ProgramContext context{console};
 };
 
-inline RunOutcome WholeUpdate(const RunKeys& keys) {
+inline RunOutcome WholeUpdate(const UpdateKeys& keys) {
   ProgramRun run;
-  run.Keys(keys);
-  run.Finish(keys);
+  run.Keys(keys.All());
   try {
     RunOutcome outcome = run.Update();
     EXPECT_EQ(run.terminal.KeysLeft(), 0u) << run.Shown();

@@ -17,6 +17,7 @@ namespace {
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::ForEachCase;
+using testing::KeyScriptExhausted;
 using testing::OverBackdrop;
 using testing::ScreenText;
 using testing::ScriptedConsole;

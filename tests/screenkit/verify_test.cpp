@@ -18,6 +18,7 @@ namespace {
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::ForEachCase;
+using testing::KeyScriptExhausted;
 using testing::OverBackdrop;
 using testing::ScreenText;
 using testing::ScriptedConsole;

@@ -19,6 +19,7 @@ namespace {
 using testing::BackdropBackground;
 using testing::BackdropForeground;
 using testing::ForEachCase;
+using testing::KeyScriptExhausted;
 using testing::OverBackdrop;
 using testing::ScreenBackground;
 using testing::ScreenForeground;

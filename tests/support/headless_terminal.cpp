@@ -4,7 +4,7 @@
 #include "platform/errors.hpp"
 #include "platform/keys.hpp"
 
-namespace tabulon {
+namespace tabulon::testing {
 
 void HeadlessTerminal::HappenNow() {
   while (!script_.empty() && !std::holds_alternative<int>(script_.front())) {
@@ -37,4 +37,4 @@ int HeadlessTerminal::TakeInterrupt() {
   return key::kCtrlC;
 }
 
-}  // namespace tabulon
+}  // namespace tabulon::testing

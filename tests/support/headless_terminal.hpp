@@ -11,7 +11,7 @@
 
 #include "platform/terminal.hpp"
 
-namespace tabulon {
+namespace tabulon::testing {
 
 // Thrown when a test's key script runs out while the program waits for a key: the test fails at
 // once instead of hanging.
@@ -27,6 +27,9 @@ class HeadlessTerminal : public Terminal {
   explicit HeadlessTerminal(std::initializer_list<int> keys) { AddKeys(keys); }
 
   void AddKeys(std::initializer_list<int> keys) {
+    for (int key : keys) AddKey(key);
+  }
+  void AddKeys(const std::vector<int>& keys) {
     for (int key : keys) AddKey(key);
   }
   void AddKey(int key) { script_.emplace_back(key); }
@@ -76,4 +79,4 @@ class HeadlessTerminal : public Terminal {
   std::vector<std::vector<Note>> tunes_;
 };
 
-}  // namespace tabulon
+}  // namespace tabulon::testing

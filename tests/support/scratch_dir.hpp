@@ -1,6 +1,6 @@
 // Test helpers for tests that touch files: a scratch directory removed afterwards, a change of
-// the working directory undone when the test ends (pass or fail), whole-file reads and writes,
-// and the error number a call fails with.
+// the working directory undone when the test ends (pass or fail), whole-file reads, writes and
+// copies, and the error number a call fails with.
 #pragma once
 
 #include <grp.h>
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +48,12 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A base for the scratch directories of tests that make many runs: on a memory file system their
+// syncs cost nothing.
+inline std::string FastScratchBase() {
+  return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "";
+}
+
 // Enters `directory` for the life of the object and goes back to where the test was.
 class WorkingDirectory {
  public:
@@ -78,6 +83,15 @@ class ScratchWorkDir {
   ScratchDir dir_;
   WorkingDirectory here_{dir_.Path()};
 };
+
+// Copies every file of `from` into `to`, over any of the same name there: a league that ships
+// with the program copied for a test to change, or put back as it was.
+inline void CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to = ".") {
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -134,19 +148,6 @@ bool AsUnprivilegedUser(Check&& check) {
 // Lets other users into a directory, for checks run by AsUnprivilegedUser.
 inline void OpenToEveryone(const std::filesystem::path& directory) {
   std::filesystem::permissions(directory, std::filesystem::perms::all);
-}
-
-// The league files of the working directory (every .dta file, in either letter case) by name,
-// with their bytes: what a run must leave as it was, or change as another run changes it.
-using LeagueBytes = std::map<std::string, std::vector<std::uint8_t>>;
-
-inline LeagueBytes LeagueNow() {
-  LeagueBytes files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".DTA") || name.ends_with(".dta")) files[name] = ReadFile(name);
-  }
-  return files;
 }
 
 }  // namespace tabulon::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/update_keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/update_run.hpp"
 
@@ -24,15 +25,8 @@ bool IsStatistic(const FieldInfo& field) {
 
 TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
   UpdateHarness h;
-  for (const auto& entry : std::filesystem::directory_iterator(TABULON_SAMPLE_DIR)) {
-    std::filesystem::copy_file(entry.path(), h.dir.Path() / entry.path().filename());
-  }
-  // WEEK5.CAP, the week offered (5), NO PAUSES, PRINT TO DISK.
-  h.Keys({Typed("WEEK5.CAP"),
-          {key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kEnter, key::kEnter},
-          {key::kDown, key::kEnter, key::kEnter}});
+  CopyFiles(TABULON_SAMPLE_DIR, h.dir.Path());
+  h.Keys({SampleWeek5().UpdateAlone()});
   h.LoadOwners();
   StatisticalUpdate(h.ctx, h.state);
 

@@ -15,6 +15,7 @@
 #include "tests/support/environment.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
+#include "tests/support/update_keys.hpp"
 #include "tests/update/update_fixture.hpp"
 #include "update/end_note.hpp"
 #include "update/problem_report.hpp"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kFalcons = 15;
 constexpr int kCowboys = 17;
-const std::vector<int> kEnter = {key::kEnter};
-const std::vector<int> kNo = {key::kRight, key::kEnter};  // from YES to NO, confirmed
 
 // --- the fixture league ------------------------------------------------------------------------
 
@@ -83,13 +82,9 @@ void WriteLeague(float week_of_play = 4) {
   WriteDownload("week1.cap", kWeek);
 }
 
-// The keys of a whole run: the file name, the week, the pause mode and the report's choice.
-struct RunKeys {
-  std::vector<int> file = Typed("week1.cap");
-  std::vector<int> week = {key::kEnter, key::kEnter};                // the week offered, then YES
-  std::vector<int> pause = {key::kEnter, key::kEnter};               // NO PAUSES, then YES
-  std::vector<int> scan;                                             // keys the scan waits for
-  std::vector<int> report = {key::kDown, key::kEnter, key::kEnter};  // PRINT TO DISK, message
+// The keys of a whole update of the fixture's week.
+struct RunKeys : UpdateKeys {
+  RunKeys() : UpdateKeys("week1.cap") {}
 };
 
 // A run's keys with these for the report's choice.
@@ -107,7 +102,7 @@ void Start(UpdateHarness& h) {
 
 // A whole run with these keys.
 void RunUpdate(UpdateHarness& h, const RunKeys& keys) {
-  h.Keys({keys.file, kEnter, keys.week, keys.pause, keys.scan, keys.report});
+  h.Keys({keys.UpdateAlone()});
   Start(h);
 }
 
