@@ -70,7 +70,7 @@ class RunEntries {
   bool begun_ = false;
 };
 
-// Closes the scan's team files however the scan ends.
+// Closes the week's team files however its update ends, written back or not.
 struct ClosingTeamFiles {
   OpenTeamFiles& files;
   ~ClosingTeamFiles() { files.CloseAll(); }
@@ -80,7 +80,6 @@ struct ClosingTeamFiles {
 // correction applies again are the very bytes read now. `typed` is its name as the user gave it.
 void ReadDownloadFile(UpdateCore& core, UpdateState& state, const std::string& name,
                       const std::string& typed) {
-  const ClosingTeamFiles closing{state.team_files};
   OnDownloadFile(name, typed, [&] {
     DownloadStream download(name, core.journal.OpenKeptDownload());
     SkipToFirstTeam(core, state, download);
@@ -118,7 +117,9 @@ void ApplyWeek(UpdateCore& core, UpdateState& state, RunEntries& entries, const 
   StoreWeek(state, week.entry.week);
   core.observer.WeekBegins();
   state.index.clear();
-  state.index = ReadStarterIndex(core.owners, IndexAccess::kForUpdate,
+  // The files the index reads are those the scan writes: each read once.
+  const ClosingTeamFiles closing{state.team_files};
+  state.index = ReadStarterIndex(core.owners, state.team_files,
                                  [&core] { core.observer.RosterPlaceReached(); });
   core.observer.IndexBuilt(week.first_week);
   ReadDownloadFile(core, state, week.entry.download.name, week.typed);
