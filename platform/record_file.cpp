@@ -52,8 +52,8 @@ void RecordFile::WriteFrom(int n, std::span<const std::uint8_t> bytes) {
   // reached) is a failure, never continued piecewise: the update that wrote it is put back, so
   // no record is ever left half old and half new.
   const off_t start = RecordStart(n);
-  const ssize_t put = RetryInterrupted(
-      [&] { return sys::Pwrite(fd_.Get(), bytes.data(), bytes.size(), start); });
+  const ssize_t put =
+      RetryInterrupted([&] { return sys::Pwrite(fd_.Get(), bytes.data(), bytes.size(), start); });
   if (put < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
   if (static_cast<std::size_t>(put) != bytes.size()) {
     throw TrappedFailure(ErrorNumberForErrno(ENOSPC)).About(name_);
