@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
@@ -140,7 +141,8 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
                 EntryPlan{EntryKind::kUpdate, plan.week, plan.download,
                           plan.replaces ? plan.replaces->id : "", FilesOfWeek(core, plan.replaces)},
                 plan.replaces, chosen.Get(), plan.typed_name, true});
-  const StarterIndex reported = state.index;
+  // The chosen week's index is the one reported; the weeks applied again each build their own.
+  StarterIndex reported = std::move(state.index);
   for (const JournalEntry& later : plan.reapplied) {
     const UniqueFd kept = core.journal.OpenKeptDownload(later);
     ApplyWeek(core, state, entries,
@@ -150,7 +152,7 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
   }
   core.journal.Complete();
   // From here the update stands, whatever happens to the report or the game offer.
-  state.index = reported;
+  state.index = std::move(reported);
   state.result.applied = true;
   state.result.week = plan.week;
   state.result.starters_not_updated =
