@@ -101,9 +101,10 @@ def main():
     scan = bench["BM_WorstCase/lines:32000/players:240"]
     records = int(floor["records"])
     lines.append(row("worst-case update with its journal, in-process (hash, durable copies, "
-                     "scan of 32,000 lines, %d matched records, sync, report screen)" % records,
+                     "index, scan of 32,000 lines, %d matched records shown, files written "
+                     "back, sync, report screen)" % records,
                      "%.1f ms" % ms(whole), "I/O floor %.1f ms" % ms(floor),
-                     "%.2fx" % (ms(whole) / ms(floor)), "<= 1.0x"))
+                     "%.2fx" % (ms(whole) / ms(floor)), "<= 0.5x"))
     lines.append(row("worst-case update without the journal, in-process", "%.1f ms" % ms(scan),
                      "I/O floor %.1f ms" % ms(floor), "%.2fx" % (ms(scan) / ms(floor)), "-"))
     lines.append(row("worst-case update, whole program in the terminal (YES to the report "

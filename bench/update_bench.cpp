@@ -32,6 +32,7 @@
 #include "update/problem_report.hpp"
 #include "update/scan_loop.hpp"
 #include "update/starter_index.hpp"
+#include "update/update_plan.hpp"
 #include "update/update_run.hpp"
 #include "update/update_screens.hpp"
 
@@ -70,6 +71,21 @@ struct Run {
     FindFirstTeam(ctx, state, download);
     ScanDownload(ctx, state, download);
     download.Close();
+    ProblemPlayersReport(ctx, state);
+  }
+
+  // The update as the program makes it once the week is confirmed: the download file's hash, the
+  // journal's durable copies, the week stored, the index, the pause question (no pauses), the
+  // scan, the league files written back and synced, the entry marked complete, the report screen.
+  void ApplyAndReport(const std::string& download_name) {
+    terminal.AddKeys({key::kEnter, key::kEnter, key::kEsc});
+    UpdatePlan plan;
+    plan.week = 1;
+    plan.typed_name = download_name;
+    plan.download = DownloadFile{download_name, DigestOfFile(download_name)};
+    UpdateScreens screens(ctx, state);
+    UpdateCore core{owners, journal, screens};
+    ApplyUpdatePlan(core, state, plan);
     ProblemPlayersReport(ctx, state);
   }
 };
@@ -141,9 +157,7 @@ BENCHMARK(BM_WorstCase)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The worst case as the update does it, all or nothing: the download file's hash and the
-// journal's durable copies, the scan, the league files synced and the entry marked complete,
-// and the report screen (the index, built before the pause question, is left out).
+// The worst case as the update does it, all or nothing (see Run::ApplyAndReport).
 void BM_WorstCaseWithJournal(benchmark::State& state) {
   ScratchWorkDir scratch;
   WriteWorstLeague(240);
@@ -153,16 +167,8 @@ void BM_WorstCaseWithJournal(benchmark::State& state) {
     fs::remove_all(kJournalDirectory);
     Run run;
     state.ResumeTiming();
-    const UniqueFd download(OpenRegularFile("worst.cap", O_RDONLY));
-    run.journal.Begin(
-        EntryPlan{EntryKind::kUpdate, 1, DownloadFile{"worst.cap", DigestOfFile("worst.cap")}, "",
-                  LeagueFilesToJournal(run.owners)},
-        download.Get());
-    state.PauseTiming();
-    BuildStarterIndex(run.ctx, run.state.index);
-    state.ResumeTiming();
-    run.ScanAndReport("worst.cap");
-    run.journal.Complete();
+    run.ApplyAndReport("worst.cap");
+    if (run.state.DisplayCount == 0) state.SkipWithError("the update wrote nothing");
   }
   state.counters["records"] = static_cast<double>(records);
   state.counters["peak_rss_kib"] = static_cast<double>(PeakRssKib());

@@ -2,8 +2,9 @@
 #include "capture/download_file.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -85,20 +86,24 @@ std::span<const Column> ColumnsOf(Section section) {
 
 SectionLayout LayoutOf(Section section) { return {FormatOf(section).keyword, ColumnsOf(section)}; }
 
-std::string Printed(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+// `value` with `decimals` digits after the point, as printf's %.Nf gives it (the same digits and
+// the same rounding of a tie to even) at a fraction of its cost: a season's download prints
+// tens of thousands of figures.
+std::string Fixed(double value, int decimals) {
+  char text[320];  // room for any double's 309 whole digits, its sign, point and decimals
+  const std::to_chars_result end =
+      std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals);
+  return {text, end.ptr};
 }
 
 // Whole figures are rounded as the update rounds them (half to even), and never show as "-0".
 std::string Shows(Shown shown, double value) {
   switch (shown) {
-    case Shown::kWhole: return Printed("%.0f", std::nearbyint(value) + 0.0);
-    case Shown::kTenths: return Printed("%.1f", value + 0.0);
+    case Shown::kWhole: return Fixed(std::nearbyint(value) + 0.0, 0);
+    case Shown::kTenths: return Fixed(value + 0.0, 1);
     case Shown::kHalves: {
-      if (value == std::floor(value)) return Printed("%.0f", value + 0.0);
-      std::string text = Printed("%.2f", value);
+      if (value == std::floor(value)) return Fixed(value + 0.0, 0);
+      std::string text = Fixed(value, 2);
       while (text.back() == '0') text.pop_back();
       return text;
     }

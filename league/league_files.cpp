@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -111,29 +112,55 @@ void TeamFile::Write(int r, PlayerRecord& record) {
   file_.Write(r, record.bytes);
 }
 
+std::size_t TeamFile::ReadRoster(std::span<std::uint8_t, kRosterBytes> roster) {
+  return file_.ReadFrom(1, roster);
+}
+
+void TeamFile::WriteRoster(std::span<const std::uint8_t> roster) { file_.WriteFrom(1, roster); }
+
 OpenTeamFiles::Open& OpenTeamFiles::Of(const Owners& owners, int n) {
-  std::optional<Open>& open = files_.at(static_cast<std::size_t>(n - 1));
-  if (!open) open.emplace(TeamFileName(owners.OwnerTeam(n)));
+  std::unique_ptr<Open>& open = files_.at(static_cast<std::size_t>(n - 1));
+  if (!open) open = std::make_unique<Open>(TeamFileName(owners.OwnerTeam(n)), access_);
   return *open;
 }
 
-PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r) {
+std::span<std::uint8_t, kPlayerRecordLength> OpenTeamFiles::RecordIn(Open& open, int r) {
+  if (r < 1 || r > kRosterPlaces) throw TrappedFailure(kBadRecordNumber);
+  const auto start = static_cast<std::size_t>(r - 1) * kPlayerRecordLength;
+  return std::span(open.roster).subspan(start).first<kPlayerRecordLength>();
+}
+
+const std::string& OpenTeamFiles::Name(const Owners& owners, int n) {
+  return Of(owners, n).file.Name();
+}
+
+PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r, bool* complete) {
   Open& open = Of(owners, n);
-  if (r >= 1 && r <= kRosterPlaces) {
-    if (const auto& bytes = open.written[static_cast<std::size_t>(r - 1)])
-      return DecodePlayer(*bytes);
-  }
-  return open.file.Read(r);
+  const std::span<std::uint8_t, kPlayerRecordLength> bytes = RecordIn(open, r);
+  const auto end = static_cast<std::size_t>(r) * kPlayerRecordLength;
+  if (complete != nullptr) *complete = std::max(open.held, open.written) >= end;
+  return DecodePlayer(bytes);
 }
 
 void OpenTeamFiles::Write(const Owners& owners, int n, int r, PlayerRecord& record) {
   Open& open = Of(owners, n);
-  open.file.Write(r, record);
-  if (r >= 1 && r <= kRosterPlaces) open.written[static_cast<std::size_t>(r - 1)] = record.bytes;
+  EncodePlayer(record);
+  std::copy(record.bytes.begin(), record.bytes.end(), RecordIn(open, r).begin());
+  open.written = std::max(open.written, static_cast<std::size_t>(r) * kPlayerRecordLength);
+}
+
+void OpenTeamFiles::WriteBack() {
+  for (const std::unique_ptr<Open>& open : files_) {
+    if (!open || open->written == 0) continue;
+    const std::size_t end = std::max(open->held, open->written);
+    open->file.WriteRoster(std::span(open->roster).first(end));
+    open->written = 0;
+    open->held = end;
+  }
 }
 
 void OpenTeamFiles::CloseAll() {
-  for (std::optional<Open>& open : files_) open.reset();
+  for (std::unique_ptr<Open>& open : files_) open.reset();
 }
 
 ConfigFile::ConfigFile(RecordFile::Access access)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@ namespace tabulon {
 
 inline constexpr int kMaxOwners = 12;
 inline constexpr int kRosterPlaces = 20;
+inline constexpr std::size_t kRosterBytes = kRosterPlaces * kPlayerRecordLength;
 
 // The league's team names in owners-file order: OwnerTeam(1) is front().
 struct Owners {
@@ -52,39 +56,60 @@ class TeamFile {
   // Reads record r (1-20). `complete` tells whether the file held the whole record.
   PlayerRecord Read(int r, bool* complete = nullptr);
   void Write(int r, PlayerRecord& record);  // encodes, then writes the whole record
+  // The roster's records, 1 to 20, in one read: the bytes the file holds of them, zero beyond
+  // its end. Returns how many it held.
+  std::size_t ReadRoster(std::span<std::uint8_t, kRosterBytes> roster);
+  // Writes the first roster.size() bytes of the roster in one write, whole or not at all.
+  void WriteRoster(std::span<const std::uint8_t> roster);
 
  private:
   RecordFile file_;
 };
 
-// The team files a scan of the download file writes, each opened at the first record it needs
-// and kept open until the scan ends: one per owner, so twelve at most. Reopening the file for
-// every record cost four system calls and two path lookups per record, the larger part of the
-// update's time; the name is now checked, and the file found on the disk, once.
+// The team files of an update, each read whole once, when it is first needed (the starter index
+// reads every one), and written back whole once, when the scan has ended; in between, records
+// are read and written in memory. A league is small (a team file is 2,840 bytes), and the
+// journal already makes the update all or nothing, so nothing is lost by writing late, and a
+// record costs no system call: opening, reading and writing each record at the disk was the
+// larger part of an update's time. A record read back is the record last written.
 //
-// A record the scan has written is read back from what it wrote, not from the disk: while the
-// scan runs the files are its own (the league is locked), so the bytes are the same, and a
-// player who is matched again costs one write, not a read and a write. Each record is still
-// written whole, at its place, as soon as it is computed.
+// One file per owner, so twelve at most. Two owners whose names give one file name have one
+// index entry between them (see the starter index), so no file is written through two images.
 class OpenTeamFiles {
  public:
-  // Record r of owner n's team file (n from 1 to kMaxOwners); the file is opened as TeamFile
-  // opens it on first use. Two owners whose names give one file name have one index entry
-  // between them (see the starter index), so no file is written through two descriptors.
-  PlayerRecord Read(const Owners& owners, int n, int r);
+  OpenTeamFiles() = default;
+  explicit OpenTeamFiles(RecordFile::Access access) : access_(access) {}
+
+  // Owner n's team file's name as it stands on the disk (n from 1 to kMaxOwners); the file is
+  // opened as TeamFile opens it, and read, on first use.
+  const std::string& Name(const Owners& owners, int n);
+  // Record r (1-20) of owner n's team file. `complete` tells whether the file held it whole.
+  PlayerRecord Read(const Owners& owners, int n, int r, bool* complete = nullptr);
   void Write(const Owners& owners, int n, int r, PlayerRecord& record);
-  // Closes every file; a failure is reported as TeamFile's own close reports it (not at all:
-  // what the update wrote is synced, and checked, when it completes).
+  // Writes every file a record was written to, in one write each: the roster's bytes up to the
+  // end of what the file held or of the last record written, whichever is further.
+  void WriteBack();
+  // Closes every file, written back or not; a failure is reported as TeamFile's own close
+  // reports it (not at all: what the update wrote is synced, and checked, when it completes).
   void CloseAll();
 
  private:
   struct Open {
-    explicit Open(const std::string& file_name) : file(file_name) {}
+    explicit Open(const std::string& file_name, RecordFile::Access access)
+        : file(file_name, access) {
+      held = file.ReadRoster(roster);
+    }
     TeamFile file;
-    std::array<std::optional<std::array<std::uint8_t, kPlayerRecordLength>>, kRosterPlaces> written;
+    std::array<std::uint8_t, kRosterBytes> roster{};
+    std::size_t held = 0;     // the bytes of the roster the file holds
+    std::size_t written = 0;  // the end of the last record written since the file was read
   };
   Open& Of(const Owners& owners, int n);
-  std::array<std::optional<Open>, kMaxOwners> files_;  // owner n's at n - 1
+  std::span<std::uint8_t, kPlayerRecordLength> RecordIn(Open& open, int r);
+
+  RecordFile::Access access_ = RecordFile::Access::kReadWrite;
+  // Owner n's at n - 1; on the heap, so that the update's state stays small.
+  std::array<std::unique_ptr<Open>, kMaxOwners> files_;
 };
 
 // config.dta, record 1: read whole, written whole; opened for reading only by a reader of the

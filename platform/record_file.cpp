@@ -21,31 +21,41 @@ RecordFile::RecordFile(const std::string& name, std::size_t record_length, Acces
 
 std::size_t RecordFile::Read(int n, std::span<std::uint8_t> record) {
   CheckRecordCall(n, record.size());
+  return ReadFrom(n, record);
+}
+
+void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
+  CheckRecordCall(n, record.size());
+  WriteFrom(n, record);
+}
+
+std::size_t RecordFile::ReadFrom(int n, std::span<std::uint8_t> bytes) {
+  CheckRunCall(n);
   const off_t start = RecordStart(n);
   std::size_t held = 0;
-  while (held < length_) {
+  while (held < bytes.size()) {
     const ssize_t got = RetryInterrupted([&] {
-      return sys::Pread(fd_.Get(), record.data() + held, length_ - held,
+      return sys::Pread(fd_.Get(), bytes.data() + held, bytes.size() - held,
                         start + static_cast<off_t>(held));
     });
     if (got < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
     if (got == 0) break;  // the end of the file
     held += static_cast<std::size_t>(got);
   }
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(held), record.end(), std::uint8_t{0});
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(held), bytes.end(), std::uint8_t{0});
   return held;
 }
 
-void RecordFile::Write(int n, std::span<const std::uint8_t> record) {
-  CheckRecordCall(n, record.size());
-  // One write of the whole record. A write that takes only part of it (the disk or the file
-  // size limit reached) is a failure, never continued piecewise: the update that wrote it is
-  // put back, so no record is ever left half old and half new.
+void RecordFile::WriteFrom(int n, std::span<const std::uint8_t> bytes) {
+  CheckRunCall(n);
+  // One write of all of it. A write that takes only part (the disk or the file size limit
+  // reached) is a failure, never continued piecewise: the update that wrote it is put back, so
+  // no record is ever left half old and half new.
   const off_t start = RecordStart(n);
   const ssize_t put =
-      RetryInterrupted([&] { return sys::Pwrite(fd_.Get(), record.data(), length_, start); });
+      RetryInterrupted([&] { return sys::Pwrite(fd_.Get(), bytes.data(), bytes.size(), start); });
   if (put < 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(name_);
-  if (static_cast<std::size_t>(put) != length_) {
+  if (static_cast<std::size_t>(put) != bytes.size()) {
     throw TrappedFailure(ErrorNumberForErrno(ENOSPC)).About(name_);
   }
 }
@@ -56,9 +66,13 @@ void RecordFile::Close() {
 }
 
 void RecordFile::CheckRecordCall(int n, std::size_t size) const {
+  CheckRunCall(n);
+  if (size != length_) throw TrappedFailure(kIllegalArgument);
+}
+
+void RecordFile::CheckRunCall(int n) const {
   if (fd_.Get() < 0) throw TrappedFailure(kBadFileNumber);
   if (n < 1) throw TrappedFailure(kBadRecordNumber);
-  if (size != length_) throw TrappedFailure(kIllegalArgument);
 }
 
 off_t RecordFile::RecordStart(int n) const {

@@ -30,10 +30,15 @@ class RecordFile {
   // Writes `record` (RecordLength() bytes) as record n, whole or not at all: a write that takes
   // only part of it fails (error 61).
   void Write(int n, std::span<const std::uint8_t> record);
+  // As Read and Write, for the bytes from the start of record n on, as many as `bytes` holds: a
+  // run of records read or written in one call, the last of them possibly in part.
+  std::size_t ReadFrom(int n, std::span<std::uint8_t> bytes);
+  void WriteFrom(int n, std::span<const std::uint8_t> bytes);
   void Close();
 
  private:
   void CheckRecordCall(int n, std::size_t size) const;
+  void CheckRunCall(int n) const;
   off_t RecordStart(int n) const;
 
   std::string name_;

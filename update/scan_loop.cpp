@@ -30,6 +30,22 @@ void DispatchSections(UpdateCore& core, UpdateState& state, DownloadStream& down
   }
 }
 
+void ScanTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
+  const StarterLookup players(state.index);
+  std::string line;  // its room used again for every line
+  for (int i = 1; i <= kScanLines; ++i) {
+    core.observer.MayStop();
+    if (download.AtEnd()) {
+      core.observer.DownloadEnded();
+      return;
+    }
+    download.ReadLine(line);
+    TrimAndUpperCase(line);
+    CheckTeamLine(core, state, line);
+    DispatchSections(core, state, download, players, line);
+  }
+}
+
 }  // namespace
 
 void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& download) {
@@ -45,19 +61,8 @@ void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& downl
 }
 
 void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
-  const StarterLookup players(state.index);
-  std::string line;  // its room used again for every line
-  for (int i = 1; i <= kScanLines; ++i) {
-    core.observer.MayStop();
-    if (download.AtEnd()) {
-      core.observer.DownloadEnded();
-      return;
-    }
-    download.ReadLine(line);
-    TrimAndUpperCase(line);
-    CheckTeamLine(core, state, line);
-    DispatchSections(core, state, download, players, line);
-  }
+  ScanTeamBlocks(core, state, download);
+  state.team_files.WriteBack();
 }
 
 }  // namespace tabulon

@@ -13,7 +13,8 @@ namespace tabulon {
 void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& download);
 
 // Reads the rest of the download file (at most kScanLines lines besides those the section
-// readers take), following the team blocks and calling the section readers.
+// readers take), following the team blocks and calling the section readers, then writes back
+// the team files whose records they changed (each once, whole: see OpenTeamFiles).
 void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download);
 
 }  // namespace tabulon

@@ -43,28 +43,31 @@ std::string LastFirstName(const std::string& name) {
   return "";
 }
 
-StarterIndex ReadStarterIndex(const Owners& owners, IndexAccess access,
+StarterIndex ReadStarterIndex(const Owners& owners, OpenTeamFiles& files,
                               const std::function<void()>& before_each_place) {
   StarterIndex index;
-  const RecordFile::Access opened = access == IndexAccess::kReadOnly
-                                        ? RecordFile::Access::kReadOnly
-                                        : RecordFile::Access::kReadWrite;
   // Two owners whose team names give one file name share one file: it is indexed once, under
   // the first, or every player on it would be updated twice from the same line.
   std::set<std::string> indexed;
   for (int owner = 1; owner <= owners.OwnerCount(); ++owner) {
-    TeamFile file(TeamFileName(owners.OwnerTeam(owner)), opened);
-    const bool again = !indexed.insert(file.Name()).second;
+    const bool again = !indexed.insert(files.Name(owners, owner)).second;
     for (int r = 1; r <= kRosterPlaces; ++r) {
       before_each_place();
       if (again) continue;
       bool complete = false;
-      const PlayerRecord record = file.Read(r, &complete);
+      const PlayerRecord record = files.Read(owners, owner, r, &complete);
       if (!complete || IsEmptyPlace(record.Name)) continue;
       index.push_back(EntryOf(record, owner, r));
     }
   }
   return index;
+}
+
+StarterIndex ReadStarterIndex(const Owners& owners, IndexAccess access,
+                              const std::function<void()>& before_each_place) {
+  OpenTeamFiles files(access == IndexAccess::kReadOnly ? RecordFile::Access::kReadOnly
+                                                       : RecordFile::Access::kReadWrite);
+  return ReadStarterIndex(owners, files, before_each_place);
 }
 
 StarterLookup::StarterLookup(const StarterIndex& index) {

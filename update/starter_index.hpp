@@ -33,18 +33,23 @@ inline constexpr std::size_t kPlayerNameWidth = 30;
 // the empty text.
 std::string LastFirstName(const std::string& name);
 
-// How the index opens the team files. The update opens them for reading and writing, so that a
-// league it may not write is refused before anything is written (error 70); a reader of the
-// league that never writes it opens them for reading only.
+// How the index opens the team files when it reads them for itself.
 enum class IndexAccess { kForUpdate, kReadOnly };
 
-// The index from records 1 to 20 of every team file of `owners`, calling `before_each_place`
-// before each record (for a progress marker: 20 calls for every owner). Empty roster places are
-// left out: "open" (exact case), names holding the light-shade character, and records the file does
-// not hold whole. A team file that is missing, cannot be opened (for reading and writing, unless
-// `access` says reading only), is no regular file or has a name that is refused is an error of the
-// league (TrappedFailure 53, 70, 75, 64), never skipped: a team left out would lose its week in
-// silence. A file that two owners' names share is indexed once, under the first.
+// The index from records 1 to 20 of every team file of `owners`, read through `files` (which
+// keep them for the scan), calling `before_each_place` before each record (for a progress marker:
+// 20 calls for every owner). Empty roster places are left out: "open" (exact case), names holding
+// the light-shade character, and records the file does not hold whole. A team file that is
+// missing, cannot be opened (for reading and writing, unless `files` read only), is no regular
+// file or has a name that is refused is an error of the league (TrappedFailure 53, 70, 75, 64),
+// never skipped: a team left out would lose its week in silence. A file that two owners' names
+// share is indexed once, under the first.
+StarterIndex ReadStarterIndex(
+    const Owners& owners, OpenTeamFiles& files,
+    const std::function<void()>& before_each_place = [] {});
+// The same, the files read for the index alone: for reading and writing, so that a league the
+// update may not write is refused before anything is written (error 70), or for reading only by a
+// reader of the league that never writes it.
 StarterIndex ReadStarterIndex(
     const Owners& owners, IndexAccess access,
     const std::function<void()>& before_each_place = [] {});

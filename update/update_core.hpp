@@ -80,7 +80,7 @@ struct UpdateResult {
 struct UpdateState {
   int CurrentTeam = 0;
   StarterIndex index;
-  // The team files the scan writes, open from their first record to the scan's end.
+  // The team files of the week being applied: read by the index, written by the scan.
   OpenTeamFiles team_files;
   std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
   UpdateResult result;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
@@ -70,7 +71,7 @@ class RunEntries {
   bool begun_ = false;
 };
 
-// Closes the scan's team files however the scan ends.
+// Closes the week's team files however its update ends, written back or not.
 struct ClosingTeamFiles {
   OpenTeamFiles& files;
   ~ClosingTeamFiles() { files.CloseAll(); }
@@ -80,7 +81,6 @@ struct ClosingTeamFiles {
 // correction applies again are the very bytes read now. `typed` is its name as the user gave it.
 void ReadDownloadFile(UpdateCore& core, UpdateState& state, const std::string& name,
                       const std::string& typed) {
-  const ClosingTeamFiles closing{state.team_files};
   OnDownloadFile(name, typed, [&] {
     DownloadStream download(name, core.journal.OpenKeptDownload());
     SkipToFirstTeam(core, state, download);
@@ -118,7 +118,9 @@ void ApplyWeek(UpdateCore& core, UpdateState& state, RunEntries& entries, const 
   StoreWeek(state, week.entry.week);
   core.observer.WeekBegins();
   state.index.clear();
-  state.index = ReadStarterIndex(core.owners, IndexAccess::kForUpdate,
+  // The files the index reads are those the scan writes: each read once.
+  const ClosingTeamFiles closing{state.team_files};
+  state.index = ReadStarterIndex(core.owners, state.team_files,
                                  [&core] { core.observer.RosterPlaceReached(); });
   core.observer.IndexBuilt(week.first_week);
   ReadDownloadFile(core, state, week.entry.download.name, week.typed);
@@ -139,7 +141,8 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
                 EntryPlan{EntryKind::kUpdate, plan.week, plan.download,
                           plan.replaces ? plan.replaces->id : "", FilesOfWeek(core, plan.replaces)},
                 plan.replaces, chosen.Get(), plan.typed_name, true});
-  const StarterIndex reported = state.index;
+  // The chosen week's index is the one reported; the weeks applied again each build their own.
+  StarterIndex reported = std::move(state.index);
   for (const JournalEntry& later : plan.reapplied) {
     const UniqueFd kept = core.journal.OpenKeptDownload(later);
     ApplyWeek(core, state, entries,
@@ -149,7 +152,7 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
   }
   core.journal.Complete();
   // From here the update stands, whatever happens to the report or the game offer.
-  state.index = reported;
+  state.index = std::move(reported);
   state.result.applied = true;
   state.result.week = plan.week;
   state.result.starters_not_updated =

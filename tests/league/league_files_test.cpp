@@ -216,6 +216,61 @@ TEST_F(LeagueFilesTest, TeamFileRecordsBeyondTheEndReadAsZero) {
   EXPECT_EQ(FailureNumber([&] { file.Read(0); }), 63);
 }
 
+// The update's team files change records in memory; the disk sees each changed file once, when
+// they are written back: the file as it was, the records written in place, and nothing else of
+// it (a short file's partial tail kept, a file longer than the roster kept beyond it).
+TEST_F(LeagueFilesTest, OpenTeamFilesWriteBackEachChangedFileOnceInPlace) {
+  struct Case {
+    std::string what;
+    std::string file;   // BEARS.DTA before
+    int record;         // the record written
+    std::string after;  // BEARS.DTA after the write-back
+  };
+  const auto with_change = [](std::string bytes, int r) {
+    const std::size_t at = static_cast<std::size_t>(r - 1) * kPlayerRecordLength + 20;
+    if (bytes.size() < at + 2) bytes.resize(at + 2, '\0');
+    bytes[at] = 0x02;
+    bytes[at + 1] = 0x01;
+    return bytes;
+  };
+  const std::string beyond_roster = TeamFileBytes(22);
+  std::string extended = TeamFileBytes(1) + "Sam";
+  extended.resize(5 * kPlayerRecordLength, '\0');  // a hole, then record 5 from nothing
+  const Case cases[] = {
+      {"a whole roster", TeamFileBytes(20), 7, with_change(TeamFileBytes(20), 7)},
+      {"a short file with a partial record", TeamFileBytes(3) + "Sam", 2,
+       with_change(TeamFileBytes(3) + "Sam", 2)},
+      {"a record beyond the end of a short file", TeamFileBytes(1) + "Sam", 5,
+       with_change(extended, 5)},
+      {"a file longer than the roster", beyond_roster, 20, with_change(beyond_roster, 20)},
+  };
+  const Owners owners{{"Bears"}};
+  for (const Case& c : cases) {
+    WriteFile("BEARS.DTA", c.file);
+    OpenTeamFiles files;
+    PlayerRecord record = files.Read(owners, 1, c.record);
+    record.WeekPassAtt = 0x0102;
+    files.Write(owners, 1, c.record, record);
+    EXPECT_EQ(ReadFileText("BEARS.DTA"), c.file) << c.what << ": written before the write-back";
+    EXPECT_EQ(files.Read(owners, 1, c.record).WeekPassAtt, 0x0102) << c.what;
+    files.WriteBack();
+    EXPECT_EQ(ReadFileText("BEARS.DTA"), c.after) << c.what;
+  }
+}
+
+TEST_F(LeagueFilesTest, OpenTeamFilesWriteNothingBackOfAFileOnlyRead) {
+  WriteFile("BEARS.DTA", TeamFileBytes(20));
+  std::filesystem::permissions("BEARS.DTA", std::filesystem::perms::owner_read);
+  const Owners owners{{"Bears"}};
+  OpenTeamFiles files(RecordFile::Access::kReadOnly);
+  bool complete = false;
+  EXPECT_EQ(files.Read(owners, 1, 20, &complete).bytes[0],
+            TeamFileBytes(20)[19 * kPlayerRecordLength]);
+  EXPECT_TRUE(complete);
+  files.WriteBack();  // a write through the read-only file would fail
+  EXPECT_EQ(FailureNumber([&] { files.Read(owners, 1, 21); }), 63);
+}
+
 // A configuration record with the game's own bytes set, week 4 and the game disk flag 1.
 std::string ConfigBytes() {
   std::string record;
