@@ -68,7 +68,7 @@ struct Run {
   Console console{terminal};
   WindowStyles styles;
   Owners owners = ReadOwners();
-  int answer = 1;
+  Answer answer = Answer::kYes;
   RunState state;
   LeagueJournal journal;
   UpdateContext ctx{console,

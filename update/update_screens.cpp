@@ -41,11 +41,12 @@ Pauses AskPauseMode(UpdateContext& ctx) {
         OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
                    LineList(std::begin(kPauseItems), std::end(kPauseItems)));
     if (choice >= 1 && choice <= static_cast<int>(std::size(kPauseItems))) {
-      ctx.answer = 1;
+      ctx.answer = Answer::kYes;
       std::string question = std::string(kPauseItems[choice - 1]) + "?";
       std::string second;
-      Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer);
-      if (ctx.answer == 1) return static_cast<Pauses>(choice);
+      if (Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer) == Answer::kYes) {
+        return static_cast<Pauses>(choice);
+      }
     }
     // After a NO or Esc the menu is shown again; its window goes first, so however often the
     // user changes their mind the windows never pile up beyond the screen pages.

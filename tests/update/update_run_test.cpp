@@ -174,7 +174,7 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
   EXPECT_EQ(h.state.GameDiskFlag, 1);
   EXPECT_EQ(h.state.PauseMode, Pauses::kNone);
   EXPECT_EQ(h.state.DisplayCount, 5);
-  EXPECT_EQ(h.answer, 1) << "the last question leaves YES for the game offer";
+  EXPECT_EQ(h.answer, Answer::kYes) << "the last question leaves YES for the game offer";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
