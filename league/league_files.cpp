@@ -45,8 +45,8 @@ std::string SafeTeamFileName(const std::string& file_name) {
 }  // namespace
 
 const std::string& Owners::OwnerTeam(int n) const {
-  static const std::string empty;
-  if (n < 1 || n > OwnerCount()) return empty;
+  static const std::string kEmpty;
+  if (n < 1 || n > OwnerCount()) return kEmpty;
   return teams[static_cast<std::size_t>(n - 1)];
 }
 
@@ -108,7 +108,7 @@ PlayerRecord TeamFile::Read(int r, bool* complete) {
 
 void TeamFile::Write(int r, PlayerRecord& record) {
   EncodePlayer(record);
-  file_.Write(r, record.bytes);
+  file_.Write(r, record.Bytes);
 }
 
 OpenTeamFiles::Open& OpenTeamFiles::Of(const Owners& owners, int n) {
@@ -129,7 +129,7 @@ PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r) {
 void OpenTeamFiles::Write(const Owners& owners, int n, int r, PlayerRecord& record) {
   Open& open = Of(owners, n);
   open.file.Write(r, record);
-  if (r >= 1 && r <= kRosterPlaces) open.written[static_cast<std::size_t>(r - 1)] = record.bytes;
+  if (r >= 1 && r <= kRosterPlaces) open.written[static_cast<std::size_t>(r - 1)] = record.Bytes;
 }
 
 void OpenTeamFiles::CloseAll() {
@@ -147,7 +147,7 @@ ConfigRecord ConfigFile::Read() {
 
 void ConfigFile::Write(ConfigRecord& record) {
   EncodeConfig(record);
-  file_.Write(kConfigRecord, record.bytes);
+  file_.Write(kConfigRecord, record.Bytes);
 }
 
 }  // namespace tabulon

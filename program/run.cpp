@@ -154,7 +154,7 @@ RunOutcome RunTabulon(ProgramContext& context) {
     outcome.message =
         EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
   }
-  if (context.update.result.applied) outcome.applied = AppliedNote(context.update.result);
+  if (context.update.Result.applied) outcome.applied = AppliedNote(context.update.Result);
   return outcome;
 }
 

@@ -61,7 +61,7 @@ void ShowPrintingMessage(UpdateContext& ctx) {
 }
 
 std::vector<std::string> ReportLines(UpdateContext& ctx, const RunState& state) {
-  return ProblemReportLines(state.index, ctx.owners, {state.result.week, ctx.today()});
+  return ProblemReportLines(state.Index, ctx.owners, {state.Result.week, ctx.today()});
 }
 
 void SaveReport(UpdateContext& ctx, const RunState& state) {
@@ -108,7 +108,7 @@ void ProblemPlayersReport(UpdateContext& ctx, RunState& state) {
   // A report that cannot be printed or saved after a completed update must not cost the update
   // or the report: the error is shown, and the choice comes back for the disk, another try, or
   // none.
-  UpdateResult& result = state.result;
+  UpdateResult& result = state.Result;
   for (;;) {
     ShowExplanation(ctx.console);
     const ReportTarget target = AskWhereToPrint(ctx);

@@ -45,7 +45,7 @@ void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& downl
 }
 
 void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
-  const StarterLookup players(state.index);
+  const StarterLookup players(state.Index);
   std::string line;  // its room used again for every line
   for (int i = 1; i <= kScanLines; ++i) {
     core.observer.MayStop();

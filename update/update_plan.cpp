@@ -80,7 +80,7 @@ struct ClosingTeamFiles {
 // correction applies again are the very bytes read now. `typed` is its name as the user gave it.
 void ReadDownloadFile(UpdateCore& core, UpdateState& state, const std::string& name,
                       const std::string& typed) {
-  const ClosingTeamFiles closing{state.team_files};
+  const ClosingTeamFiles closing{state.TeamFiles};
   OnDownloadFile(name, typed, [&] {
     DownloadStream download(name, core.journal.OpenKeptDownload());
     SkipToFirstTeam(core, state, download);
@@ -117,8 +117,8 @@ void ApplyWeek(UpdateCore& core, UpdateState& state, RunEntries& entries, const 
   if (week.replaces) core.journal.RestoreBefore(*week.replaces);
   StoreWeek(state, week.entry.week);
   core.observer.WeekBegins();
-  state.index.clear();
-  state.index = ReadStarterIndex(core.owners, IndexAccess::kForUpdate,
+  state.Index.clear();
+  state.Index = ReadStarterIndex(core.owners, IndexAccess::kForUpdate,
                                  [&core] { core.observer.RosterPlaceReached(); });
   core.observer.IndexBuilt(week.first_week);
   ReadDownloadFile(core, state, week.entry.download.name, week.typed);
@@ -139,7 +139,7 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
                 EntryPlan{EntryKind::kUpdate, plan.week, plan.download,
                           plan.replaces ? plan.replaces->id : "", FilesOfWeek(core, plan.replaces)},
                 plan.replaces, chosen.Get(), plan.typed_name, true});
-  const StarterIndex reported = state.index;
+  const StarterIndex reported = state.Index;
   for (const JournalEntry& later : plan.reapplied) {
     const UniqueFd kept = core.journal.OpenKeptDownload(later);
     ApplyWeek(core, state, entries,
@@ -149,11 +149,11 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
   }
   core.journal.Complete();
   // From here the update stands, whatever happens to the report or the game offer.
-  state.index = reported;
-  state.result.applied = true;
-  state.result.week = plan.week;
-  state.result.starters_not_updated =
-      static_cast<int>(std::count_if(state.index.begin(), state.index.end(), IsProblemPlayer));
+  state.Index = reported;
+  state.Result.applied = true;
+  state.Result.week = plan.week;
+  state.Result.starters_not_updated =
+      static_cast<int>(std::count_if(state.Index.begin(), state.Index.end(), IsProblemPlayer));
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(LeagueFilesTest, TeamFilesAreFoundWhateverTheirLetterCaseAndNeverCreated)
   bool complete = false;
   const PlayerRecord record = file.Read(2, &complete);
   EXPECT_TRUE(complete);
-  EXPECT_EQ(record.bytes[0], static_cast<std::uint8_t>(62));
+  EXPECT_EQ(record.Bytes[0], static_cast<std::uint8_t>(62));
 
   EXPECT_EQ(FailureNumber([] { TeamFile missing("LIONS.DTA"); }), 53);
   EXPECT_FALSE(std::filesystem::exists("LIONS.DTA"));

@@ -651,9 +651,9 @@ TEST(ProblemPlayersReport, AReportThatCannotBeSavedShowsItsErrorAndOffersTheChoi
   EXPECT_EQ(h.failures_shown, (std::vector<int>{kPathFileAccessError, kPathFileAccessError}));
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "the update stands";
   EXPECT_EQ(h.journal.StandingUpdates().size(), 1u);
-  EXPECT_TRUE(h.state.result.applied);
-  EXPECT_EQ(h.state.result.listed_in, "");
-  EXPECT_EQ(h.state.result.report_failure, "error 75 (PATH/FILE ACCESS ERROR): problem.prn");
+  EXPECT_TRUE(h.state.Result.applied);
+  EXPECT_EQ(h.state.Result.listed_in, "");
+  EXPECT_EQ(h.state.Result.report_failure, "error 75 (PATH/FILE ACCESS ERROR): problem.prn");
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
@@ -671,11 +671,11 @@ TEST(ProblemPlayersReport, TheResultSaysHowManyStartersWereNotUpdatedAndWhereThe
     UpdateHarness h;
     WriteLeague();
     RunUpdate(h, ReportKeys(c.report));
-    EXPECT_TRUE(h.state.result.applied);
-    EXPECT_EQ(h.state.result.week, 5);
-    EXPECT_EQ(h.state.result.starters_not_updated, 2);
-    EXPECT_EQ(h.state.result.listed_in, c.listed_in);
-    EXPECT_EQ(h.state.result.report_failure, "");
+    EXPECT_TRUE(h.state.Result.applied);
+    EXPECT_EQ(h.state.Result.week, 5);
+    EXPECT_EQ(h.state.Result.starters_not_updated, 2);
+    EXPECT_EQ(h.state.Result.listed_in, c.listed_in);
+    EXPECT_EQ(h.state.Result.report_failure, "");
   });
 }
 
