@@ -15,7 +15,7 @@
 enum { kRecordLength = 142, kRosterPlaces = 20, kChunk = 64 * 1024 };
 
 /* One matched record: open, read, change, write back, close. */
-static int update_record(int player) {
+static int UpdateRecord(int player) {
   char name[32];
   unsigned char record[kRecordLength];
   snprintf(name, sizeof name, "TEAM%d.DTA", player / kRosterPlaces + 1);
@@ -29,14 +29,14 @@ static int update_record(int player) {
 }
 
 /* The player a line names ("QABC,JOE ..."), or -1 for a line that names none. */
-static int player_of(const char* line, size_t length) {
+static int PlayerOf(const char* line, size_t length) {
   if (length < 5 || line[0] != 'Q' || line[4] != ',') return -1;
   int player = 0;
   for (int k = 3; k >= 1; --k) player = player * 26 + (line[k] - 'A');
   return player;
 }
 
-long io_floor_update(const char* download) {
+long IoFloorUpdate(const char* download) {
   const int fd = open(download, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   char* buffer = malloc((size_t)kChunk * 2);
@@ -48,9 +48,9 @@ long io_floor_update(const char* download) {
     held += (size_t)got;
     size_t start = 0;
     for (char* end; (end = memchr(buffer + start, '\n', held - start)) != NULL;) {
-      const int player = player_of(buffer + start, (size_t)(end - buffer) - start);
+      const int player = PlayerOf(buffer + start, (size_t)(end - buffer) - start);
       if (player >= 0) {
-        if (update_record(player) != 0) {
+        if (UpdateRecord(player) != 0) {
           written = -1;
           goto done;
         }
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   struct timespec start;
   struct timespec end;
   clock_gettime(CLOCK_MONOTONIC, &start);
-  const long written = io_floor_update(argc > 2 ? argv[2] : "worst.cap");
+  const long written = IoFloorUpdate(argc > 2 ? argv[2] : "worst.cap");
   clock_gettime(CLOCK_MONOTONIC, &end);
   if (written < 0) {
     perror("io_floor");

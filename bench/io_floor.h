@@ -10,7 +10,7 @@ extern "C" {
 /* In the working directory, written by the worst-case generator: reads `download` once, and for
  * every player line one open, one 142-byte pread, one 142-byte pwrite and one close of the
  * matched player's team file. Returns the records written, or -1 on a failure (errno set). */
-long io_floor_update(const char* download);
+long IoFloorUpdate(const char* download);
 
 #ifdef __cplusplus
 }

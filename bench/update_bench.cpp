@@ -51,7 +51,7 @@ struct Run {
   Console console{terminal};
   WindowStyles styles;
   Owners owners = ReadOwners();
-  int answer = 1;
+  Answer answer = Answer::kYes;
   RunState state;
   LeagueJournal journal;
   UpdateContext ctx{console,
@@ -108,7 +108,7 @@ void BM_SampleWeek(benchmark::State& state) {
     state.PauseTiming();
     CopyFiles(original, scratch.Path());
     Run run;
-    BuildStarterIndex(run.ctx, run.state.index);
+    BuildStarterIndex(run.ctx, run.state.Index);
     state.ResumeTiming();
     run.ScanAndReport("WEEK5.CAP");
     benchmark::DoNotOptimize(run.state.DisplayCount);
@@ -135,7 +135,7 @@ void BM_WorstCase(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Run run;
-    BuildStarterIndex(run.ctx, run.state.index);
+    BuildStarterIndex(run.ctx, run.state.Index);
     state.ResumeTiming();
     run.ScanAndReport("worst.cap");
     matched = run.state.DisplayCount;
@@ -182,7 +182,7 @@ void BM_IoFloor(benchmark::State& state) {
   WriteWorstLeague(240);
   const long records = WriteWorstDownload(32000, 240);
   for (auto _ : state) {
-    if (io_floor_update("worst.cap") != records) state.SkipWithError("the floor failed");
+    if (IoFloorUpdate("worst.cap") != records) state.SkipWithError("the floor failed");
   }
   state.counters["records"] = static_cast<double>(records);
 }

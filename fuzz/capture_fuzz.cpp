@@ -93,7 +93,7 @@ void RunUpdate() {
   WindowStyles styles;
   WindowDefaults(styles);
   const Owners owners = ReadOwners();
-  int answer = 0;
+  Answer answer = Answer::kNotAsked;
   LeagueJournal journal;
   UpdateContext context{console, styles,           owners,  answer,
                         nullptr, [] { return 3; }, journal, [](const TrappedFailure&) {}};

@@ -58,11 +58,9 @@ void RunAMenu(const std::uint8_t* data, std::size_t size) {
   terminal.AddKey(key::kEnter);
   WindowStyles styles;
   WindowDefaults(styles);
-  styles.MenuStyle.Row = 16;
-  styles.MenuStyle.Col = 48;
-  LineList items = {"NO PAUSES", "PAUSE AFTER EACH PLAYER", "PAUSE AFTER EACH NFL TEAM"};
-  Windows(console, styles.MenuStyle, items, "", "");
-  const int result = styles.MenuStyle.Result;
+  const int result =
+      OpenWindow(console, styles.MenuStyle, {.row = 16, .col = 48, .shadow = false},
+                 {"NO PAUSES", "PAUSE AFTER EACH PLAYER", "PAUSE AFTER EACH NFL TEAM"});
   if (result != -1 && (result < 1 || result > 3)) std::abort();
 }
 

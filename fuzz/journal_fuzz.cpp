@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                         std::string("/tabulon-journal-fuzz-XXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   fs::current_path(pattern);
-  static const std::string where = pattern;
+  static const std::string kScratch = pattern;
   std::atexit([] {
     std::error_code ignored;
-    fs::remove_all(where, ignored);
+    fs::remove_all(kScratch, ignored);
   });
   return 0;
 }

@@ -24,17 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto player_bytes = Record<kPlayerRecordLength>(data, size);
   PlayerRecord player = DecodePlayer(player_bytes);
-  player.bytes.fill(0);  // encoding must rebuild every byte a player record holds
+  player.Bytes.fill(0);  // encoding must rebuild every byte a player record holds
   EncodePlayer(player);
-  if (player.bytes != player_bytes) std::abort();
+  if (player.Bytes != player_bytes) std::abort();
 
   const auto config_bytes = Record<kConfigRecordLength>(data, size);
   ConfigRecord config = DecodeConfig(config_bytes);
   EncodeConfig(config);
-  if (config.bytes != config_bytes) std::abort();
+  if (config.Bytes != config_bytes) std::abort();
 
   const auto owner_bytes = Record<kOwnerRecordLength>(data, size);
   const OwnerRecord owner = DecodeOwner(owner_bytes);
-  if (owner.bytes != owner_bytes || owner.OwnerTeam.size() > 30) std::abort();
+  if (owner.Bytes != owner_bytes || owner.OwnerTeam.size() > 30) std::abort();
   return 0;
 }

@@ -27,11 +27,13 @@ std::int16_t Field(const std::uint8_t* data, std::size_t size, std::size_t at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kSpecBytes = 32;
   WindowSpec spec;
-  std::int16_t* fields[] = {&spec.Kind,    &spec.Edge,     &spec.Row,      &spec.Col,
-                            &spec.EdgeFg,  &spec.EdgeBg,   &spec.TextFg,   &spec.TextBg,
-                            &spec.HighFg,  &spec.HighBg,   &spec.Shadow,   &spec.TitleFg,
-                            &spec.TitleBg, &spec.FooterFg, &spec.FooterBg, &spec.Result};
-  for (std::size_t i = 0; i < 16; ++i) *fields[i] = Field(data, size, 2 * i);
+  // Every kind, the ones that behave as a display included.
+  spec.Kind = static_cast<WindowKind>(Field(data, size, 0));
+  std::int16_t* fields[] = {&spec.Edge,     &spec.Row,      &spec.Col,     &spec.EdgeFg,
+                            &spec.EdgeBg,   &spec.TextFg,   &spec.TextBg,  &spec.HighFg,
+                            &spec.HighBg,   &spec.Shadow,   &spec.TitleFg, &spec.TitleBg,
+                            &spec.FooterFg, &spec.FooterBg, &spec.Result};
+  for (std::size_t i = 0; i < 15; ++i) *fields[i] = Field(data, size, 2 * (i + 1));
   // Colours beyond the PC's 16 are not the engine's to check: the presets are its callers'.
   for (std::int16_t* colour :
        {&spec.EdgeFg, &spec.EdgeBg, &spec.TextFg, &spec.TextBg, &spec.HighFg, &spec.HighBg,

@@ -46,8 +46,8 @@ std::string SafeTeamFileName(const std::string& file_name) {
 }  // namespace
 
 const std::string& Owners::OwnerTeam(int n) const {
-  static const std::string empty;
-  if (n < 1 || n > OwnerCount()) return empty;
+  static const std::string kEmpty;
+  if (n < 1 || n > OwnerCount()) return kEmpty;
   return teams[static_cast<std::size_t>(n - 1)];
 }
 
@@ -109,7 +109,7 @@ PlayerRecord TeamFile::Read(int r, bool* complete) {
 
 void TeamFile::Write(int r, PlayerRecord& record) {
   EncodePlayer(record);
-  file_.Write(r, record.bytes);
+  file_.Write(r, record.Bytes);
 }
 
 std::size_t TeamFile::ReadRoster(std::span<std::uint8_t, kRosterBytes> roster) {
@@ -145,7 +145,7 @@ PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r, bool* compl
 void OpenTeamFiles::Write(const Owners& owners, int n, int r, PlayerRecord& record) {
   Open& open = Of(owners, n);
   EncodePlayer(record);
-  std::copy(record.bytes.begin(), record.bytes.end(), RecordIn(open, r).begin());
+  std::copy(record.Bytes.begin(), record.Bytes.end(), RecordIn(open, r).begin());
   open.written = std::max(open.written, static_cast<std::size_t>(r) * kPlayerRecordLength);
 }
 
@@ -174,7 +174,7 @@ ConfigRecord ConfigFile::Read() {
 
 void ConfigFile::Write(ConfigRecord& record) {
   EncodeConfig(record);
-  file_.Write(kConfigRecord, record.bytes);
+  file_.Write(kConfigRecord, record.Bytes);
 }
 
 }  // namespace tabulon

@@ -99,14 +99,14 @@ constexpr SingleField kSingleFields[] = {
 
 OwnerRecord DecodeOwner(std::span<const std::uint8_t, kOwnerRecordLength> bytes) {
   OwnerRecord record;
-  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  std::copy(bytes.begin(), bytes.end(), record.Bytes.begin());
   record.OwnerTeam = GetText(bytes, 0, kOwnerTeamWidth);
   return record;
 }
 
 ConfigRecord DecodeConfig(std::span<const std::uint8_t, kConfigRecordLength> bytes) {
   ConfigRecord record;
-  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  std::copy(bytes.begin(), bytes.end(), record.Bytes.begin());
   record.GameDiskFlag = GetInt16(bytes, kGameDiskFlagAt);
   record.WeekOfPlay = GetSingle(bytes, kWeekOfPlayAt);
   return record;
@@ -114,7 +114,7 @@ ConfigRecord DecodeConfig(std::span<const std::uint8_t, kConfigRecordLength> byt
 
 PlayerRecord DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes) {
   PlayerRecord record;
-  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  std::copy(bytes.begin(), bytes.end(), record.Bytes.begin());
   record.Name = GetText(bytes, kNameAt, kNameWidth);
   for (const Int16Field& field : kInt16Fields) record.*field.member = GetInt16(bytes, field.offset);
   for (const SingleField& field : kSingleFields) {
@@ -125,19 +125,19 @@ PlayerRecord DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> byt
 }
 
 void EncodeConfig(ConfigRecord& record) {
-  PutInt16(record.bytes, kGameDiskFlagAt, record.GameDiskFlag);
-  PutSingle(record.bytes, kWeekOfPlayAt, record.WeekOfPlay);
+  PutInt16(record.Bytes, kGameDiskFlagAt, record.GameDiskFlag);
+  PutSingle(record.Bytes, kWeekOfPlayAt, record.WeekOfPlay);
 }
 
 void EncodePlayer(PlayerRecord& record) {
-  PutText(record.bytes, kNameAt, kNameWidth, record.Name);
+  PutText(record.Bytes, kNameAt, kNameWidth, record.Name);
   for (const Int16Field& field : kInt16Fields) {
-    PutInt16(record.bytes, field.offset, record.*field.member);
+    PutInt16(record.Bytes, field.offset, record.*field.member);
   }
   for (const SingleField& field : kSingleFields) {
-    PutSingle(record.bytes, field.offset, record.*field.member);
+    PutSingle(record.Bytes, field.offset, record.*field.member);
   }
-  PutText(record.bytes, kAcquiredInAt, kAcquiredInWidth, record.AcquiredIn);
+  PutText(record.Bytes, kAcquiredInAt, kAcquiredInWidth, record.AcquiredIn);
 }
 
 }  // namespace tabulon

@@ -20,7 +20,7 @@ inline constexpr std::size_t kOwnerTeamWidth = 30;
 
 // owners.dta: one league team per record.
 struct OwnerRecord {
-  std::array<std::uint8_t, kOwnerRecordLength> bytes{};
+  std::array<std::uint8_t, kOwnerRecordLength> Bytes{};
   std::string OwnerTeam;  // 0-29, text
 };
 
@@ -31,14 +31,14 @@ inline constexpr int kLastWeekOfPlay = 22;
 
 // config.dta, record 1.
 struct ConfigRecord {
-  std::array<std::uint8_t, kConfigRecordLength> bytes{};
+  std::array<std::uint8_t, kConfigRecordLength> Bytes{};
   std::int16_t GameDiskFlag = 0;  // 0-1
   float WeekOfPlay = 0;           // 20-23
 };
 
 // A team file's roster place.
 struct PlayerRecord {
-  std::array<std::uint8_t, kPlayerRecordLength> bytes{};
+  std::array<std::uint8_t, kPlayerRecordLength> Bytes{};
   std::string Name;  // 0-19, text
   std::int16_t WeekPassAtt = 0;
   std::int16_t WeekPassComp = 0;
@@ -81,7 +81,7 @@ OwnerRecord DecodeOwner(std::span<const std::uint8_t, kOwnerRecordLength> bytes)
 ConfigRecord DecodeConfig(std::span<const std::uint8_t, kConfigRecordLength> bytes);
 PlayerRecord DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes);
 
-// Encoding writes the fields into record.bytes (texts blank-filled or cut to their width) and
+// Encoding writes the fields into record.Bytes (texts blank-filled or cut to their width) and
 // leaves every other byte as it was.
 void EncodeConfig(ConfigRecord& record);
 void EncodePlayer(PlayerRecord& record);

@@ -11,8 +11,8 @@ namespace tabulon {
 namespace {
 
 const std::string& EmptyText() {
-  static const std::string empty;
-  return empty;
+  static const std::string kEmpty;
+  return kEmpty;
 }
 
 std::array<std::string, kTeamCount + 1> MakeTeamNames() {
@@ -69,16 +69,16 @@ const std::string& Entry(const std::array<std::string, N>& table, int number) {
 }  // namespace
 
 const std::string& TeamName(int number) {
-  static const auto table = MakeTeamNames();
-  return Entry(table, number);
+  static const auto kTable = MakeTeamNames();
+  return Entry(kTable, number);
 }
 
 std::uint32_t TeamsNamedIn(std::string_view text) {
-  static const auto by_first_byte = TeamsByFirstByte();
+  static const auto kByFirstByte = TeamsByFirstByte();
   std::uint32_t found = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     // Only the names that begin with this byte, and are not found yet, are compared here.
-    std::uint32_t candidates = by_first_byte[static_cast<unsigned char>(text[at])] & ~found;
+    std::uint32_t candidates = kByFirstByte[static_cast<unsigned char>(text[at])] & ~found;
     while (candidates != 0) {
       const int team = std::countr_zero(candidates) + 1;
       candidates &= candidates - 1;
@@ -89,8 +89,8 @@ std::uint32_t TeamsNamedIn(std::string_view text) {
 }
 
 const std::string& SlotName(int number) {
-  static const auto table = MakeSlotNames();
-  return Entry(table, number);
+  static const auto kTable = MakeSlotNames();
+  return Entry(kTable, number);
 }
 
 }  // namespace tabulon

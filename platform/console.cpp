@@ -37,12 +37,12 @@ std::int64_t CoarseNowNs() {
 // How far the coarse clock may lag behind: its tick, asked once. Without an answer it is taken
 // to lag by a whole interval, so the precise clock always decides.
 std::int64_t CoarseLagNs() {
-  static const std::int64_t lag = [] {
+  static const std::int64_t kLag = [] {
     timespec resolution{};
     if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0) return kShowIntervalNs;
     return Nanoseconds(resolution) > 0 ? Nanoseconds(resolution) : kShowIntervalNs;
   }();
-  return lag;
+  return kLag;
 }
 
 }  // namespace

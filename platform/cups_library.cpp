@@ -42,8 +42,8 @@ CupsFunctions LoadCupsFunctions(const char* library_name) {
 const CupsFunctions& Cups() {
   // Resolved once and never changed afterwards; a load that throws leaves it unset, so the
   // next print tries again.
-  static const CupsFunctions functions = LoadCupsFunctions(kCupsLibrary);
-  return functions;
+  static const CupsFunctions kFunctions = LoadCupsFunctions(kCupsLibrary);
+  return kFunctions;
 }
 
 }  // namespace tabulon

@@ -63,10 +63,10 @@ std::array<std::string, kErrorTextCount + 1> MakeErrorTexts() {
 }  // namespace
 
 const std::string& ErrorText(int number) {
-  static const auto table = MakeErrorTexts();
-  static const std::string none;
-  if (number < 0 || number > kErrorTextCount) return none;
-  return table[static_cast<std::size_t>(number)];
+  static const auto kTable = MakeErrorTexts();
+  static const std::string kNone;
+  if (number < 0 || number > kErrorTextCount) return kNone;
+  return kTable[static_cast<std::size_t>(number)];
 }
 
 int ErrorNumberForErrno(int errnum) {

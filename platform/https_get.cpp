@@ -77,8 +77,8 @@ CurlFunctions LoadCurl() {
 // Loaded once and never changed afterwards; a load that throws leaves it unset, so a later
 // transfer tries again.
 const CurlFunctions& Curl() {
-  static const CurlFunctions functions = LoadCurl();
-  return functions;
+  static const CurlFunctions kFunctions = LoadCurl();
+  return kFunctions;
 }
 
 // The ending signals, caught while a transfer runs so that it stops in order and its partial

@@ -131,8 +131,8 @@ void CompressWithShaInstructions(std::array<std::uint32_t, 8>&, const std::uint8
 
 // Whether this processor has them: asked once, the same for the whole run.
 bool ShaInstructionsHere() {
-  static const bool here = HasShaInstructions();
-  return here;
+  static const bool kHere = HasShaInstructions();
+  return kHere;
 }
 
 }  // namespace

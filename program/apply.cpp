@@ -124,10 +124,10 @@ class ApplyRun {
   }
 
   RunOutcome WriteReport() {
-    UpdateResult& result = state.result;
+    UpdateResult& result = state.Result;
     try {
       WriteProblemReport(request_.report,
-                         ProblemReportLines(state.index, owners_, {result.week, request_.today()}));
+                         ProblemReportLines(state.Index, owners_, {result.week, request_.today()}));
       result.listed_in = request_.report;
       return RunOutcome{};
     } catch (const TrappedFailure& failure) {
@@ -155,11 +155,11 @@ RunOutcome ApplyWithoutScreen(const ApplyRequest& request) {
     outcome = RunOutcome{end.status, end.why.empty() ? run.note : end.why, ""};
   }
   // A report that could not be written is said in the line about the update.
-  if (outcome.message.empty() && outcome.status != 0 && !run.state.result.applied) {
+  if (outcome.message.empty() && outcome.status != 0 && !run.state.Result.applied) {
     outcome.message =
         EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
   }
-  if (run.state.result.applied) outcome.applied = AppliedNote(run.state.result);
+  if (run.state.Result.applied) outcome.applied = AppliedNote(run.state.Result);
   outcome.recovered = std::move(run.recovered);
   return outcome;
 }

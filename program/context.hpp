@@ -12,6 +12,7 @@
 #include "league/league_files.hpp"
 #include "platform/console.hpp"
 #include "platform/printer.hpp"
+#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 #include "update/update_run.hpp"
 
@@ -23,8 +24,8 @@ struct ProgramContext {
   Console& console;
   WindowStyles styles;
   Owners owners;
-  // The one yes/no answer every question of a run shares: 1 YES, 2 NO, 0 not asked yet.
-  int answer = 0;
+  // The one yes/no answer every question of a run shares.
+  Answer answer = Answer::kNotAsked;
   // The download file named on the command line, which the file prompt starts with.
   std::string download_name;
   // The weekly update's state; its GameDiskFlag tells where the companion game starts from.

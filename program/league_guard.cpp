@@ -43,10 +43,9 @@ void LockLeague(ProgramContext& context) {
 void DecideOverHalfWrittenLeague(ProgramContext& context) {
   std::string question = "Accept the league as it stands?";
   std::string second;
-  context.answer = 2;
-  Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
-         context.answer);
-  if (context.answer != 1) {
+  context.answer = Answer::kNo;
+  if (Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
+             context.answer) != Answer::kYes) {
     ExitProgram(1, HalfWrittenNote());
   }
   context.journal.AcceptLeagueAsItStands();

@@ -56,8 +56,10 @@ std::string OfferGame(ProgramContext& context) {
   ClearScreen(context.console);
   std::string question = "Run Benchboss?";
   std::string second;
-  Verify(context.console, context.styles, 12, 27, question, second, context.answer);
-  if (context.answer != 1) ExitProgram(0);
+  if (Verify(context.console, context.styles, 12, 27, question, second, context.answer) !=
+      Answer::kYes) {
+    ExitProgram(0);
+  }
   // The PC game ran from the current directory or from its disk in drive A:; the PATH is our
   // drive A:. The program must be there before the screen is given up.
   return FindProgram("bnb", context.update.GameDiskFlag != 0);
@@ -152,7 +154,7 @@ RunOutcome RunTabulon(ProgramContext& context) {
     outcome.message =
         EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
   }
-  if (context.update.result.applied) outcome.applied = AppliedNote(context.update.result);
+  if (context.update.Result.applied) outcome.applied = AppliedNote(context.update.Result);
   return outcome;
 }
 

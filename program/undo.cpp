@@ -55,10 +55,9 @@ bool AskToUndo(ProgramContext& context, const JournalEntry& update,
     question = "Put back the changed files";
     second = "and undo week " + ShownWeek(update.week) + " anyway?";
   }
-  context.answer = 2;  // NO first: an undo is not taken by a stray Enter
-  Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
-         context.answer);
-  return context.answer == 1;
+  context.answer = Answer::kNo;  // NO first: an undo is not taken by a stray Enter
+  return Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
+                context.answer) == Answer::kYes;
 }
 
 // Journalled like an update, so that an undo cut short is put back at the next start.

@@ -13,18 +13,19 @@ LineList QuestionLines(std::string& line1, std::string& line2) {
   return {CenterText(line1, 21), CenterText(line2, 21), blank, "     YES      NO     ", blank};
 }
 
-// Shows the small box around YES (answer 1) or NO (answer 2) and returns the key that ended it.
-int ShowAnswer(Console& console, WindowSpec& style, int row, int col, int answer) {
-  const Placement at{.row = row + 3, .col = answer == 2 ? col + 13 : col + 4, .shadow = false};
-  return OpenWindow(console, style, at, {answer == 2 ? " NO " : " YES "});
+// Shows the small box around YES or NO and returns the key that ended it.
+int ShowAnswer(Console& console, WindowSpec& style, int row, int col, Answer answer) {
+  const bool no = answer == Answer::kNo;
+  const Placement at{.row = row + 3, .col = no ? col + 13 : col + 4, .shadow = false};
+  return OpenWindow(console, style, at, {no ? " NO " : " YES "});
 }
 
 }  // namespace
 
-void Verify(Console& console, WindowStyles& styles, int row, int col, std::string& line1,
-            std::string& line2, int& answer) {
-  // Anything but NO starts on YES (0 is how a first question comes in).
-  if (answer != 2) answer = 1;
+Answer Verify(Console& console, WindowStyles& styles, int row, int col, std::string& line1,
+              std::string& line2, Answer& answer) {
+  // Anything but NO starts on YES (not asked yet is how a first question comes in).
+  if (answer != Answer::kNo) answer = Answer::kYes;
   WindowSpec& question = styles.ErrorStyle;
   WindowSpec& selector = styles.MessageStyle;
   // Both boxes of the question in green: black on green, the answer white on green.
@@ -40,11 +41,14 @@ void Verify(Console& console, WindowStyles& styles, int row, int col, std::strin
     const int key = ShowAnswer(console, selector, row, col, answer);
     if (key == key::kEnter) break;
     CloseWindow(console);
-    if (key == key::kRight || key == key::kLeft) answer = answer == 1 ? 2 : 1;
+    if (key == key::kRight || key == key::kLeft) {
+      answer = answer == Answer::kYes ? Answer::kNo : Answer::kYes;
+    }
   }
   CloseWindow(console);
   CloseWindow(console);
   WindowDefaults(styles);
+  return answer;
 }
 
 }  // namespace tabulon

@@ -181,15 +181,22 @@ void DrawMenuBar(Console& console, const WindowSpec& spec, const LineList& lines
   }
 }
 
+// Where the menu stands after a round: the bar's line, and its outcome (0 while it goes on).
+struct MenuRound {
+  int bar_line;
+  int result;
+};
+
 // One round of the menu: the key moves or ends it; the bar follows, with a click, whenever it
-// has to be drawn. Returns the new bar line.
-int MenuStep(Console& console, WindowSpec& spec, const LineList& lines, int w, int key, int k,
-             int bar_line) {
+// has to be drawn.
+MenuRound MenuStep(Console& console, const WindowSpec& spec, const LineList& lines, int w, int key,
+                   int k, int bar_line) {
   const int n = static_cast<int>(lines.size());
+  int result = 0;
   if (key == key::kUp) --k;
   if (key == key::kDown) ++k;
-  if (key == key::kEnter) spec.Result = static_cast<std::int16_t>(k);
-  if (key == key::kEsc) spec.Result = -1;
+  if (key == key::kEnter) result = k;
+  if (key == key::kEsc) result = -1;
   if (k < 1) k = n;
   if (k > n) k = 1;
   if (bar_line == 0 || k != bar_line) {
@@ -197,18 +204,18 @@ int MenuStep(Console& console, WindowSpec& spec, const LineList& lines, int w, i
     if (bar_line != 0) DrawMenuLine(console, spec, lines, bar_line, w);
     DrawMenuBar(console, spec, lines, k, w);
   }
-  return k;
+  return {k, result};
 }
 
 // The first round takes a key typed before the menu appeared, if any, without waiting, so the
 // bar shows at once; every later round sleeps until a key arrives, since a round without a key
-// changes nothing.
-void RunMenu(Console& console, WindowSpec& spec, const LineList& lines, int w) {
-  spec.Result = 0;
-  int k = MenuStep(console, spec, lines, w, PollKey(console), 1, 0);
-  while (spec.Result == 0) {
-    k = MenuStep(console, spec, lines, w, WaitKey(console), k, k);
+// changes nothing. Returns the line chosen, or -1 for Esc.
+int RunMenu(Console& console, const WindowSpec& spec, const LineList& lines, int w) {
+  MenuRound round = MenuStep(console, spec, lines, w, PollKey(console), 1, 0);
+  while (round.result == 0) {
+    round = MenuStep(console, spec, lines, w, WaitKey(console), round.bar_line, round.bar_line);
   }
+  return round.result;
 }
 
 // The first key's code; waits in the kernel rather than polling.
@@ -218,13 +225,20 @@ int AwaitKey(Console& console) {
   return key;
 }
 
-}  // namespace
-
-namespace {
+// What the window gives as its kind says: the key waited for, the menu's choice, or 0 for a
+// display, which every kind but the wait and the menu is.
+int Outcome(Console& console, const WindowSpec& spec, const LineList& lines, int w) {
+  switch (spec.Kind) {
+    case WindowKind::kWaitForKey: return AwaitKey(console);
+    case WindowKind::kMenu: return RunMenu(console, spec, lines, w);
+    case WindowKind::kDisplay:
+    default: return 0;
+  }
+}
 
 // How a preset looks and behaves; where it opens is its caller's.
 struct PresetLook {
-  int kind;
+  WindowKind kind;
   int edge;
   PcColor edge_fg, edge_bg, text_fg, text_bg, high_fg, high_bg;
   PcColor title_fg, title_bg, footer_fg, footer_bg;
@@ -232,7 +246,7 @@ struct PresetLook {
 
 void Apply(const PresetLook& look, WindowSpec& spec) {
   const auto field = [](auto value) { return static_cast<std::int16_t>(value); };
-  spec.Kind = field(look.kind);
+  spec.Kind = look.kind;
   spec.Edge = field(look.edge);
   spec.EdgeFg = field(ColorNumber(look.edge_fg));
   spec.EdgeBg = field(ColorNumber(look.edge_bg));
@@ -251,22 +265,22 @@ void Apply(const PresetLook& look, WindowSpec& spec) {
 void WindowDefaults(WindowStyles& styles) {
   using enum PcColor;
   // clang-format off
-  Apply({.kind = 0, .edge = 3,
+  Apply({.kind = WindowKind::kDisplay, .edge = 3,
          .edge_fg = kYellow, .edge_bg = kRed, .text_fg = kWhite, .text_bg = kRed,
          .high_fg = kBlack, .high_bg = kBlack,
          .title_fg = kYellow, .title_bg = kRed, .footer_fg = kYellow, .footer_bg = kRed},
         styles.ErrorStyle);
-  Apply({.kind = 1, .edge = 2,
+  Apply({.kind = WindowKind::kWaitForKey, .edge = 2,
          .edge_fg = kBlack, .edge_bg = kGreen, .text_fg = kWhite, .text_bg = kGreen,
          .high_fg = kBlack, .high_bg = kBlack,
          .title_fg = kWhite, .title_bg = kGreen, .footer_fg = kWhite, .footer_bg = kGreen},
         styles.MessageStyle);
-  Apply({.kind = 2, .edge = 2,
+  Apply({.kind = WindowKind::kMenu, .edge = 2,
          .edge_fg = kWhite, .edge_bg = kBlue, .text_fg = kLightGrey, .text_bg = kBlue,
          .high_fg = kWhite, .high_bg = kBlack,
          .title_fg = kYellow, .title_bg = kLightGrey, .footer_fg = kYellow, .footer_bg = kLightGrey},
         styles.MenuStyle);
-  Apply({.kind = 0, .edge = 3,
+  Apply({.kind = WindowKind::kDisplay, .edge = 3,
          .edge_fg = kWhite, .edge_bg = kCyan, .text_fg = kWhite, .text_bg = kCyan,
          .high_fg = kBlack, .high_bg = kBlack,
          .title_fg = kWhite, .title_bg = kCyan, .footer_fg = kWhite, .footer_bg = kCyan},
@@ -286,7 +300,7 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
   console.CopyPage(page, page + 1);
   console.SetPages(page, page + 1);
   if (lines.empty()) Stop(console, "text array dimensioned incorrectly");
-  if (spec.Kind == 2) {
+  if (spec.Kind == WindowKind::kMenu) {
     for (auto& line : lines) line.insert(0, "  ").append("  ");
   }
   const Frame frame = Measure(spec, lines);
@@ -299,13 +313,7 @@ void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::str
 
   DrawWindow(console, spec, lines, frame, title, footer);
   console.SetPages(page + 1, page + 1);
-  if (spec.Kind == 1) {
-    spec.Result = static_cast<std::int16_t>(AwaitKey(console));
-  } else if (spec.Kind == 2) {
-    RunMenu(console, spec, lines, frame.w);
-  } else {
-    spec.Result = 0;
-  }
+  spec.Result = static_cast<std::int16_t>(Outcome(console, spec, lines, frame.w));
 
   // A cursor left one past the last column cannot be placed there again; the last column is the
   // nearest cell.

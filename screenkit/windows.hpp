@@ -10,10 +10,18 @@
 
 namespace tabulon {
 
+// What a window does once drawn. The field stays 16 bits wide and may hold any other value,
+// which behaves as kDisplay: a description is data, and the engine takes whatever it holds.
+enum class WindowKind : std::int16_t {
+  kDisplay = 0,     // returns at once; the window stays on screen
+  kWaitForKey = 1,  // waits for any key
+  kMenu = 2,        // runs the menu loop
+};
+
 // A window's description: 16 signed 16-bit fields in this order. The engine reads Kind to
 // FooterBg and writes Shadow and Result.
 struct WindowSpec {
-  std::int16_t Kind = 0;  // 0 display only, 1 wait for a key, 2 menu; others behave as 0
+  WindowKind Kind = WindowKind::kDisplay;
   std::int16_t Edge = 0;  // edge line type 0-4
   std::int16_t Row = 0;   // row of the top edge
   std::int16_t Col = 0;   // column of the left edge
@@ -28,7 +36,7 @@ struct WindowSpec {
   std::int16_t TitleBg = 0;
   std::int16_t FooterFg = 0;
   std::int16_t FooterBg = 0;
-  std::int16_t Result = 0;  // 0 for kind 0, the key for kind 1, the chosen line or -1 for a menu
+  std::int16_t Result = 0;  // 0 for a display, the key for a wait, the chosen line or -1 for a menu
 };
 
 // The four presets, kept for the whole run in the program context.
@@ -46,7 +54,8 @@ using LineList = std::vector<std::string>;
 void WindowDefaults(WindowStyles& styles);
 
 // Draws a window on the next screen page and shows it; waits for a key or runs the menu loop as
-// its kind says. A wrong description throws WindowStop with the "Error: Windows - ..." message.
+// its kind says, and leaves the outcome in the spec's Result (OpenWindow returns it). A wrong
+// description throws WindowStop with the "Error: Windows - ..." message.
 void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,
              const std::string& footer);
 

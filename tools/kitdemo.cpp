@@ -53,14 +53,11 @@ void ShowEdges(Console& console, WindowStyles& styles) {
 }
 
 int ShowMenu(Console& console, WindowStyles& styles) {
-  WindowSpec& menu = styles.MenuStyle;
-  menu.Row = 8;
-  menu.Col = 30;
-  menu.Shadow = 1;
-  LineList lines{"FIRST ITEM", "SECOND ITEM", "THIRD ITEM"};
-  Windows(console, menu, lines, " Pick One ", " Up Down Enter ");
+  const int choice =
+      OpenWindow(console, styles.MenuStyle, {.row = 8, .col = 30, .shadow = true},
+                 {"FIRST ITEM", "SECOND ITEM", "THIRD ITEM"}, " Pick One ", " Up Down Enter ");
   CloseWindow(console);
-  return menu.Result;
+  return choice;
 }
 
 void RunDemo(Console& console) {
@@ -78,14 +75,15 @@ void RunDemo(Console& console) {
   const std::string edited = EditField(console, name, 20, 9, 20);
   Result(console, 21, "Field result: [" + edited + "]");
 
-  int answer = 0;
+  Answer answer = Answer::kNotAsked;
   std::string line1 = "Is this demo";
   std::string line2 = "working?";
   Verify(console, styles, 8, 28, line1, line2, answer);
-  Result(console, 22, "Verify result: " + std::to_string(answer));
+  // Shown as the program has always numbered it: 1 YES, 2 NO.
+  Result(console, 22, "Verify result: " + std::to_string(static_cast<int>(answer)));
 
   WindowSpec last = styles.ErrorStyle;
-  last.Kind = 1;
+  last.Kind = WindowKind::kWaitForKey;
   last.Row = 12;
   last.Col = 27;
   LineList lines{"End of the demo."};

@@ -13,8 +13,8 @@ namespace tabulon {
 namespace {
 
 constexpr int kBoxWidth = 59;
-// Where the report goes: the menu's lines, in its order from 1; Esc chooses none.
-enum class ReportTarget { kNone = 0, kPrinter = 1, kDisk = 2 };
+// Where the report goes: the menu's two lines, or none after Esc.
+enum class ReportTarget { kNone, kPrinter, kDisk };
 
 void ShowExplanation(Console& console) {
   ClearScreen(console);
@@ -37,10 +37,12 @@ void ShowExplanation(Console& console) {
 }
 
 ReportTarget AskWhereToPrint(UpdateContext& ctx) {
-  const int chosen =
-      OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
-                 {"PRINT TO PRINTER", "PRINT TO DISK"});
-  return chosen == 1 || chosen == 2 ? static_cast<ReportTarget>(chosen) : ReportTarget::kNone;
+  switch (OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
+                     {"PRINT TO PRINTER", "PRINT TO DISK"})) {
+    case 1: return ReportTarget::kPrinter;
+    case 2: return ReportTarget::kDisk;
+    default: return ReportTarget::kNone;
+  }
 }
 
 void ShowSavingMessage(UpdateContext& ctx) {
@@ -52,14 +54,14 @@ void ShowSavingMessage(UpdateContext& ctx) {
 // the job is watched (up to about two seconds), so the screen never looks frozen.
 void ShowPrintingMessage(UpdateContext& ctx) {
   WindowSpec message = ctx.styles.MessageStyle;
-  message.Kind = 0;  // display only: the job's end, not a key, takes it away
+  message.Kind = WindowKind::kDisplay;  // display only: the job's end, not a key, takes it away
   OpenWindow(ctx.console, message, {.row = 19, .col = 38, .shadow = true},
              {"PRINTING PROBLEM PLAYERS REPORT", ""});
   ctx.console.Flush();
 }
 
 std::vector<std::string> ReportLines(UpdateContext& ctx, const RunState& state) {
-  return ProblemReportLines(state.index, ctx.owners, {state.result.week, ctx.today()});
+  return ProblemReportLines(state.Index, ctx.owners, {state.Result.week, ctx.today()});
 }
 
 void SaveReport(UpdateContext& ctx, const RunState& state) {
@@ -89,25 +91,30 @@ void PrintReport(UpdateContext& ctx, const RunState& state) {
   CloseWindow(ctx.console);
 }
 
+// Writes the report to `target`, the printer or the disk; returns where it went, as the run's
+// last line names it.
+std::string WriteReport(UpdateContext& ctx, const RunState& state, ReportTarget target) {
+  if (target == ReportTarget::kDisk) {
+    SaveReport(ctx, state);
+    return kProblemReportFile;
+  }
+  PrintReport(ctx, state);
+  return "the printed report";
+}
+
 }  // namespace
 
 void ProblemPlayersReport(UpdateContext& ctx, RunState& state) {
   // A report that cannot be printed or saved after a completed update must not cost the update
   // or the report: the error is shown, and the choice comes back for the disk, another try, or
   // none.
-  UpdateResult& result = state.result;
+  UpdateResult& result = state.Result;
   for (;;) {
     ShowExplanation(ctx.console);
     const ReportTarget target = AskWhereToPrint(ctx);
     if (target == ReportTarget::kNone) return;
     try {
-      if (target == ReportTarget::kDisk) {
-        SaveReport(ctx, state);
-        result.listed_in = kProblemReportFile;
-      } else {
-        PrintReport(ctx, state);
-        result.listed_in = "the printed report";
-      }
+      result.listed_in = WriteReport(ctx, state, target);
       return;
     } catch (const TrappedFailure& failure) {
       result.report_failure = FailureText(failure);

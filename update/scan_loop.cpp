@@ -31,7 +31,7 @@ void DispatchSections(UpdateCore& core, UpdateState& state, DownloadStream& down
 }
 
 void ScanTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
-  const StarterLookup players(state.index);
+  const StarterLookup players(state.Index);
   std::string line;  // its room used again for every line
   for (int i = 1; i <= kScanLines; ++i) {
     core.observer.MayStop();
@@ -62,7 +62,7 @@ void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& downl
 
 void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
   ScanTeamBlocks(core, state, download);
-  state.team_files.WriteBack();
+  state.TeamFiles.WriteBack();
 }
 
 }  // namespace tabulon

@@ -57,12 +57,12 @@ void UpdateEntry(UpdateCore& core, UpdateState& state, StarterEntry& entry,
                  std::span<const SectionColumn> columns, const Values& values) {
   // Ctrl+C or a signal stops the update here, between two records, never inside one.
   core.observer.MayStop();
-  PlayerRecord record = state.team_files.Read(core.owners, entry.OwnerNumber, entry.RecordNumber);
+  PlayerRecord record = state.TeamFiles.Read(core.owners, entry.OwnerNumber, entry.RecordNumber);
   const bool bench = record.Slot == kBenchSlot;
   for (const SectionColumn& column : columns) {
     if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record)) return;
   }
-  state.team_files.Write(core.owners, entry.OwnerNumber, entry.RecordNumber, record);
+  state.TeamFiles.Write(core.owners, entry.OwnerNumber, entry.RecordNumber, record);
   entry.Updated = 1;
   core.observer.PlayerWritten(WrittenPlayer{entry, record, columns});
 }
@@ -108,7 +108,7 @@ void HandlePlayerLine(UpdateCore& core, UpdateState& state, const std::string& l
   Values values;
   if (!ReadValues(std::string_view(line).substr(kNameColumns), values)) return;
   players.Find(state.CurrentTeam, prefix, named);
-  for (const std::size_t i : named) UpdateEntry(core, state, state.index[i], columns, values);
+  for (const std::size_t i : named) UpdateEntry(core, state, state.Index[i], columns, values);
 }
 
 }  // namespace

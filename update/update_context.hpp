@@ -13,6 +13,7 @@
 #include "platform/console.hpp"
 #include "platform/errors.hpp"
 #include "platform/printer.hpp"
+#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 #include "update/problem_list.hpp"
 #include "update/update_core.hpp"
@@ -27,7 +28,7 @@ struct UpdateContext {
   Console& console;
   WindowStyles& styles;
   const Owners& owners;
-  int& answer;  // the yes/no answer every question of the run shares
+  Answer& answer;  // the yes/no answer every question of the run shares
   // Opens the printer; called only when the user chooses to print the report.
   std::function<std::unique_ptr<Printer>()> open_printer;
   // A position 1 to 5 for the progress marker, each equally likely.

@@ -76,14 +76,15 @@ struct UpdateResult {
   std::string report_failure;  // why the report last failed to be written, or ""
 };
 
-// The state the update keeps while it runs; the program reads GameDiskFlag afterwards.
+// The state the update keeps while it runs; the program reads GameDiskFlag afterwards. Its
+// fields are all CamelCase, as CurrentTeam and GameDiskFlag have always been named.
 struct UpdateState {
   int CurrentTeam = 0;
-  StarterIndex index;
+  StarterIndex Index;
   // The team files of the week being applied: read by the index, written by the scan.
-  OpenTeamFiles team_files;
+  OpenTeamFiles TeamFiles;
   std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
-  UpdateResult result;
+  UpdateResult Result;
 };
 
 }  // namespace tabulon

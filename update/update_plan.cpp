@@ -117,10 +117,10 @@ void ApplyWeek(UpdateCore& core, UpdateState& state, RunEntries& entries, const 
   if (week.replaces) core.journal.RestoreBefore(*week.replaces);
   StoreWeek(state, week.entry.week);
   core.observer.WeekBegins();
-  state.index.clear();
+  state.Index.clear();
   // The files the index reads are those the scan writes: each read once.
-  const ClosingTeamFiles closing{state.team_files};
-  state.index = ReadStarterIndex(core.owners, state.team_files,
+  const ClosingTeamFiles closing{state.TeamFiles};
+  state.Index = ReadStarterIndex(core.owners, state.TeamFiles,
                                  [&core] { core.observer.RosterPlaceReached(); });
   core.observer.IndexBuilt(week.first_week);
   ReadDownloadFile(core, state, week.entry.download.name, week.typed);
@@ -142,7 +142,7 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
                           plan.replaces ? plan.replaces->id : "", FilesOfWeek(core, plan.replaces)},
                 plan.replaces, chosen.Get(), plan.typed_name, true});
   // The chosen week's index is the one reported; the weeks applied again each build their own.
-  StarterIndex reported = std::move(state.index);
+  StarterIndex reported = std::move(state.Index);
   for (const JournalEntry& later : plan.reapplied) {
     const UniqueFd kept = core.journal.OpenKeptDownload(later);
     ApplyWeek(core, state, entries,
@@ -152,11 +152,11 @@ void ApplyPlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
   }
   core.journal.Complete();
   // From here the update stands, whatever happens to the report or the game offer.
-  state.index = std::move(reported);
-  state.result.applied = true;
-  state.result.week = plan.week;
-  state.result.starters_not_updated =
-      static_cast<int>(std::count_if(state.index.begin(), state.index.end(), IsProblemPlayer));
+  state.Index = std::move(reported);
+  state.Result.applied = true;
+  state.Result.week = plan.week;
+  state.Result.starters_not_updated =
+      static_cast<int>(std::count_if(state.Index.begin(), state.Index.end(), IsProblemPlayer));
 }
 
 }  // namespace

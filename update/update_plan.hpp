@@ -55,7 +55,7 @@ auto OnDownloadFile(const std::string& file, const std::string& typed, Read&& re
 
 // Applies the whole plan, in the journal's order: the later weeks taken out, latest first; the
 // week chosen applied; the later weeks applied again from their kept files; then the journal's
-// entries completed together, and state.result filled in for the week chosen (state.index is
+// entries completed together, and state.Result filled in for the week chosen (state.Index is
 // that week's). However it is left before it completes, the league is put back as it was
 // before the exception goes on; an update to replace whose backup is damaged ends the program
 // with status 1, after the observer is told.

@@ -33,8 +33,7 @@ void PrintInBox(Console& console, int row, const char* text) {
 }
 
 bool AskYesNo(UpdateContext& ctx, int row, int col, std::string line1, std::string line2) {
-  Verify(ctx.console, ctx.styles, row, col, line1, line2, ctx.answer);
-  return ctx.answer == 1;
+  return Verify(ctx.console, ctx.styles, row, col, line1, line2, ctx.answer) == Answer::kYes;
 }
 
 // The download file's name as the user types it, into `name`, starting from what it holds; a
@@ -51,7 +50,7 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string& name) {
     name = EditField(ctx.console, name, 12, 15, kFileFieldWidth, kLongestDownloadName);
     std::string file = DownloadFileName(name);
     if (FileExists(file)) return file;
-    ctx.answer = 1;
+    ctx.answer = Answer::kYes;
     if (!AskYesNo(ctx, 16, 27, "Can't Find This File", "Try Another File Name?")) {
       ctx.leave_note(LookedForNote("can't find the download file", file));
       throw ProgramEnd{0, true};
@@ -89,7 +88,7 @@ float AskWeekOfPlay(UpdateContext& ctx) {
 // Asks whether to apply a file again; NO is offered first, since a capture chosen twice by
 // mistake is what this question is for.
 bool AskApplyAgain(UpdateContext& ctx, const std::string& line1, const std::string& line2) {
-  ctx.answer = 2;
+  ctx.answer = Answer::kNo;
   return AskYesNo(ctx, 14, 27, line1, line2);
 }
 

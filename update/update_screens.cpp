@@ -23,11 +23,22 @@ constexpr int kProgressRow = 13;
 constexpr int kProgressCol = 37;
 constexpr char kDiamond = 4;
 
-constexpr const char* kPauseItems[] = {
-    "NO PAUSES",
-    "PAUSE AFTER EACH PLAYER",
-    "PAUSE AFTER EACH NFL TEAM",
+// The pause menu's lines, in its order, and the mode each chooses.
+struct PauseItem {
+  const char* text;
+  Pauses mode;
 };
+constexpr PauseItem kPauseItems[] = {
+    {"NO PAUSES", Pauses::kNone},
+    {"PAUSE AFTER EACH PLAYER", Pauses::kEachPlayer},
+    {"PAUSE AFTER EACH NFL TEAM", Pauses::kEachTeam},
+};
+
+LineList PauseMenuLines() {
+  LineList lines;
+  for (const PauseItem& item : kPauseItems) lines.emplace_back(item.text);
+  return lines;
+}
 
 void ShowProcessingWindow(UpdateContext& ctx) {
   ClearScreen(ctx.console);
@@ -37,15 +48,16 @@ void ShowProcessingWindow(UpdateContext& ctx) {
 
 Pauses AskPauseMode(UpdateContext& ctx) {
   for (;;) {
-    const int choice =
-        OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 16, .col = 48, .shadow = true},
-                   LineList(std::begin(kPauseItems), std::end(kPauseItems)));
+    const int choice = OpenWindow(ctx.console, ctx.styles.MenuStyle,
+                                  {.row = 16, .col = 48, .shadow = true}, PauseMenuLines());
     if (choice >= 1 && choice <= static_cast<int>(std::size(kPauseItems))) {
-      ctx.answer = 1;
-      std::string question = std::string(kPauseItems[choice - 1]) + "?";
+      const PauseItem& item = kPauseItems[choice - 1];
+      ctx.answer = Answer::kYes;
+      std::string question = std::string(item.text) + "?";
       std::string second;
-      Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer);
-      if (ctx.answer == 1) return static_cast<Pauses>(choice);
+      if (Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer) == Answer::kYes) {
+        return item.mode;
+      }
     }
     // After a NO or Esc the menu is shown again; its window goes first, so however often the
     // user changes their mind the windows never pile up beyond the screen pages.

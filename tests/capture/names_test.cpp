@@ -168,10 +168,10 @@ TEST(Franchises, ModernTeamsByLineage) {
 
 TEST(Franchises, EveryTeamOfTheTableHasAFranchise) {
   const Franchises franchises;
-  const char* const kCurrent[] = {"ARI", "ATL", "BUF", "CHI", "CIN", "CLE", "DAL",
-                                  "DEN", "DET", "GB",  "IND", "KC",  "LA",  "LAC",
-                                  "LV",  "MIA", "MIN", "NE",  "NO",  "NYG", "NYJ",
-                                  "PHI", "PIT", "SEA", "SF",  "TB",  "TEN", "WAS"};
+  static const char* const kCurrent[] = {"ARI", "ATL", "BUF", "CHI", "CIN", "CLE", "DAL",
+                                         "DEN", "DET", "GB",  "IND", "KC",  "LA",  "LAC",
+                                         "LV",  "MIA", "MIN", "NE",  "NO",  "NYG", "NYJ",
+                                         "PHI", "PIT", "SEA", "SF",  "TB",  "TEN", "WAS"};
   std::array<bool, kTeamCount + 1> seen{};
   for (const char* abbreviation : kCurrent) seen[franchises.TeamOf(abbreviation)] = true;
   for (int team = 1; team <= kTeamCount; ++team) EXPECT_TRUE(seen[team]) << TeamName(team);

@@ -57,7 +57,7 @@ class JournalTest : public ::testing::Test {
     return "";
   }
 
-  const std::vector<std::string> kLeague = {"config.dta", "TEAM.DTA"};
+  static inline const std::vector<std::string> kLeague = {"config.dta", "TEAM.DTA"};
   ScratchWorkDir dir;
   LeagueJournal journal;
   DownloadFile download;

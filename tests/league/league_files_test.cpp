@@ -182,7 +182,7 @@ TEST_F(LeagueFilesTest, TeamFilesAreFoundWhateverTheirLetterCaseAndNeverCreated)
   bool complete = false;
   const PlayerRecord record = file.Read(2, &complete);
   EXPECT_TRUE(complete);
-  EXPECT_EQ(record.bytes[0], static_cast<std::uint8_t>(62));
+  EXPECT_EQ(record.Bytes[0], static_cast<std::uint8_t>(62));
 
   EXPECT_EQ(FailureNumber([] { TeamFile missing("LIONS.DTA"); }), 53);
   EXPECT_FALSE(std::filesystem::exists("LIONS.DTA"));
@@ -264,7 +264,7 @@ TEST_F(LeagueFilesTest, OpenTeamFilesWriteNothingBackOfAFileOnlyRead) {
   const Owners owners{{"Bears"}};
   OpenTeamFiles files(RecordFile::Access::kReadOnly);
   bool complete = false;
-  EXPECT_EQ(files.Read(owners, 1, 20, &complete).bytes[0],
+  EXPECT_EQ(files.Read(owners, 1, 20, &complete).Bytes[0],
             TeamFileBytes(20)[19 * kPlayerRecordLength]);
   EXPECT_TRUE(complete);
   files.WriteBack();  // a write through the read-only file would fail

@@ -62,9 +62,9 @@ TEST(RecordCodec, Int16AndSinglesAreLittleEndian) {
     Put(bytes, 20, c.image);  // WeekPassAtt
     PlayerRecord record = DecodePlayer(bytes);
     EXPECT_EQ(record.WeekPassAtt, c.value);
-    record.bytes = {};
+    record.Bytes = {};
     EncodePlayer(record);
-    EXPECT_EQ(std::vector<std::uint8_t>(record.bytes.begin() + 20, record.bytes.begin() + 22),
+    EXPECT_EQ(std::vector<std::uint8_t>(record.Bytes.begin() + 20, record.Bytes.begin() + 22),
               c.image)
         << c.value;
   }
@@ -83,9 +83,9 @@ TEST(RecordCodec, Int16AndSinglesAreLittleEndian) {
     Put(bytes, 20, c.image);  // WeekOfPlay
     ConfigRecord record = DecodeConfig(bytes);
     EXPECT_EQ(record.WeekOfPlay, c.value);
-    record.bytes = {};
+    record.Bytes = {};
     EncodeConfig(record);
-    EXPECT_EQ(std::vector<std::uint8_t>(record.bytes.begin() + 20, record.bytes.begin() + 24),
+    EXPECT_EQ(std::vector<std::uint8_t>(record.Bytes.begin() + 20, record.Bytes.begin() + 24),
               c.image)
         << c.value;
   }
@@ -120,7 +120,7 @@ TEST(RecordCodec, TextsLoseTrailingBlanksOnly) {
   owner[83] = 0xAB;
   const OwnerRecord record = DecodeOwner(owner);
   EXPECT_EQ(record.OwnerTeam, " Green  Machine");
-  EXPECT_EQ(record.bytes, owner);
+  EXPECT_EQ(record.Bytes, owner);
 }
 
 TEST(RecordCodec, TextsAreBlankFilledOrCutToTheirWidth) {
@@ -142,8 +142,8 @@ TEST(RecordCodec, TextsAreBlankFilledOrCutToTheirWidth) {
     record.Name = c.text;
     record.AcquiredIn = c.text;
     EncodePlayer(record);
-    EXPECT_EQ(std::string(record.bytes.begin(), record.bytes.begin() + 20), c.name_image);
-    EXPECT_EQ(std::string(record.bytes.begin() + 92, record.bytes.end()), c.acquired_in_image);
+    EXPECT_EQ(std::string(record.Bytes.begin(), record.Bytes.begin() + 20), c.name_image);
+    EXPECT_EQ(std::string(record.Bytes.begin() + 92, record.Bytes.end()), c.acquired_in_image);
   }
 }
 
@@ -153,12 +153,12 @@ TEST(RecordCodec, RandomRecordsComeBackUnchanged) {
     const PlayerBytes player = RandomBytes<kPlayerRecordLength>(random);
     PlayerRecord decoded = DecodePlayer(player);
     EncodePlayer(decoded);
-    ASSERT_EQ(Differences(decoded.bytes, player), std::vector<std::size_t>{}) << round;
+    ASSERT_EQ(Differences(decoded.Bytes, player), std::vector<std::size_t>{}) << round;
 
     const ConfigBytes config = RandomBytes<kConfigRecordLength>(random);
     ConfigRecord config_record = DecodeConfig(config);
     EncodeConfig(config_record);
-    ASSERT_EQ(Differences(config_record.bytes, config), std::vector<std::size_t>{}) << round;
+    ASSERT_EQ(Differences(config_record.Bytes, config), std::vector<std::size_t>{}) << round;
   }
 }
 
@@ -186,10 +186,10 @@ void ExpectOnlyTheFieldChanges(const FieldChange<Record>& field,
   std::vector<std::size_t> expected_changes;
   for (std::size_t i = 0; i < field.image.size(); ++i) {
     const std::size_t at = field.offset + i;
-    EXPECT_EQ(after.bytes[at], field.image[i]) << field.name << " byte " << at;
+    EXPECT_EQ(after.Bytes[at], field.image[i]) << field.name << " byte " << at;
     if (before[at] != field.image[i]) expected_changes.push_back(at);
   }
-  EXPECT_EQ(Differences(before, after.bytes), expected_changes) << field.name;
+  EXPECT_EQ(Differences(before, after.Bytes), expected_changes) << field.name;
 }
 
 TEST(RecordCodec, ChangingAPlayerFieldChangesOnlyItsBytes) {

@@ -148,7 +148,7 @@ TEST_F(RunTest, TheGameOfferAsksOverTheBackdropWithYesSelected) {
   WriteLeague();
   AddUpdateKeys();
   EXPECT_THROW(RunTabulon(context), KeyScriptExhausted);  // at the question's key wait
-  EXPECT_EQ(context.answer, 1);
+  EXPECT_EQ(context.answer, Answer::kYes);
   EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), OverBackdrop(R"(
 
 

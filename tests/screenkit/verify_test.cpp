@@ -28,7 +28,7 @@ class VerifyTest : public testing::KitTest {
   void SetUp() override { ClearScreen(console_); }
 
   // Asks "Run Benchboss?" at row 8, column 20, starting from `answer`.
-  void Ask(int& answer) {
+  void Ask(Answer& answer) {
     std::string line1 = "  Run Benchboss?  ";
     std::string line2;
     Verify(console_, styles_, 8, 20, line1, line2, answer);
@@ -73,9 +73,9 @@ constexpr const char* kQuestionBackground = R"(
 )";
 
 TEST_F(VerifyTest, TheAnswerBoxFramesYesFirst) {
-  int answer = 0;
+  Answer answer = Answer::kNotAsked;
   EXPECT_THROW(Ask(answer), KeyScriptExhausted);
-  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(answer, Answer::kYes);
   EXPECT_EQ(console_.DisplayedPage(), 2);
   EXPECT_TRUE(ScreenText(Screen(), 2, OverBackdrop(R"(
 
@@ -99,9 +99,9 @@ TEST_F(VerifyTest, TheAnswerBoxFramesYesFirst) {
 
 TEST_F(VerifyTest, RightMovesTheAnswerBoxToNo) {
   terminal_.AddKey(key::kRight);
-  int answer = 0;
+  Answer answer = Answer::kNotAsked;
   EXPECT_THROW(Ask(answer), KeyScriptExhausted);
-  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(answer, Answer::kNo);
   EXPECT_EQ(console_.DisplayedPage(), 2);  // the YES box was closed before the NO box opened
   EXPECT_TRUE(ScreenText(Screen(), 2, OverBackdrop(R"(
 
@@ -141,25 +141,26 @@ TEST_F(VerifyTest, RightMovesTheAnswerBoxToNo) {
 TEST_F(VerifyTest, LeftAndRightSwitchAndEnterConfirms) {
   struct Case {
     const char* what;
-    int start;
+    Answer start;
     std::vector<int> keys;
-    int answer;
+    Answer answer;
   };
+  using enum Answer;
   const Case cases[] = {
-      {"0 counts as YES", 0, {key::kEnter}, 1},
-      {"Right, Right, Enter", 0, {key::kRight, key::kRight, key::kEnter}, 1},
-      {"Left from YES wraps to NO", 0, {key::kLeft, key::kEnter}, 2},
-      {"Left from NO", 2, {key::kLeft, key::kEnter}, 1},
-      {"a NO left by an earlier question", 2, {key::kEnter}, 2},
-      {"Y, N and Esc mean nothing", 1, {'Y', 'n', key::kEsc, key::kEnter}, 1},
-      {"Right from YES", 1, {key::kRight, key::kEnter}, 2},
+      {"not asked yet counts as YES", kNotAsked, {key::kEnter}, kYes},
+      {"Right, Right, Enter", kNotAsked, {key::kRight, key::kRight, key::kEnter}, kYes},
+      {"Left from YES wraps to NO", kNotAsked, {key::kLeft, key::kEnter}, kNo},
+      {"Left from NO", kNo, {key::kLeft, key::kEnter}, kYes},
+      {"a NO left by an earlier question", kNo, {key::kEnter}, kNo},
+      {"Y, N and Esc mean nothing", kYes, {'Y', 'n', key::kEsc, key::kEnter}, kYes},
+      {"Right from YES", kYes, {key::kRight, key::kEnter}, kNo},
   };
   ForEachCase(cases, [&](const auto& c) {
     ScriptedConsole run(c.keys);
-    int answer = c.start;
+    Answer answer = c.start;
     std::string line1 = "Sure?";
     std::string line2;
-    Verify(run.console, styles_, 8, 20, line1, line2, answer);
+    EXPECT_EQ(Verify(run.console, styles_, 8, 20, line1, line2, answer), c.answer);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(run.terminal.KeyWaits(), static_cast<int>(c.keys.size()));
     EXPECT_EQ(run.console.DisplayedPage(), 0);
@@ -171,10 +172,10 @@ TEST_F(VerifyTest, AfterwardsTheScreenAndThePresetsAreAsTheyWere) {
   terminal_.AddKeys({key::kRight, key::kEnter});
   std::string line1 = "  Quit now?  ";
   std::string line2 = "   (all changes are saved)";
-  int answer = 0;
+  Answer answer = Answer::kNotAsked;
   Verify(console_, styles_, 8, 20, line1, line2, answer);
 
-  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(answer, Answer::kNo);
   EXPECT_EQ(line1, "Quit now?");
   EXPECT_EQ(line2, "(all changes are saved)");
   EXPECT_EQ(console_.DisplayedPage(), 0);
@@ -201,7 +202,7 @@ TEST_F(VerifyTest, AfterwardsTheScreenAndThePresetsAreAsTheyWere) {
 TEST_F(VerifyTest, ALongQuestionLineWidensTheBox) {
   std::string line1 = "A question longer than the box";
   std::string line2 = "no";
-  int answer = 1;
+  Answer answer = Answer::kYes;
   EXPECT_THROW(Verify(console_, styles_, 8, 20, line1, line2, answer), KeyScriptExhausted);
   EXPECT_EQ(CellsAt(9, 20, 34), "│ A question longer than the box │");
   EXPECT_EQ(CellsAt(10, 20, 34), "│" + std::string(10, ' ') + "no" + std::string(20, ' ') + "│");

@@ -32,7 +32,7 @@ class WindowsTest : public testing::KitTest {
   // colours: edge 1 on 2, text 3 on 4, bar 5 on 6, title 9 on 7, footer 10 on 1.
   static WindowSpec Plain(int kind, int edge, int row, int col) {
     WindowSpec spec;
-    spec.Kind = static_cast<std::int16_t>(kind);
+    spec.Kind = static_cast<WindowKind>(kind);
     spec.Edge = static_cast<std::int16_t>(edge);
     spec.Row = static_cast<std::int16_t>(row);
     spec.Col = static_cast<std::int16_t>(col);
@@ -574,9 +574,10 @@ TEST_F(WindowsTest, ThePresetsHoldTheirKindsEdgesAndColors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const WindowSpec& s = c.spec;
-    EXPECT_EQ((std::vector<int>{s.Kind, s.Edge, s.EdgeFg, s.EdgeBg, s.TextFg, s.TextBg, s.HighFg,
-                                s.HighBg, s.TitleFg, s.TitleBg, s.FooterFg, s.FooterBg}),
-              c.fields);
+    EXPECT_EQ(
+        (std::vector<int>{static_cast<int>(s.Kind), s.Edge, s.EdgeFg, s.EdgeBg, s.TextFg, s.TextBg,
+                          s.HighFg, s.HighBg, s.TitleFg, s.TitleBg, s.FooterFg, s.FooterBg}),
+        c.fields);
   }
   // Position, shadow and result are the callers' and are left alone.
   EXPECT_EQ(styles.MenuStyle.Row, 4);

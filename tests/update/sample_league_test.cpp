@@ -45,7 +45,7 @@ TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
             "III,ZEKE             DEFENSIVE LINE   Bay City 49 ers\r\n"
             "MCFARQUHAR,DELBERT   DEFENSIVE BACK   Hog Heaven\r\n"
             "GREYTHORN,NOLAN      DEFENSIVE BACK   Blitz Brothers\r\n");
-  EXPECT_EQ(h.state.index.size(), 90u);
+  EXPECT_EQ(h.state.Index.size(), 90u);
 
   const std::filesystem::path shipped = TABULON_SAMPLE_DIR;
   for (const char* name : kTeamFiles) {

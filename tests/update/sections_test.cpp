@@ -28,7 +28,7 @@ constexpr int kGiants = 23;
 // Indexes the league in the scratch directory.
 void IndexLeague(UpdateHarness& h) {
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.index);
+  BuildStarterIndex(h.ctx, h.state.Index);
 }
 
 // Runs the first-team search and the scan loop over a download file made of `lines`.
@@ -56,7 +56,7 @@ void OneTeamLeague(const std::vector<TestRecord>& players) {
 
 std::vector<int> UpdatedFlags(const UpdateHarness& h) {
   std::vector<int> flags;
-  for (const StarterEntry& entry : h.state.index) flags.push_back(entry.Updated);
+  for (const StarterEntry& entry : h.state.Index) flags.push_back(entry.Updated);
   return flags;
 }
 

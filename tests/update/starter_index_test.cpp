@@ -65,8 +65,8 @@ TEST(BuildStarterIndex, IndexesEveryRosteredPlayerInOwnerAndRecordOrder) {
               Player("Ray Runner Jr.", 2, 17), Player("", 8, 20), Player("Bo Bench", 15, 15)}));
   WriteTeamFile("BEARS.DTA", Roster({Player("al catcher", 0, 16)}));
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.index);
-  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1},
+  BuildStarterIndex(h.ctx, h.state.Index);
+  ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1},
                               {"OPEN,OPEN", 3, 1, 3, 15},
                               {"OPEN,OPEN", 4, 1, 4, 15},
                               {"JR.,RAY", 17, 1, 7, 2},
@@ -94,7 +94,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeUsedIsAFailureNeverSkipped) {
     WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
     c.make();
     h.LoadOwners();
-    const int number = FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.index); });
+    const int number = FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.Index); });
     EXPECT_EQ(number, c.number);
     EXPECT_FALSE(std::filesystem::is_regular_file("BETA.DTA")) << "never created";
   });
@@ -110,7 +110,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {
   OpenToEveryone(h.dir.Path());
   h.LoadOwners();
   EXPECT_TRUE(AsUnprivilegedUser(
-      [&] { return FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.index); }) == 70; }));
+      [&] { return FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.Index); }) == 70; }));
 }
 
 // A reader of the league that never writes it reads a league it may not write.
@@ -128,8 +128,8 @@ TEST(BuildStarterIndex, ReadOnlyAccessIndexesALeagueThatCannotBeWritten) {
                                     fs::perms::others_exec);  // others may not write in it
   h.LoadOwners();
   EXPECT_TRUE(AsUnprivilegedUser([&] {
-    BuildStarterIndex(h.ctx, h.state.index, IndexAccess::kReadOnly);
-    return h.state.index.size() == 2 && h.state.index[1].PlayerName.starts_with("CATCHER,AL");
+    BuildStarterIndex(h.ctx, h.state.Index, IndexAccess::kReadOnly);
+    return h.state.Index.size() == 2 && h.state.Index[1].PlayerName.starts_with("CATCHER,AL");
   }));
 }
 
@@ -139,8 +139,8 @@ TEST(BuildStarterIndex, AFileTwoOwnersShareIsIndexedOnce) {
   WriteOwners({"Green Machine", "Green Machines"});
   WriteTeamFile("GREENMAC.DTA", Roster({Player("Joe Passer", 1, 15)}));
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.index);
-  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}});
+  BuildStarterIndex(h.ctx, h.state.Index);
+  ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1}});
   EXPECT_EQ(h.progress_calls, 40) << "the marker moves for every place, found or not";
 }
 
@@ -152,8 +152,8 @@ TEST(BuildStarterIndex, RecordsBeyondTheEndOfAShortFileAreEmptyPlaces) {
   bytes.resize(bytes.size() - 1);  // the third record lacks its last byte
   WriteFile("ALPHA.DTA", bytes);
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.index);
-  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}, {"CATCHER,AL", 15, 1, 2, 5}});
+  BuildStarterIndex(h.ctx, h.state.Index);
+  ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1}, {"CATCHER,AL", 15, 1, 2, 5}});
   EXPECT_EQ(ReadFile("ALPHA.DTA"), bytes) << "indexing never writes";
 }
 
@@ -162,8 +162,8 @@ TEST(BuildStarterIndex, FindsTeamFilesWhateverTheirLetterCase) {
   WriteOwners({"Alpha"});
   WriteTeamFile("alpha.dta", Roster({Player("Joe Passer", 1, 15)}));
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.index);
-  ExpectIndex(h.state.index, {{"PASSER,JOE", 15, 1, 1, 1}});
+  BuildStarterIndex(h.ctx, h.state.Index);
+  ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1}});
 }
 
 TEST(StarterLookup, FindsTheEntriesOfATeamWhoseNamesBeginWithThePrefixInIndexOrder) {

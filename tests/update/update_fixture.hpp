@@ -70,7 +70,7 @@ class UpdateHarness {
   Console console{terminal};
   WindowStyles styles;
   Owners owners;
-  int answer = 0;
+  Answer answer = Answer::kNotAsked;
   PrintedPages printed;
   int progress_calls = 0;
   LeagueJournal journal;

@@ -169,7 +169,7 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
   EXPECT_EQ(h.state.GameDiskFlag, 1);
   EXPECT_EQ(h.state.PauseMode, Pauses::kNone);
   EXPECT_EQ(h.state.DisplayCount, 5);
-  EXPECT_EQ(h.answer, 1) << "the last question leaves YES for the game offer";
+  EXPECT_EQ(h.answer, Answer::kYes) << "the last question leaves YES for the game offer";
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
@@ -646,9 +646,9 @@ TEST(ProblemPlayersReport, AReportThatCannotBeSavedShowsItsErrorAndOffersTheChoi
   EXPECT_EQ(h.failures_shown, (std::vector<int>{kPathFileAccessError, kPathFileAccessError}));
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "the update stands";
   EXPECT_EQ(h.journal.StandingUpdates().size(), 1u);
-  EXPECT_TRUE(h.state.result.applied);
-  EXPECT_EQ(h.state.result.listed_in, "");
-  EXPECT_EQ(h.state.result.report_failure, "error 75 (PATH/FILE ACCESS ERROR): problem.prn");
+  EXPECT_TRUE(h.state.Result.applied);
+  EXPECT_EQ(h.state.Result.listed_in, "");
+  EXPECT_EQ(h.state.Result.report_failure, "error 75 (PATH/FILE ACCESS ERROR): problem.prn");
   EXPECT_EQ(h.terminal.KeysLeft(), 0u);
 }
 
@@ -666,11 +666,11 @@ TEST(ProblemPlayersReport, TheResultSaysHowManyStartersWereNotUpdatedAndWhereThe
     UpdateHarness h;
     WriteLeague();
     RunUpdate(h, ReportKeys(c.report));
-    EXPECT_TRUE(h.state.result.applied);
-    EXPECT_EQ(h.state.result.week, 5);
-    EXPECT_EQ(h.state.result.starters_not_updated, 2);
-    EXPECT_EQ(h.state.result.listed_in, c.listed_in);
-    EXPECT_EQ(h.state.result.report_failure, "");
+    EXPECT_TRUE(h.state.Result.applied);
+    EXPECT_EQ(h.state.Result.week, 5);
+    EXPECT_EQ(h.state.Result.starters_not_updated, 2);
+    EXPECT_EQ(h.state.Result.listed_in, c.listed_in);
+    EXPECT_EQ(h.state.Result.report_failure, "");
   });
 }
 
