@@ -54,8 +54,8 @@ using LineList = std::vector<std::string>;
 void WindowDefaults(WindowStyles& styles);
 
 // Draws a window on the next screen page and shows it; waits for a key or runs the menu loop as
-// its kind says, and leaves the outcome in the spec's Result (OpenWindow returns it). A wrong
-// description throws WindowStop with the "Error: Windows - ..." message.
+// its kind says, and leaves the outcome in the description's Result (OpenWindow returns it). A
+// wrong description throws WindowStop with the "Error: Windows - ..." message.
 void Windows(Console& console, WindowSpec& spec, LineList& lines, const std::string& title,
              const std::string& footer);
 
