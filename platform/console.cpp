@@ -54,42 +54,42 @@ Console::Console(Terminal& terminal)
 
 void Console::SetPages(int displayed, int work) {
   screen_.SetPages(displayed, work);
-  Changed();
+  ShowIfDue();
 }
 
 void Console::CopyPage(int from, int to) {
   screen_.CopyPage(from, to);
-  Changed();
+  ShowIfDue();
 }
 
 void Console::ClearWorkPage() {
   screen_.ClearWorkPage();
-  Changed();
+  ShowIfDue();
 }
 
 void Console::Locate(int row, int col) {
   screen_.Locate(row, col);
-  Changed();
+  ShowIfDue();
 }
 
 void Console::SetCursorVisible(bool visible) {
   screen_.SetCursorVisible(visible);
-  Changed();
+  ShowIfDue();
 }
 
 void Console::SetCursorShape(CursorShape shape) {
   screen_.SetCursorShape(shape);
-  Changed();
+  ShowIfDue();
 }
 
 void Console::Print(std::string_view text) {
   screen_.Print(text);
-  Changed();
+  ShowIfDue();
 }
 
 void Console::NewLine() {
   screen_.NewLine();
-  Changed();
+  ShowIfDue();
 }
 
 int Console::PollKey() {
@@ -127,13 +127,17 @@ void Console::Flush() {
   last_show_coarse_ns_ = CoarseNowNs();
 }
 
-void Console::Changed() {
-  // A long run of changes (the update's player display makes four per player) comes mostly well
-  // inside the interval; the coarse clock says so at a fraction of the precise clock's cost. It
-  // lags by less than its tick, so while it shows less than the interval minus a tick, the
-  // interval cannot have passed; only then is the precise clock read.
-  if (CoarseNowNs() - last_show_coarse_ns_ + CoarseLagNs() < kShowIntervalNs) return;
-  if (std::chrono::steady_clock::now() - last_show_ >= kShowInterval) Flush();
+bool Console::ShowIsDue() const {
+  // A long run of changes (the update's player display) comes mostly well inside the interval;
+  // the coarse clock says so at a fraction of the precise clock's cost. It lags by less than its
+  // tick, so while it shows less than the interval minus a tick, the interval cannot have
+  // passed; only then is the precise clock read.
+  if (CoarseNowNs() - last_show_coarse_ns_ + CoarseLagNs() < kShowIntervalNs) return false;
+  return std::chrono::steady_clock::now() - last_show_ >= kShowInterval;
+}
+
+void Console::ShowIfDue() {
+  if (ShowIsDue()) Flush();
 }
 
 }  // namespace tabulon

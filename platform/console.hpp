@@ -60,15 +60,20 @@ class Console {
 
   // Shows whatever has changed now.
   void Flush();
+  // Whether the interval has passed since the terminal was last brought up to date: work that
+  // puts off drawing (rows that would scroll away unseen) draws what it owes then.
+  bool ShowIsDue() const;
+  // Shows the screen if the interval has passed: for changes made straight on Screen(), which
+  // every operation above does after its own change.
+  void ShowIfDue();
 
  private:
-  void Changed();
 
   TextScreen screen_;
   Terminal& terminal_;
   std::uint64_t shown_generation_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point last_show_{};
-  std::int64_t last_show_coarse_ns_ = 0;  // the coarse clock then (see Changed)
+  std::int64_t last_show_coarse_ns_ = 0;  // the coarse clock then (see ShowIsDue)
 };
 
 }  // namespace tabulon

@@ -62,6 +62,7 @@ void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& downl
 
 void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
   ScanTeamBlocks(core, state, download);
+  core.observer.ScanEnded();
   state.TeamFiles.WriteBack();
 }
 

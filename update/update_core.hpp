@@ -54,6 +54,9 @@ class UpdateObserver {
   virtual void PlayerWritten([[maybe_unused]] const WrittenPlayer& player) {}
   // The download file is read to its end.
   virtual void DownloadEnded() {}
+  // The scan is over, whether the download file ended or its last line to scan was read: the
+  // team files are written back next.
+  virtual void ScanEnded() {}
   // The update that a correction would replace cannot be taken out, its backup being damaged;
   // the league is put back as it was and the update ends with status 1 after this.
   virtual void UpdateUnreplaceable([[maybe_unused]] float week) {}

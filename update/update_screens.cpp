@@ -76,58 +76,6 @@ void TeamPause(UpdateContext& ctx) {
   ClearPlayerDisplay(ctx.console);
 }
 
-// Prints `text` as CenterText(text, width) gives it, without making the centred copy: every
-// player shown is two such rows.
-void PrintCentered(Console& console, std::string_view text, int width) {
-  const std::size_t start = text.find_first_not_of(' ');
-  text = start == std::string_view::npos
-             ? std::string_view()
-             : text.substr(start, text.find_last_not_of(' ') - start + 1);
-  const long spare = static_cast<long>(width) - static_cast<long>(text.size());
-  std::array<char, kScreenColumns> row;
-  if (spare <= 0 || static_cast<std::size_t>(width) > row.size()) {
-    std::string line(text);
-    console.Print(CenterText(line, width));
-    return;
-  }
-  // Built in place and printed in one piece: one screen change, not three.
-  row.fill(' ');
-  std::copy(text.begin(), text.end(), row.begin() + spare / 2);
-  console.Print(std::string_view(row.data(), static_cast<std::size_t>(width)));
-}
-
-void ShowPlayer(Console& console, int& display_count, const std::string& name_line,
-                const std::string& figure_line) {
-  AlternateColors(console, display_count);
-  PrintCentered(console, name_line, kScreenColumns);
-  console.NewLine();
-  PrintCentered(console, figure_line, kScreenColumns);
-  console.NewLine();
-}
-
-// "PASSING: ATT:21 COMP:15 ...": each column's label and the weekly figure it wrote.
-std::string FigureLine(const WrittenPlayer& player) {
-  constexpr std::size_t kLongestFigureLine = 64;  // the passing line, figures at their widest
-  std::string line;
-  line.reserve(kLongestFigureLine);
-  for (const SectionColumn& column : player.columns) {
-    line += column.label;
-    line += column.week != nullptr ? FormatInteger(player.record.*column.week)
-                                   : FormatSingle(player.record.*column.week_single);
-  }
-  return line;
-}
-
-// "Joe Passer  QB  Falcons": the record's name, slot and NFL team.
-std::string NameLine(const PlayerRecord& record) {
-  const std::string& slot = SlotName(record.Slot);
-  const std::string& team = TeamName(record.NflTeam);
-  std::string line;
-  line.reserve(record.Name.size() + slot.size() + team.size() + 4);
-  line.append(record.Name).append("  ").append(slot).append("  ").append(team);
-  return line;
-}
-
 }  // namespace
 
 void UpdateScreens::WeekBegins() { ShowProcessingWindow(ctx_); }
@@ -150,18 +98,27 @@ void UpdateScreens::FirstTeamMissing(const std::string& download) {
 void UpdateScreens::MayStop() { ctx_.console.CheckInterrupt(); }
 
 void UpdateScreens::TeamReached() {
-  if (state_.PauseMode == Pauses::kEachTeam) TeamPause(ctx_);
+  if (state_.PauseMode != Pauses::kEachTeam) return;
+  players_.DrawOwed();
+  TeamPause(ctx_);
 }
 
 void UpdateScreens::PlayerWritten(const WrittenPlayer& player) {
   if (player.record.Slot == kBenchSlot) return;  // a bench player's week is written, not shown
-  ShowPlayer(ctx_.console, state_.DisplayCount, NameLine(player.record), FigureLine(player));
-  if (state_.PauseMode == Pauses::kEachPlayer) WaitKey(ctx_.console);
+  players_.Add(player.record, player.columns, state_.DisplayCount);
+  if (state_.PauseMode == Pauses::kEachPlayer) {
+    players_.DrawOwed();
+    WaitKey(ctx_.console);
+  }
 }
 
 void UpdateScreens::DownloadEnded() {
-  if (state_.PauseMode == Pauses::kEachTeam) TeamPause(ctx_);
+  if (state_.PauseMode != Pauses::kEachTeam) return;
+  players_.DrawOwed();
+  TeamPause(ctx_);
 }
+
+void UpdateScreens::ScanEnded() { players_.DrawOwed(); }
 
 void UpdateScreens::UpdateUnreplaceable(float week) {
   OpenCenteredWindow(ctx_.console, ctx_.styles.MessageStyle, kMessageRow,
@@ -176,15 +133,6 @@ void ShowProgress(UpdateContext& ctx, int row, int col) {
   ctx.console.SetColor(PcColor::kBlack, PcColor::kCyan);
   ctx.console.Print(marker);
   ctx.console.SetColor(PcColor::kWhite, PcColor::kBlue);
-}
-
-void AlternateColors(Console& console, int& display_count) {
-  ++display_count;
-  if (display_count % 2 != 0) {
-    console.SetColor(PcColor::kBlue, PcColor::kLightGrey);
-  } else {
-    console.SetColor(PcColor::kLightGrey, PcColor::kBlue);
-  }
 }
 
 void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess access) {

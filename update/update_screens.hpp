@@ -5,6 +5,7 @@
 #pragma once
 
 #include "update/download_stream.hpp"
+#include "update/player_display.hpp"
 #include "update/starter_index.hpp"
 #include "update/update_context.hpp"
 #include "update/update_core.hpp"
@@ -12,10 +13,13 @@
 namespace tabulon {
 
 // The screens of an update, drawn as the core reports its progress; asks for the pause mode
-// once the first week's index is built, and keeps it in the run's state.
+// once the first week's index is built, and keeps it in the run's state. The players written
+// are owed to the display (see player_display.hpp) until the screen is due to be shown, a pause
+// draws over it, or the scan ends.
 class UpdateScreens : public UpdateObserver {
  public:
-  UpdateScreens(UpdateContext& ctx, RunState& state) : ctx_(ctx), state_(state) {}
+  UpdateScreens(UpdateContext& ctx, RunState& state)
+      : ctx_(ctx), state_(state), players_(ctx.console) {}
 
   void WeekBegins() override;
   void RosterPlaceReached() override;
@@ -26,20 +30,18 @@ class UpdateScreens : public UpdateObserver {
   void TeamReached() override;
   void PlayerWritten(const WrittenPlayer& player) override;
   void DownloadEnded() override;
+  void ScanEnded() override;
   void UpdateUnreplaceable(float week) override;
 
  private:
   UpdateContext& ctx_;
   RunState& state_;
+  PlayerDisplay players_;
 };
 
 // Draws the jumping progress marker (a diamond in one of five cells, black on cyan) at
 // (row, col), then leaves the colours white on blue.
 void ShowProgress(UpdateContext& ctx, int row, int col);
-
-// Counts one more player shown and sets the colours for it: blue on light grey for odd counts,
-// light grey on blue for even ones.
-void AlternateColors(Console& console, int& display_count);
 
 // The core's starter index (update/starter_index.hpp) with the progress marker drawn before
 // each record, into `index`.
