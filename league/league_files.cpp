@@ -142,6 +142,10 @@ PlayerRecord OpenTeamFiles::Read(const Owners& owners, int n, int r, bool* compl
   return DecodePlayer(bytes);
 }
 
+void OpenTeamFiles::Read(const Owners& owners, int n, int r, PlayerRecord& record) {
+  DecodePlayer(RecordIn(Of(owners, n), r), record);
+}
+
 void OpenTeamFiles::Write(const Owners& owners, int n, int r, PlayerRecord& record) {
   Open& open = Of(owners, n);
   EncodePlayer(record);

@@ -85,6 +85,8 @@ class OpenTeamFiles {
   const std::string& Name(const Owners& owners, int n);
   // Record r (1-20) of owner n's team file. `complete` tells whether the file held it whole.
   PlayerRecord Read(const Owners& owners, int n, int r, bool* complete = nullptr);
+  // The same into `record` (see DecodePlayer).
+  void Read(const Owners& owners, int n, int r, PlayerRecord& record);
   void Write(const Owners& owners, int n, int r, PlayerRecord& record);
   // Writes every file a record was written to, in one write each: the roster's bytes up to the
   // end of what the file held or of the last record written, whichever is further.

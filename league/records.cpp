@@ -35,19 +35,25 @@ void PutSingle(std::span<std::uint8_t> bytes, std::size_t offset, float value) {
 }
 
 // A text field loses its trailing blanks only; NUL and every other byte stay.
-std::string GetText(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
+void GetText(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width,
+             std::string& text) {
   std::size_t length = width;
   while (length > 0 && bytes[offset + length - 1] == kBlank) --length;
-  return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  text.assign(reinterpret_cast<const char*>(bytes.data() + offset), length);
+}
+
+std::string GetText(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
+  std::string text;
+  GetText(bytes, offset, width, text);
+  return text;
 }
 
 void PutText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
              const std::string& text) {
   const std::size_t length = std::min(width, text.size());
-  for (std::size_t i = 0; i < width; ++i) {
-    bytes[offset + i] = i < length ? static_cast<std::uint8_t>(text[i]) : kBlank;
-  }
+  const auto field = bytes.subspan(offset, width);
+  std::copy_n(text.begin(), length, field.begin());
+  std::fill(field.begin() + static_cast<std::ptrdiff_t>(length), field.end(), kBlank);
 }
 
 // Field offsets of the configuration record.
@@ -114,14 +120,18 @@ ConfigRecord DecodeConfig(std::span<const std::uint8_t, kConfigRecordLength> byt
 
 PlayerRecord DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes) {
   PlayerRecord record;
+  DecodePlayer(bytes, record);
+  return record;
+}
+
+void DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes, PlayerRecord& record) {
   std::copy(bytes.begin(), bytes.end(), record.Bytes.begin());
-  record.Name = GetText(bytes, kNameAt, kNameWidth);
+  GetText(bytes, kNameAt, kNameWidth, record.Name);
   for (const Int16Field& field : kInt16Fields) record.*field.member = GetInt16(bytes, field.offset);
   for (const SingleField& field : kSingleFields) {
     record.*field.member = GetSingle(bytes, field.offset);
   }
-  record.AcquiredIn = GetText(bytes, kAcquiredInAt, kAcquiredInWidth);
-  return record;
+  GetText(bytes, kAcquiredInAt, kAcquiredInWidth, record.AcquiredIn);
 }
 
 void EncodeConfig(ConfigRecord& record) {

@@ -80,6 +80,10 @@ struct PlayerRecord {
 OwnerRecord DecodeOwner(std::span<const std::uint8_t, kOwnerRecordLength> bytes);
 ConfigRecord DecodeConfig(std::span<const std::uint8_t, kConfigRecordLength> bytes);
 PlayerRecord DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes);
+// The same into a record already there, whose texts keep their room: the update reads tens of
+// thousands of records, and a name and a 50-byte text made anew for each cost more than the
+// rest of the decoding.
+void DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes, PlayerRecord& record);
 
 // Encoding writes the fields into record.Bytes (texts blank-filled or cut to their width) and
 // leaves every other byte as it was.

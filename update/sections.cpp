@@ -52,12 +52,20 @@ bool ApplyColumn(const SectionColumn& column, float value, bool bench, PlayerRec
   return true;
 }
 
+// What a section reader keeps across its lines, so that a line costs no allocation: the entries
+// a line names, and the record being updated.
+struct SectionScratch {
+  std::vector<std::size_t> named;
+  PlayerRecord record;
+};
+
 // Updates the record of one index entry from a player line's values and tells the observer.
 void UpdateEntry(UpdateCore& core, UpdateState& state, StarterEntry& entry,
-                 std::span<const SectionColumn> columns, const Values& values) {
+                 std::span<const SectionColumn> columns, const Values& values,
+                 PlayerRecord& record) {
   // Ctrl+C or a signal stops the update here, between two records, never inside one.
   core.observer.MayStop();
-  PlayerRecord record = state.TeamFiles.Read(core.owners, entry.OwnerNumber, entry.RecordNumber);
+  state.TeamFiles.Read(core.owners, entry.OwnerNumber, entry.RecordNumber, record);
   const bool bench = record.Slot == kBenchSlot;
   for (const SectionColumn& column : columns) {
     if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record)) return;
@@ -99,7 +107,7 @@ bool ReadValues(std::string_view stats, Values& values) {
 // Handles one player line: every entry of the current team whose name begins with the line's
 // name prefix is updated from the line's statistics.
 void HandlePlayerLine(UpdateCore& core, UpdateState& state, const std::string& line,
-                      const StarterLookup& players, std::vector<std::size_t>& named,
+                      const StarterLookup& players, SectionScratch& scratch,
                       std::span<const SectionColumn> columns) {
   std::string_view prefix = std::string_view(line).substr(0, kNameColumns);
   prefix = prefix.substr(0, prefix.find_last_not_of(' ') + 1);  // the line starts non-blank
@@ -107,17 +115,18 @@ void HandlePlayerLine(UpdateCore& core, UpdateState& state, const std::string& l
   // as the first figure would shift every column, so such a line is not used at all.
   Values values;
   if (!ReadValues(std::string_view(line).substr(kNameColumns), values)) return;
-  players.Find(state.CurrentTeam, prefix, named);
-  for (const std::size_t i : named) UpdateEntry(core, state, state.Index[i], columns, values);
+  players.Find(state.CurrentTeam, prefix, scratch.named);
+  for (const std::size_t i : scratch.named) {
+    UpdateEntry(core, state, state.Index[i], columns, values, scratch.record);
+  }
 }
 
 }  // namespace
 
 void ReadSection(UpdateCore& core, UpdateState& state, DownloadStream& download,
                  const StarterLookup& players, const SectionFormat& format) {
-  // Kept across the section's lines: no allocation per line.
-  std::vector<std::size_t> named;
-  std::string line;
+  SectionScratch scratch;
+  std::string line;  // its room used again for every line
   for (int i = 1; i <= kSectionLines; ++i) {
     if (download.AtEnd()) return;
     download.ReadLine(line);
@@ -128,7 +137,7 @@ void ReadSection(UpdateCore& core, UpdateState& state, DownloadStream& download,
     }
     if (IsTotalsLine(line)) return;  // the section's end, consumed
     if (line.size() <= kNameColumns) continue;
-    HandlePlayerLine(core, state, line, players, named, format.columns);
+    HandlePlayerLine(core, state, line, players, scratch, format.columns);
   }
 }
 
