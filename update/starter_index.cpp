@@ -16,6 +16,16 @@ bool IsEmptyPlace(const std::string& name) {
   return name == kOpenPlace || name.find(kLightShade) != std::string::npos;
 }
 
+// The first eight bytes of `name`, zero-padded, as one number in their order: where two heads
+// differ, so do the names, in the same order.
+std::uint64_t OrderedHead(std::string_view name) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < sizeof head; ++i) {
+    head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  }
+  return head;
+}
+
 std::string FixedWidth(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
@@ -73,7 +83,8 @@ StarterIndex ReadStarterIndex(const Owners& owners, IndexAccess access,
 StarterLookup::StarterLookup(const StarterIndex& index) {
   by_team_and_name_.reserve(index.size());
   for (std::size_t i = 0; i < index.size(); ++i) {
-    by_team_and_name_.push_back(Key{index[i].NflTeam, index[i].PlayerName, i});
+    const std::string_view name = index[i].PlayerName;
+    by_team_and_name_.push_back(Key{index[i].NflTeam, OrderedHead(name), name, i});
   }
   std::sort(by_team_and_name_.begin(), by_team_and_name_.end(), [](const Key& a, const Key& b) {
     return a.team != b.team ? a.team < b.team : a.name < b.name;
@@ -82,14 +93,17 @@ StarterLookup::StarterLookup(const StarterIndex& index) {
 
 void StarterLookup::Find(int team, std::string_view prefix, std::vector<std::size_t>& found) const {
   found.clear();
-  // The names that begin with `prefix` lie together, from the first one not below it.
-  auto at = std::lower_bound(by_team_and_name_.begin(), by_team_and_name_.end(), prefix,
-                             [team](const Key& key, std::string_view wanted) {
-                               return key.team != team ? key.team < team : key.name < wanted;
-                             });
-  for (; at != by_team_and_name_.end() && at->team == team && at->name.starts_with(prefix); ++at) {
-    found.push_back(at->position);
-  }
+  // The team's entries first, by their numbers alone; then, among them, the names that begin
+  // with `prefix` lie together, from the first one not below it.
+  const auto first = std::lower_bound(by_team_and_name_.begin(), by_team_and_name_.end(), team,
+                                      [](const Key& key, int wanted) { return key.team < wanted; });
+  const auto last = std::upper_bound(first, by_team_and_name_.end(), team,
+                                     [](int wanted, const Key& key) { return wanted < key.team; });
+  const std::uint64_t head = OrderedHead(prefix);
+  auto at = std::lower_bound(first, last, prefix, [head](const Key& key, std::string_view wanted) {
+    return key.head != head ? key.head < head : key.name < wanted;
+  });
+  for (; at != last && at->name.starts_with(prefix); ++at) found.push_back(at->position);
   std::sort(found.begin(), found.end());
 }
 

@@ -67,8 +67,10 @@ class StarterLookup {
 
  private:
   // An entry's team and name, beside its position, in one array: a search reads only these.
+  // The name's first bytes as a number (see OrderedHead) decide most comparisons.
   struct Key {
     std::int16_t team;
+    std::uint64_t head;
     std::string_view name;
     std::size_t position;
   };

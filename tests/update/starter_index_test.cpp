@@ -176,19 +176,32 @@ TEST(StarterLookup, FindsTheEntriesOfATeamWhoseNamesBeginWithThePrefixInIndexOrd
   const StarterIndex index = {entry("SMITH,JOE", 15),   entry("BROWN,AL", 15),
                               entry("SMITH,JIM", 16),   entry("SMITH,JAY", 15),
                               entry("SMITHERS,BO", 15), entry("", 15),
-                              entry("SMITH,JOE", 0)};
+                              entry("SMITH,JOE", 0),    entry("SMITHSON,BO", 15),
+                              entry("SMITHSON,AL", 15), entry("SM\x82TH,EL", 15)};
   const StarterLookup lookup(index);
   const struct {
     int team;
     std::string prefix;
     std::vector<std::size_t> expected;
   } cases[] = {
-      {15, "SMITH,J", {0, 3}}, {15, "SMITH", {0, 3, 4}},
-      {15, "SMITH,JOE", {0}},  {16, "SMITH,J", {2}},
-      {15, "BROWN,AL", {1}},   {15, "BROWN,ALAN", {}},
-      {15, "JONES", {}},       {17, "SMITH", {}},
-      {0, "SMITH,JOE", {6}},   {15, "SMITH,JOE   ", {0}},
-      {15, "A", {}},           {15, "Z", {}},
+      {15, "SMITH,J", {0, 3}},
+      {15, "SMITH", {0, 3, 4, 7, 8}},
+      {15, "SMITH,JOE", {0}},
+      {16, "SMITH,J", {2}},
+      {15, "BROWN,AL", {1}},
+      {15, "BROWN,ALAN", {}},
+      {15, "JONES", {}},
+      {17, "SMITH", {}},
+      {0, "SMITH,JOE", {6}},
+      {15, "SMITH,JOE   ", {0}},
+      {15, "A", {}},
+      {15, "Z", {}},
+      // Names alike in their first eight bytes, and a byte above 127, which sorts last.
+      {15, "SMITHSON", {7, 8}},
+      {15, "SMITHSON,A", {8}},
+      {15, "SMITHSON,C", {}},
+      {15, "SM\x82", {9}},
+      {15, "SM\x82TH,ELI", {}},
   };
   std::vector<std::size_t> found;
   for (const auto& c : cases) {
