@@ -60,6 +60,14 @@ std::array<std::uint32_t, 256> TeamsByFirstByte() {
   return teams;
 }
 
+std::size_t ShortestTeamName() {
+  std::size_t shortest = TeamName(1).size();
+  for (int team = 2; team <= kTeamCount; ++team) {
+    shortest = std::min(shortest, TeamName(team).size());
+  }
+  return shortest;  // two bytes or more, which the search of a line relies on
+}
+
 template <std::size_t N>
 const std::string& Entry(const std::array<std::string, N>& table, int number) {
   if (number < 0 || static_cast<std::size_t>(number) >= N) return EmptyText();
@@ -75,14 +83,19 @@ const std::string& TeamName(int number) {
 
 std::uint32_t TeamsNamedIn(std::string_view text) {
   static const auto kByFirstByte = TeamsByFirstByte();
+  static const std::size_t kShortest = ShortestTeamName();
   std::uint32_t found = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    // Only the names that begin with this byte, and are not found yet, are compared here.
+  // No name begins where fewer bytes than the shortest one are left.
+  for (std::size_t at = 0; at + kShortest <= text.size(); ++at) {
+    // Only the names that begin with this byte, and are not found yet, are compared here; their
+    // second byte first, which rules out nearly all of them (every line of the file passes here,
+    // and its letters begin team names at every turn).
     std::uint32_t candidates = kByFirstByte[static_cast<unsigned char>(text[at])] & ~found;
     while (candidates != 0) {
       const int team = std::countr_zero(candidates) + 1;
       candidates &= candidates - 1;
-      if (text.substr(at).starts_with(TeamName(team))) found |= TeamBit(team);
+      const std::string& name = TeamName(team);
+      if (text[at + 1] == name[1] && text.substr(at).starts_with(name)) found |= TeamBit(team);
     }
   }
   return found;
