@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 #include "platform/durable_files.hpp"
@@ -19,6 +20,16 @@ namespace tabulon {
 namespace {
 
 constexpr char kCtrlZ = 26;
+
+// Where the first CR or LF at or after `from` lies in `text`, or npos. Two searches for one byte
+// each, the second only up to where the first ended, rather than a test of every byte against
+// both: this runs for every line of a download file.
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+  const std::size_t lf = text.find('\n', from);
+  const std::size_t cr =
+      text.substr(0, lf == std::string_view::npos ? text.size() : lf).find('\r', from);
+  return cr != std::string_view::npos ? cr : lf;
+}
 
 constexpr std::size_t kTextWriteChunk = std::size_t{64} * 1024;
 
@@ -76,13 +87,7 @@ void TextReader::ReadLine(std::string& line) {
   if (AtEnd()) throw TrappedFailure(kInputPastEnd);
   std::size_t scan = pos_;
   for (;;) {
-    // A plain loop: find_first_of tries each byte against the set, a call per byte.
-    const auto line_end =
-        std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(scan), buffer_.end(),
-                     [](char c) { return c == '\r' || c == '\n'; });
-    const std::size_t end = line_end == buffer_.end()
-                                ? std::string::npos
-                                : static_cast<std::size_t>(line_end - buffer_.begin());
+    const std::size_t end = LineEnd(buffer_, scan);
     if (end == std::string::npos) {
       // No line end in what is buffered: read on, or the rest of the file is the last line.
       scan = buffer_.size() - pos_;
