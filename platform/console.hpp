@@ -68,7 +68,6 @@ class Console {
   void ShowIfDue();
 
  private:
-
   TextScreen screen_;
   Terminal& terminal_;
   std::uint64_t shown_generation_ = ~std::uint64_t{0};

@@ -30,8 +30,7 @@ class PlayerDisplay {
 
   // Counts one more player shown in `display_count` and shows `record`'s name and the weekly
   // figures of `columns`: now, when the screen is due to be shown, or later.
-  void Add(const PlayerRecord& record, std::span<const SectionColumn> columns,
-           int& display_count);
+  void Add(const PlayerRecord& record, std::span<const SectionColumn> columns, int& display_count);
   // Draws every player owed, in order.
   void DrawOwed();
 
