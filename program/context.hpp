@@ -2,9 +2,10 @@
 // stage, so no stage reaches for global state and whole runs can be tested in-process.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ struct ProgramContext {
   bool league_locked = false;
   // Opened only when the user asks for a printed report.
   std::function<std::unique_ptr<Printer>()> open_printer;
-  // Drives the progress marker; tests give it a fixed seed.
-  std::function<int()> progress_position = ProgressPositions(std::random_device{}());
+  // Drives the progress marker; tests give it a fixed seed. The clock is seed enough for where a
+  // marker stands. (std::random_device first asks the processor what it offers, and in a virtual
+  // machine that question traps to the host: tens of microseconds at every start.)
+  std::function<int()> progress_position = ProgressPositions(
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   // The plain line for standard error when the run ends with a message of its own (where it
   // looked for a file it could not find); main prints it once the terminal is given back.
   std::string end_note;
