@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <utility>
 
 namespace tabulon {
 namespace {
@@ -101,6 +103,25 @@ constexpr SingleField kSingleFields[] = {
     {&PlayerRecord::SeasonSacks, 78},
 };
 
+// Every field of both lists, one statement each: the lists are constants, so each field becomes a
+// load and a store at a fixed place, where a loop over the lists would look up every member and
+// offset as it went (a record is decoded and encoded for each of the scan's matched lines).
+template <std::size_t... I, std::size_t... S>
+void DecodeNumbers(std::span<const std::uint8_t> bytes, PlayerRecord& record,
+                   std::index_sequence<I...>, std::index_sequence<S...>) {
+  ((record.*kInt16Fields[I].member = GetInt16(bytes, kInt16Fields[I].offset)), ...);
+  ((record.*kSingleFields[S].member = GetSingle(bytes, kSingleFields[S].offset)), ...);
+}
+
+template <std::size_t... I, std::size_t... S>
+void EncodeNumbers(PlayerRecord& record, std::index_sequence<I...>, std::index_sequence<S...>) {
+  (PutInt16(record.Bytes, kInt16Fields[I].offset, record.*kInt16Fields[I].member), ...);
+  (PutSingle(record.Bytes, kSingleFields[S].offset, record.*kSingleFields[S].member), ...);
+}
+
+constexpr auto kEveryInt16 = std::make_index_sequence<std::size(kInt16Fields)>();
+constexpr auto kEverySingle = std::make_index_sequence<std::size(kSingleFields)>();
+
 }  // namespace
 
 OwnerRecord DecodeOwner(std::span<const std::uint8_t, kOwnerRecordLength> bytes) {
@@ -127,10 +148,7 @@ PlayerRecord DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> byt
 void DecodePlayer(std::span<const std::uint8_t, kPlayerRecordLength> bytes, PlayerRecord& record) {
   std::copy(bytes.begin(), bytes.end(), record.Bytes.begin());
   GetText(bytes, kNameAt, kNameWidth, record.Name);
-  for (const Int16Field& field : kInt16Fields) record.*field.member = GetInt16(bytes, field.offset);
-  for (const SingleField& field : kSingleFields) {
-    record.*field.member = GetSingle(bytes, field.offset);
-  }
+  DecodeNumbers(bytes, record, kEveryInt16, kEverySingle);
   GetText(bytes, kAcquiredInAt, kAcquiredInWidth, record.AcquiredIn);
 }
 
@@ -141,12 +159,7 @@ void EncodeConfig(ConfigRecord& record) {
 
 void EncodePlayer(PlayerRecord& record) {
   PutText(record.Bytes, kNameAt, kNameWidth, record.Name);
-  for (const Int16Field& field : kInt16Fields) {
-    PutInt16(record.Bytes, field.offset, record.*field.member);
-  }
-  for (const SingleField& field : kSingleFields) {
-    PutSingle(record.Bytes, field.offset, record.*field.member);
-  }
+  EncodeNumbers(record, kEveryInt16, kEverySingle);
   PutText(record.Bytes, kAcquiredInAt, kAcquiredInWidth, record.AcquiredIn);
 }
 
