@@ -6,14 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "capture/capture_error.hpp"
 #include "capture/csv_reader.hpp"
 #include "capture/text_encoding.hpp"
+#include "capture/text_index.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -256,17 +254,11 @@ Row ReadRow(const std::vector<std::string_view>& fields, const Layout& layout, l
   return row;
 }
 
-// Hashing text as a view, so a row's cells are looked up without being copied first.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
+// The weeks a team has a row in, a bit each.
+using WeekBits = std::uint32_t;
+static_assert(kLastWeek < 32);
 
-template <typename Value>
-using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+constexpr WeekBits WeekBit(int week) { return WeekBits{1} << static_cast<unsigned>(week); }
 
 void AddOnce(std::vector<std::string>& list, std::string_view item) {
   if (item.empty() || std::find(list.begin(), list.end(), item) != list.end()) return;
@@ -306,10 +298,12 @@ class SeasonReader::Summer {
 
   SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
-  TextMap<std::size_t> index_;
+  TextIndex players_;         // numbered as their places in totals_.players
+  std::string key_;           // a player's key where the files have no ids, kept for its room
   std::vector<Weeks> weeks_;  // beside totals_.players
-  std::array<TextSet, kLastWeek + 1> teams_of_week_;
-  int file_ = 0;  // 1 + the number of the file being read
+  TextIndex teams_;
+  std::vector<WeekBits> team_weeks_;  // by team number: the weeks with a regular-season row
+  int file_ = 0;                      // 1 + the number of the file being read
   std::uint16_t present_ = 0;
 };
 
@@ -346,21 +340,26 @@ void SeasonReader::Summer::Tally(const Row& row) {
     return;
   }
   ++week.regular;
-  TextSet& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
-  if (!row.team.empty() && !teams.contains(row.team)) teams.emplace(row.team);
+  if (row.team.empty()) return;
+  const std::size_t team = teams_.NumberOf(row.team);
+  if (team == team_weeks_.size()) team_weeks_.push_back(0);
+  team_weeks_[team] |= WeekBit(row.week);
 }
 
 std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
   // Without ids, name and team together tell two players of one name apart.
-  std::string key;
-  if (row.id.empty()) key.append(row.name).append(1, '\n').append(row.team);
-  const std::string_view wanted = row.id.empty() ? std::string_view(key) : row.id;
-  if (const auto found = index_.find(wanted); found != index_.end()) return found->second;
-  index_.emplace(wanted, totals_.players.size());
-  totals_.players.emplace_back();
-  totals_.players.back().id = std::string(row.id);
-  weeks_.emplace_back();
-  return totals_.players.size() - 1;
+  std::string_view key = row.id;
+  if (key.empty()) {
+    key_.assign(row.name).append(1, '\n').append(row.team);
+    key = key_;
+  }
+  const std::size_t at = players_.NumberOf(key);
+  if (at == totals_.players.size()) {
+    totals_.players.emplace_back();
+    totals_.players.back().id = std::string(row.id);
+    weeks_.emplace_back();
+  }
+  return at;
 }
 
 void SeasonReader::Summer::CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far) {
@@ -432,7 +431,10 @@ void SeasonReader::Summer::EndFile(bool utf8) {
 
 SeasonTotals SeasonReader::Summer::Finish() {
   for (std::size_t week = 1; week <= kLastWeek; ++week) {
-    totals_.weeks[week].teams = static_cast<int>(teams_of_week_[week].size());
+    const WeekBits bit = WeekBit(static_cast<int>(week));
+    totals_.weeks[week].teams =
+        static_cast<int>(std::count_if(team_weeks_.begin(), team_weeks_.end(),
+                                       [bit](const WeekBits weeks) { return (weeks & bit) != 0; }));
   }
   return std::move(totals_);
 }
