@@ -269,11 +269,17 @@ void AddOnce(std::vector<std::string>& list, std::string_view item) {
 
 int RegularSeasonWeeks(int season) { return season <= kLastSeasonOf17Weeks ? 17 : 18; }
 
+// Room for more players than a season has, made once: the memory is only taken as players come,
+// page by page, where a vector that grows moves every player to fresh pages each time it doubles.
+constexpr std::size_t kRoomForPlayers = 4096;
+
 // The running sums while the files are read.
 class SeasonReader::Summer {
  public:
   explicit Summer(const SeasonFilter& filter) : filter_(filter) {
     totals_.season = filter.season.value_or(0);
+    totals_.players.reserve(kRoomForPlayers);
+    weeks_.reserve(kRoomForPlayers);
   }
 
   void StartFile(const Layout& layout);
