@@ -288,11 +288,15 @@ class SeasonReader::Summer {
   SeasonTotals Finish();
 
  private:
-  // What is known of a player's weeks beside his sums: which file gave each week's row, and
-  // which statistics of it have been summed, so no statistic of a week is summed twice.
+  // What is known of a player's week beside his sums: which file gave its row, and which
+  // statistics of it have been summed, so no statistic of a week is summed twice. The two lie
+  // side by side, as a row looks at both.
+  struct Week {
+    int file = 0;  // 1 + the file's number; 0 for no row yet
+    std::uint16_t summed = 0;
+  };
   struct Weeks {
-    std::array<int, kLastWeek + 1> file{};  // 1 + the file's number; 0 for no row yet
-    std::array<std::uint16_t, kLastWeek + 1> summed{};
+    std::array<Week, kLastWeek + 1> week{};
     int name_file = 0;  // 1 + the number of the file his name was taken from
   };
 
@@ -369,23 +373,22 @@ std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
 }
 
 void SeasonReader::Summer::CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far) {
-  Weeks& weeks = weeks_[at];
-  const auto week = static_cast<std::size_t>(row.week);
+  Week& week = weeks_[at].week[static_cast<std::size_t>(row.week)];
   const auto name = [&] {
     return utf8_so_far ? std::string(row.name) : Windows1252ToUtf8(row.name);
   };
-  if (weeks.file[week] == file_) {
+  if (week.file == file_) {
     throw CaptureError("line " + std::to_string(line) + ": a second row for " + name() +
                        " in week " + std::to_string(row.week));
   }
-  if ((weeks.summed[week] & present_) != 0) {
+  if ((week.summed & present_) != 0) {
     throw CaptureError("line " + std::to_string(line) + ": " + name() + "'s week " +
                        std::to_string(row.week) +
                        " has statistics an earlier file already gave; give each statistic in "
                        "one file only");
   }
-  weeks.file[week] = file_;
-  weeks.summed[week] |= present_;
+  week.file = file_;
+  week.summed |= present_;
 }
 
 // The name of the latest week, a full name rather than a short one whatever its week.
@@ -415,11 +418,12 @@ void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   CsvPlayer& player = totals_.players[at];
   for (std::size_t stat = 0; stat < kStatCount; ++stat) player.sums[stat] += row.figures[stat];
   TakeName(row, at);
+  // The team of his latest row is among his teams already; most rows are of that team.
+  if (row.team != player.team) AddOnce(player.teams, row.team);
   if (row.week >= player.latest_week) {
     player.latest_week = row.week;
     player.team.assign(row.team);
   }
-  AddOnce(player.teams, row.team);
   AddOnce(player.positions, row.position);
   ++totals_.counted_rows;
 }
