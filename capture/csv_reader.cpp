@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace tabulon::capture {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
+constexpr std::size_t kBlockBytes = 64;  // looked at together by the scan of a plain record
+// After the 0 that ends the buffered bytes, room for a block read from any byte up to it.
+constexpr std::size_t kRoomAfterEnd = 1 + kBlockBytes;
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kNotText[] = "a NUL byte: this is not a text file";
 constexpr std::size_t kFirstFields = 16;  // room for the fields of a first record
@@ -27,6 +33,38 @@ constexpr std::array<bool, 256> kQuotedStops = StopsAt(std::string_view("\"\n\0"
 const char* SkipTo(const std::array<bool, 256>& stops, const char* at) {
   while (!stops[static_cast<unsigned char>(*at)]) ++at;
   return at;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kTopBits = 0x8080808080808080;
+
+// Eight bytes as one word, the first of them its lowest byte whatever the machine's byte order.
+std::uint64_t WordAt(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The top bit of each byte of `word` that is a comma or below it. Exact: no carry crosses from
+// one byte into the next, as the sum of two numbers below 0x80 stays below 0x100.
+constexpr std::uint64_t CommaOrBelow(std::uint64_t word) {
+  // Added to a byte's low seven bits, this sets the top bit of those above the comma's.
+  constexpr std::uint64_t kAboveComma = kOnes * (0x80 - (',' + 1));
+  return ~(((word & ~kTopBits) + kAboveComma) | word) & kTopBits;
+}
+
+// The comma and every byte below it among the 64 from `block` (line ends, the quote, the NUL, the
+// blank and a few signs), a bit each, bit i for block[i]: a few word operations a word, so that
+// the ends of a record's fields are then found with no branch a byte.
+std::uint64_t MarksIn(const char* block) {
+  std::uint64_t marks = 0;
+  for (std::size_t word = 0; word < kBlockBytes / 8; ++word) {
+    // The top bits gathered into one byte, the first byte's lowest.
+    const std::uint64_t tops = CommaOrBelow(WordAt(block + 8 * word));
+    marks |= ((tops * 0x0002040810204081) >> 56) << (8 * word);
+  }
+  return marks;
 }
 
 // The line of the byte at `end`, counting line ends as the reader does (CR LF is one).
@@ -58,8 +96,8 @@ bool CsvReader::Fill() {
             buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
   end_ -= pos_;
   pos_ = 0;
-  if (buffer_.size() < end_ + kReadChunk + 1) {
-    buffer_.resize(std::max(2 * buffer_.size(), end_ + kReadChunk + 1));
+  if (buffer_.size() < end_ + kReadChunk + kRoomAfterEnd) {
+    buffer_.resize(std::max(2 * buffer_.size(), end_ + kReadChunk + kRoomAfterEnd));
   }
   in_.read(&buffer_[end_], static_cast<std::streamsize>(kReadChunk));
   if (in_.bad()) throw std::runtime_error("the file cannot be read");
@@ -138,18 +176,60 @@ const char* CsvReader::ScanQuotedField(const char* at, std::size_t index, std::s
   return at;
 }
 
+// Nearly every record of a statistics file is plain: unquoted fields between commas, ended by a
+// line feed. Such a record, when it has been read whole, is found here 64 bytes at a time (see
+// MarksIn): returns its line feed, its fields in `fields[0]` to `fields[count - 1]`. Returns
+// nullptr for any other record (a quote, a CR, a NUL, the end of the bytes read, a field too
+// long, more fields than `fields` holds), which the scan byte by byte then reads, with the same
+// result or the same error as for every record.
+const char* CsvReader::ScanPlainRecord(std::vector<std::string_view>& fields,
+                                       std::size_t& count) const {
+  std::string_view* const slots = fields.data();
+  const std::size_t room = fields.size();
+  std::size_t found = 0;
+  const char* start = buffer_.data() + pos_;  // of the field being read
+  for (const char* block = start;; block += kBlockBytes) {
+    for (std::uint64_t marks = MarksIn(block); marks != 0; marks &= marks - 1) {
+      const char* const stop = block + std::countr_zero(marks);
+      const char byte = *stop;
+      if (byte != ',' && byte != '\n') {
+        if (byte == '"' || byte == '\r' || byte == '\0') return nullptr;
+        continue;  // a blank or a sign, in the field's text
+      }
+      const auto length = static_cast<std::size_t>(stop - start);
+      if (found == room || length > kMaxCsvFieldBytes) return nullptr;
+      slots[found++] = std::string_view(start, length);
+      if (byte == '\n') {
+        count = found;
+        return stop;
+      }
+      start = stop + 1;
+    }
+  }
+}
+
 // Finds the record at pos_ and its fields, as views of the buffer. The reader's place, its line
 // count and the line feed to pass over move on only once the record has been read whole (in
 // TakeRecord), so a look that needs more bytes is simply made again from the record's start.
 CsvReader::Scan CsvReader::ScanRecord(std::vector<std::string_view>& fields) {
-  const char* at = buffer_.data() + pos_;
-  long line = line_;
-  bool quoted = false;
-  std::size_t count = 0;
   escaped_.clear();
   // The fields are written through a pointer into the vector, which is made longer only when a
   // record has more fields than any before it: looked at once a record, not once a field.
   fields.resize(std::min(fields.capacity(), kMaxCsvFields));
+  std::size_t count = 0;
+  const char* const end = ScanPlainRecord(fields, count);
+  if (end == nullptr) return ScanAnyRecord(fields);
+  fields.resize(count);
+  TakeRecord(fields, end, line_);
+  return count == 1 && fields[0].empty() ? Scan::kBlank : Scan::kRecord;
+}
+
+// Any record, a byte at a time.
+CsvReader::Scan CsvReader::ScanAnyRecord(std::vector<std::string_view>& fields) {
+  const char* at = buffer_.data() + pos_;
+  long line = line_;
+  bool quoted = false;
+  std::size_t count = 0;
   std::string_view* slots = fields.data();
   std::size_t room = fields.size();
   for (;;) {

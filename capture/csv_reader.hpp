@@ -63,6 +63,8 @@ class CsvReader {
   bool Fill();          // appends the next read to the buffer; false at the end of the input
   void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
   Scan ScanRecord(std::vector<std::string_view>& fields);
+  const char* ScanPlainRecord(std::vector<std::string_view>& fields, std::size_t& count) const;
+  Scan ScanAnyRecord(std::vector<std::string_view>& fields);
   const char* ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
                               long& line);
   bool RecordEndsAt(const char* at, long line) const;
@@ -72,7 +74,8 @@ class CsvReader {
 
   std::istream& in_;
   // The bytes read and not yet taken are buffer_[pos_] to buffer_[end_ - 1]; buffer_[end_] is
-  // always a 0, where every scan stops without looking at the length.
+  // always a 0, where every scan stops without looking at the length; room for a block of bytes
+  // follows it, so a scan may read a block from any byte up to it.
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -88,70 +88,78 @@ SectionLayout LayoutOf(Section section) { return {FormatOf(section).keyword, Col
 
 // `value` with `decimals` digits after the point, as printf's %.Nf gives it (the same digits and
 // the same rounding of a tie to even) at a fraction of its cost: a season's download prints
-// tens of thousands of figures.
-std::string Fixed(double value, int decimals) {
+// tens of thousands of figures. Every line is appended to the one text of the file as it is
+// made, so no figure, column or line is a string of its own.
+void AppendFixed(std::string& out, double value, int decimals) {
   char text[320];  // room for any double's 309 whole digits, its sign, point and decimals
   const std::to_chars_result end =
       std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals);
-  return {text, end.ptr};
+  out.append(text, end.ptr);
 }
 
 // Whole figures are rounded as the update rounds them (half to even), and never show as "-0".
-std::string Shows(Shown shown, double value) {
+void AppendShown(std::string& out, Shown shown, double value) {
   switch (shown) {
-    case Shown::kWhole: return Fixed(std::nearbyint(value) + 0.0, 0);
-    case Shown::kTenths: return Fixed(value + 0.0, 1);
+    case Shown::kWhole: return AppendFixed(out, std::nearbyint(value) + 0.0, 0);
+    case Shown::kTenths: return AppendFixed(out, value + 0.0, 1);
     case Shown::kHalves: {
-      if (value == std::floor(value)) return Fixed(value + 0.0, 0);
-      std::string text = Fixed(value, 2);
-      while (text.back() == '0') text.pop_back();
-      return text;
+      if (value == std::floor(value)) return AppendFixed(out, value + 0.0, 0);
+      AppendFixed(out, value, 2);
+      while (out.back() == '0') out.pop_back();
+      return;
     }
   }
-  return "0";
+  out += '0';
 }
 
-std::string RightAligned(const std::string& text, int width) {
-  const auto size = static_cast<int>(text.size());
-  return size >= width ? text : std::string(static_cast<std::size_t>(width - size), ' ') + text;
+// A blank, then what `append` writes, moved right to end in the column `width` wide.
+template <typename Append>
+void AppendColumn(std::string& out, int width, Append append) {
+  out += ' ';
+  const std::size_t start = out.size();
+  append();
+  const auto size = static_cast<int>(out.size() - start);
+  if (size < width) out.insert(start, static_cast<std::size_t>(width - size), ' ');
 }
 
 // The name in columns 1-15: cut to them, or filled with blanks.
-std::string NameColumns(std::string_view name) {
-  std::string columns(name.substr(0, std::min(name.size(), kNameColumns)));
-  columns.resize(kNameColumns, ' ');
-  return columns;
+void AppendNameColumns(std::string& out, std::string_view name) {
+  const std::string_view shown = name.substr(0, std::min(name.size(), kNameColumns));
+  out += shown;
+  out.append(kNameColumns - shown.size(), ' ');
 }
 
-std::string FiguresLine(std::string_view name, const SectionLayout& layout,
-                        const Figures& figures) {
-  std::string line = NameColumns(name);
+void AppendFiguresLine(std::string& out, std::string_view name, const SectionLayout& layout,
+                       const Figures& figures) {
+  AppendNameColumns(out, name);
   for (const Column& column : layout.columns) {
-    line += ' ' + RightAligned(Shows(column.shown, column.value(figures)), column.width);
+    AppendColumn(out, column.width, [&] { AppendShown(out, column.shown, column.value(figures)); });
   }
-  return line + kLineEnd;
+  out += kLineEnd;
 }
 
-std::string HeaderLine(const SectionLayout& layout) {
-  std::string line = NameColumns(layout.keyword);
+void AppendHeaderLine(std::string& out, const SectionLayout& layout) {
+  AppendNameColumns(out, layout.keyword);
   for (const Column& column : layout.columns) {
-    line += ' ' + RightAligned(std::string(column.heading), column.width);
+    AppendColumn(out, column.width, [&] { out += column.heading; });
   }
-  return line + kLineEnd;
+  out += kLineEnd;
 }
 
 // One section: header, up to kPlayersPerSection player lines, the totals line, a blank line.
-std::string SectionText(const SectionLayout& layout, std::span<const DownloadLine* const> lines) {
-  std::string text = HeaderLine(layout);
+void AppendSection(std::string& out, const SectionLayout& layout,
+                   std::span<const DownloadLine* const> lines) {
+  AppendHeaderLine(out, layout);
   Figures totals{};
   for (const DownloadLine* line : lines) {
-    text += FiguresLine(line->name, layout, line->figures);
+    AppendFiguresLine(out, line->name, layout, line->figures);
     for (std::size_t stat = 0; stat < kStatCount; ++stat) totals[stat] += line->figures[stat];
   }
-  return text + FiguresLine(kTotalsName, layout, totals) + kLineEnd;
+  AppendFiguresLine(out, kTotalsName, layout, totals);
+  out += kLineEnd;
 }
 
-std::string SectionsText(Section section, const std::vector<DownloadLine>& team) {
+void AppendSections(std::string& out, Section section, const std::vector<DownloadLine>& team) {
   const SectionLayout layout = LayoutOf(section);
   const Column& first = layout.columns.front();
   std::vector<const DownloadLine*> lines;
@@ -163,19 +171,15 @@ std::string SectionsText(Section section, const std::vector<DownloadLine>& team)
     const double fb = first.value(b->figures);
     return fa != fb ? fa > fb : a->name < b->name;
   });
-  if (lines.empty()) return SectionText(layout, {});
-  std::string text;
+  if (lines.empty()) return AppendSection(out, layout, {});
   for (std::size_t start = 0; start < lines.size(); start += kPlayersPerSection) {
     const std::size_t count = std::min(kPlayersPerSection, lines.size() - start);
-    text += SectionText(layout, std::span(lines).subspan(start, count));
+    AppendSection(out, layout, std::span(lines).subspan(start, count));
   }
-  return text;
 }
 
-std::string BlockText(const std::vector<DownloadLine>& team) {
-  std::string text;
-  for (const Section section : kSections) text += SectionsText(section, team);
-  return text;
+void AppendBlock(std::string& out, const std::vector<DownloadLine>& team) {
+  for (const Section section : kSections) AppendSections(out, section, team);
 }
 
 }  // namespace
@@ -191,11 +195,11 @@ std::string FormatDownload(const TeamLines& teams) {
   // The update starts reading at the first line naming the Falcons (kFirstTeamLine), so their
   // block comes first and needs no other name line.
   std::string text = TeamName(kAtlantaFalcons) + kLineEnd + kLineEnd;
-  text += BlockText(teams[kAtlantaFalcons]);
+  AppendBlock(text, teams[kAtlantaFalcons]);
   for (int team = 1; team <= kTeamCount; ++team) {
     if (team == kAtlantaFalcons) continue;
     text += TeamName(team) + kLineEnd + kLineEnd;
-    text += BlockText(teams[static_cast<std::size_t>(team)]);
+    AppendBlock(text, teams[static_cast<std::size_t>(team)]);
   }
   return text;
 }

@@ -6,14 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "capture/capture_error.hpp"
 #include "capture/csv_reader.hpp"
 #include "capture/text_encoding.hpp"
+#include "capture/text_index.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -256,17 +254,11 @@ Row ReadRow(const std::vector<std::string_view>& fields, const Layout& layout, l
   return row;
 }
 
-// Hashing text as a view, so a row's cells are looked up without being copied first.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
+// The weeks a team has a row in, a bit each.
+using WeekBits = std::uint32_t;
+static_assert(kLastWeek < 32);
 
-template <typename Value>
-using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+constexpr WeekBits WeekBit(int week) { return WeekBits{1} << static_cast<unsigned>(week); }
 
 void AddOnce(std::vector<std::string>& list, std::string_view item) {
   if (item.empty() || std::find(list.begin(), list.end(), item) != list.end()) return;
@@ -277,11 +269,17 @@ void AddOnce(std::vector<std::string>& list, std::string_view item) {
 
 int RegularSeasonWeeks(int season) { return season <= kLastSeasonOf17Weeks ? 17 : 18; }
 
+// Room for more players than a season has, made once: the memory is only taken as players come,
+// page by page, where a vector that grows moves every player to fresh pages each time it doubles.
+constexpr std::size_t kRoomForPlayers = 4096;
+
 // The running sums while the files are read.
 class SeasonReader::Summer {
  public:
   explicit Summer(const SeasonFilter& filter) : filter_(filter) {
     totals_.season = filter.season.value_or(0);
+    totals_.players.reserve(kRoomForPlayers);
+    weeks_.reserve(kRoomForPlayers);
   }
 
   void StartFile(const Layout& layout);
@@ -290,11 +288,15 @@ class SeasonReader::Summer {
   SeasonTotals Finish();
 
  private:
-  // What is known of a player's weeks beside his sums: which file gave each week's row, and
-  // which statistics of it have been summed, so no statistic of a week is summed twice.
+  // What is known of a player's week beside his sums: which file gave its row, and which
+  // statistics of it have been summed, so no statistic of a week is summed twice. The two lie
+  // side by side, as a row looks at both.
+  struct Week {
+    int file = 0;  // 1 + the file's number; 0 for no row yet
+    std::uint16_t summed = 0;
+  };
   struct Weeks {
-    std::array<int, kLastWeek + 1> file{};  // 1 + the file's number; 0 for no row yet
-    std::array<std::uint16_t, kLastWeek + 1> summed{};
+    std::array<Week, kLastWeek + 1> week{};
     int name_file = 0;  // 1 + the number of the file his name was taken from
   };
 
@@ -306,10 +308,12 @@ class SeasonReader::Summer {
 
   SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
-  TextMap<std::size_t> index_;
+  TextIndex players_;         // numbered as their places in totals_.players
+  std::string key_;           // a player's key where the files have no ids, kept for its room
   std::vector<Weeks> weeks_;  // beside totals_.players
-  std::array<TextSet, kLastWeek + 1> teams_of_week_;
-  int file_ = 0;  // 1 + the number of the file being read
+  TextIndex teams_;
+  std::vector<WeekBits> team_weeks_;  // by team number: the weeks with a regular-season row
+  int file_ = 0;                      // 1 + the number of the file being read
   std::uint16_t present_ = 0;
 };
 
@@ -346,41 +350,45 @@ void SeasonReader::Summer::Tally(const Row& row) {
     return;
   }
   ++week.regular;
-  TextSet& teams = teams_of_week_[static_cast<std::size_t>(row.week)];
-  if (!row.team.empty() && !teams.contains(row.team)) teams.emplace(row.team);
+  if (row.team.empty()) return;
+  const std::size_t team = teams_.NumberOf(row.team);
+  if (team == team_weeks_.size()) team_weeks_.push_back(0);
+  team_weeks_[team] |= WeekBit(row.week);
 }
 
 std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
   // Without ids, name and team together tell two players of one name apart.
-  std::string key;
-  if (row.id.empty()) key.append(row.name).append(1, '\n').append(row.team);
-  const std::string_view wanted = row.id.empty() ? std::string_view(key) : row.id;
-  if (const auto found = index_.find(wanted); found != index_.end()) return found->second;
-  index_.emplace(wanted, totals_.players.size());
-  totals_.players.emplace_back();
-  totals_.players.back().id = std::string(row.id);
-  weeks_.emplace_back();
-  return totals_.players.size() - 1;
+  std::string_view key = row.id;
+  if (key.empty()) {
+    key_.assign(row.name).append(1, '\n').append(row.team);
+    key = key_;
+  }
+  const std::size_t at = players_.NumberOf(key);
+  if (at == totals_.players.size()) {
+    totals_.players.emplace_back();
+    totals_.players.back().id = std::string(row.id);
+    weeks_.emplace_back();
+  }
+  return at;
 }
 
 void SeasonReader::Summer::CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far) {
-  Weeks& weeks = weeks_[at];
-  const auto week = static_cast<std::size_t>(row.week);
+  Week& week = weeks_[at].week[static_cast<std::size_t>(row.week)];
   const auto name = [&] {
     return utf8_so_far ? std::string(row.name) : Windows1252ToUtf8(row.name);
   };
-  if (weeks.file[week] == file_) {
+  if (week.file == file_) {
     throw CaptureError("line " + std::to_string(line) + ": a second row for " + name() +
                        " in week " + std::to_string(row.week));
   }
-  if ((weeks.summed[week] & present_) != 0) {
+  if ((week.summed & present_) != 0) {
     throw CaptureError("line " + std::to_string(line) + ": " + name() + "'s week " +
                        std::to_string(row.week) +
                        " has statistics an earlier file already gave; give each statistic in "
                        "one file only");
   }
-  weeks.file[week] = file_;
-  weeks.summed[week] |= present_;
+  week.file = file_;
+  week.summed |= present_;
 }
 
 // The name of the latest week, a full name rather than a short one whatever its week.
@@ -410,11 +418,12 @@ void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   CsvPlayer& player = totals_.players[at];
   for (std::size_t stat = 0; stat < kStatCount; ++stat) player.sums[stat] += row.figures[stat];
   TakeName(row, at);
+  // The team of his latest row is among his teams already; most rows are of that team.
+  if (row.team != player.team) AddOnce(player.teams, row.team);
   if (row.week >= player.latest_week) {
     player.latest_week = row.week;
     player.team.assign(row.team);
   }
-  AddOnce(player.teams, row.team);
   AddOnce(player.positions, row.position);
   ++totals_.counted_rows;
 }
@@ -432,7 +441,10 @@ void SeasonReader::Summer::EndFile(bool utf8) {
 
 SeasonTotals SeasonReader::Summer::Finish() {
   for (std::size_t week = 1; week <= kLastWeek; ++week) {
-    totals_.weeks[week].teams = static_cast<int>(teams_of_week_[week].size());
+    const WeekBits bit = WeekBit(static_cast<int>(week));
+    totals_.weeks[week].teams =
+        static_cast<int>(std::count_if(team_weeks_.begin(), team_weeks_.end(),
+                                       [bit](const WeekBits weeks) { return (weeks & bit) != 0; }));
   }
   return std::move(totals_);
 }

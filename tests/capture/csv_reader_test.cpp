@@ -59,6 +59,12 @@ TEST(CsvReader, ReadsEachKindOfInput) {
       {"blanks kept", " a , b \n", {{" a ", " b "}}},
       {"UTF-8 kept as bytes", "Jos\xC3\xA9,\xC3\x91\n", {{"Jos\xC3\xA9", "\xC3\x91"}}},
       {"ragged rows as they are", "a,b\nc\n", {{"a", "b"}, {"c"}}},
+      {"signs and controls inside unquoted fields",
+       "a b,+1,#!,x\ty,$%&'()*\n",
+       {{"a b", "+1", "#!", "x\ty", "$%&'()*"}}},
+      {"fields across the bytes a scan looks at together",
+       std::string(63, 'a') + ",b," + std::string(130, 'c') + ",,d\n",
+       {{std::string(63, 'a'), "b", std::string(130, 'c'), "", "d"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,6 +92,8 @@ TEST(CsvReader, StopsAtABrokenFileNamingTheLine) {
       {"NUL byte", std::string("a,b\nc\0d\n", 8), 2, "NUL byte"},
       {"field beyond the bound", "a\n" + std::string(kMaxCsvFieldBytes + 1, 'x'), 2,
        "a field longer than"},
+      {"field beyond the bound on a whole line",
+       "a\nb," + std::string(kMaxCsvFieldBytes + 1, 'x') + "\nc\n", 2, "a field longer than"},
       {"fields beyond the bound", std::string(kMaxCsvFields, ','), 1, "more than"},
   };
   for (const BrokenCase& c : cases) {
@@ -122,6 +130,9 @@ TEST(CsvReader, ReadsTheSameWhereverAReadEnds) {
       {"doubled quotes", "\"a\"\"b\"\"\",\"\"\"\"\r\nc\r\n", {{"a\"b\"", "\""}, {"c"}}},
       {"line ends inside quotes", "\"x\r\ny\ny\",z\r\n\r\nw", {{"x\r\ny\ny", "z"}, {"w"}}},
       {"CR line ends", "a,b\rc\r\rd", {{"a", "b"}, {"c"}, {"d"}}},
+      {"plain records",
+       "ab,c d\n" + std::string(70, 'e') + ",-1.5,\nf\n",
+       {{"ab", "c d"}, {std::string(70, 'e'), "-1.5", ""}, {"f"}}},
   };
   ForEachCase(cases, [&](const auto& c) {
     for (std::size_t before = kRead - 24; before <= kRead + 1; ++before) {
