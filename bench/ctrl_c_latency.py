@@ -4,9 +4,12 @@
     ctrl_c_latency.py TABULON MAKE_WORST_LEAGUE [RUNS]
 
 Runs the real program in a pseudo-terminal of 80x25 on a fresh worst-case league (12 teams of
-20 players, a 32,000-line download), answers its prompts as a person would, types Ctrl+C a few
-milliseconds into the scan, and prints each run's latency, exit status and whether the league
-is as it was before. Figures for the manual measuring suite; not a test.
+20 players), answers its prompts as a person would, types Ctrl+C a few milliseconds into the
+scan, and prints each run's latency, exit status and whether the league is as it was before.
+The download is ten times the worst case's 32,000 lines (the scan reads them all, as the lines
+the section readers take do not count toward its 32,000), so that the scan, some 11 ms on the
+worst case, is still running when the key comes. Figures for the manual measuring suite; not a
+test.
 """
 import fcntl
 import hashlib
@@ -66,10 +69,13 @@ class Program:
                 return os.waitstatus_to_exitcode(status)
 
 
+DOWNLOAD_LINES = 320000
+
+
 def one_run(tabulon, maker, delay):
     league = tempfile.mkdtemp(prefix="tabulon-ctrl-c-")
     try:
-        os.system("%s %s" % (maker, league))
+        os.system("%s %s %d" % (maker, league, DOWNLOAD_LINES))
         before = league_digest(league)
         program = Program([tabulon], league)
         program.wait_for("Press Any Key")

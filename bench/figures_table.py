@@ -165,7 +165,8 @@ def main():
             if found:
                 latencies.append((float(found.group(1)), found.group(2), found.group(3)))
     if latencies:
-        lines.append(row("Ctrl+C during the worst-case scan to the end of the program",
+        lines.append(row("Ctrl+C during the scan (the worst-case league, a download of 320,000 "
+                         "lines) to the end of the program",
                          "%.1f ms (status %s, league as before: %s)" % (
                              sorted(l[0] for l in latencies)[len(latencies) // 2] * 1000,
                              latencies[0][1], all(l[2] == "True" for l in latencies)),
