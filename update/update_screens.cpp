@@ -1,11 +1,8 @@
 // The update's screens while it applies a week, drawn from what the core reports.
 #include "update/update_screens.hpp"
 
-#include <algorithm>
-#include <array>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 #include "league/tables.hpp"
 #include "platform/text.hpp"
