@@ -110,9 +110,4 @@ void PlayerDisplay::Draw(const Owed& player) {
   screen.NewLine();
 }
 
-void AlternateColors(Console& console, int& display_count) {
-  ++display_count;
-  SetPlayerColors(console.Screen(), display_count);
-}
-
 }  // namespace tabulon

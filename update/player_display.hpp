@@ -29,7 +29,8 @@ class PlayerDisplay {
   PlayerDisplay& operator=(const PlayerDisplay&) = delete;
 
   // Counts one more player shown in `display_count` and shows `record`'s name and the weekly
-  // figures of `columns`: now, when the screen is due to be shown, or later.
+  // figures of `columns`: now, when the screen is due to be shown, or later; blue on light grey
+  // for an odd count, light grey on blue for an even one.
   void Add(const PlayerRecord& record, std::span<const SectionColumn> columns, int& display_count);
   // Draws every player owed, in order.
   void DrawOwed();
@@ -52,9 +53,5 @@ class PlayerDisplay {
   std::size_t first_ = 0;
   std::size_t count_ = 0;
 };
-
-// Counts one more player shown and sets the colours for it: blue on light grey for odd counts,
-// light grey on blue for even ones.
-void AlternateColors(Console& console, int& display_count);
 
 }  // namespace tabulon

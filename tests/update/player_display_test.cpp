@@ -77,6 +77,22 @@ TEST(PlayerDisplay, DrawingLaterLeavesTheScreenDrawingAtOnceLeaves) {
   }
 }
 
+TEST(PlayerDisplay, CountsEachPlayerAndSwitchesColors) {
+  Display display;
+  PlayerDisplay players(display.console);
+  const TextScreen& screen = display.console.Screen();
+  players.Add(NumberedPlayer(1), FormatOf(DownloadSection::kReceiving).columns, display.shown);
+  players.DrawOwed();
+  EXPECT_EQ(display.shown, 1);
+  EXPECT_EQ(screen.Foreground(), 1);
+  EXPECT_EQ(screen.Background(), 7);
+  players.Add(NumberedPlayer(2), FormatOf(DownloadSection::kReceiving).columns, display.shown);
+  players.DrawOwed();
+  EXPECT_EQ(display.shown, 2);
+  EXPECT_EQ(screen.Foreground(), 7);
+  EXPECT_EQ(screen.Background(), 1);
+}
+
 TEST(PlayerDisplay, PlayersStillOwedAreDrawnWhenTheDisplayGoes) {
   // An update ended by a failure shows its error window over the display as it stood.
   Display display;

@@ -526,18 +526,5 @@ TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
   EXPECT_EQ(UpdatedFlags(h), (std::vector<int>{1, 0}));
 }
 
-TEST(AlternateColors, CountsAndSwitchesColors) {
-  UpdateHarness h;
-  int count = 0;
-  AlternateColors(h.console, count);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(h.console.Screen().Foreground(), 1);
-  EXPECT_EQ(h.console.Screen().Background(), 7);
-  AlternateColors(h.console, count);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(h.console.Screen().Foreground(), 7);
-  EXPECT_EQ(h.console.Screen().Background(), 1);
-}
-
 }  // namespace
 }  // namespace tabulon::testing
