@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/console.hpp"
-#include "platform/curses_terminal.hpp"
+#include "platform/tty_terminal.hpp"
 #include "tests/support/headless_terminal.hpp"
 
 namespace tabulon {
@@ -33,7 +33,7 @@ class PtyTerminal {
     fcntl(master_, F_SETFL, O_NONBLOCK);
     input_ = fdopen(slave_, "r");
     output_ = fdopen(dup(slave_), "w");
-    terminal_ = OpenCursesTerminal(CursesOptions{input_, output_, term, false});
+    terminal_ = OpenTtyTerminal(TtyOptions{input_, output_, term, false});
     TakeBytes();
   }
   ~PtyTerminal() {
@@ -116,7 +116,7 @@ void DrawShadowedWindow(Console& console, int page) {
 }
 
 // A full screen copied to another page and flipped onto the terminal: every cell changes.
-void BM_PageCopyAndFlip_Curses(benchmark::State& state) {
+void BM_PageCopyAndFlip_Tty(benchmark::State& state) {
   PtyTerminal pty("xterm-256color");
   Console console(pty.Term());
   PaintBackdrop(console);
@@ -135,7 +135,7 @@ void BM_PageCopyAndFlip_Curses(benchmark::State& state) {
   state.counters["bytes_per_flip"] =
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PageCopyAndFlip_Curses);
+BENCHMARK(BM_PageCopyAndFlip_Tty);
 
 void BM_PageCopyAndFlip_Headless(benchmark::State& state) {
   HeadlessTerminal terminal;
@@ -154,7 +154,7 @@ BENCHMARK(BM_PageCopyAndFlip_Headless);
 
 // Opening a shadowed window over the backdrop and closing it again, against painting the
 // whole backdrop on a blank terminal.
-void BM_WindowOpenClose_Curses(benchmark::State& state) {
+void BM_WindowOpenClose_Tty(benchmark::State& state) {
   PtyTerminal pty("xterm-256color");
   Console console(pty.Term());
   PaintBackdrop(console);
@@ -177,7 +177,7 @@ void BM_WindowOpenClose_Curses(benchmark::State& state) {
   state.counters["close_bytes"] =
       benchmark::Counter(static_cast<double>(close_bytes), per_iteration);
 }
-BENCHMARK(BM_WindowOpenClose_Curses);
+BENCHMARK(BM_WindowOpenClose_Tty);
 
 }  // namespace
 }  // namespace tabulon

@@ -1,7 +1,9 @@
 // Terminal input to PC key codes: the capability and sequence tables and the character rules.
 #include "platform/key_decoding.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cwchar>
 
 #include "platform/cp437.hpp"
 #include "platform/keys.hpp"
@@ -127,6 +129,10 @@ constexpr std::array kExtraSequences = {
 
 constexpr char32_t kDelete = 127;
 constexpr char32_t kLineFeed = 10;
+// mbrtowc's answers for bytes that begin a character without ending it, and for bytes that are
+// none.
+constexpr std::size_t kIncompleteCharacter = static_cast<std::size_t>(-2);
+constexpr std::size_t kInvalidCharacter = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -157,9 +163,45 @@ int WithConsoleShift(int key, int shift_state) {
   }
 }
 
-int KeyMap::Find(int library_code) const {
-  const auto found = keys_.find(library_code);
-  return found == keys_.end() ? key::kNone : found->second;
+void KeySequences::Add(std::string_view bytes, int key) {
+  if (bytes.empty()) return;
+  const bool known = std::any_of(sequences_.begin(), sequences_.end(),
+                                 [&](const auto& sequence) { return sequence.first == bytes; });
+  if (!known) sequences_.emplace_back(std::string(bytes), key);
+}
+
+std::pair<int, std::size_t> KeySequences::LongestAtStart(std::string_view bytes) const {
+  std::pair<int, std::size_t> longest{key::kNone, 0};
+  for (const auto& [sequence, key] : sequences_) {
+    if (sequence.size() > longest.second && bytes.starts_with(sequence)) {
+      longest = {key, sequence.size()};
+    }
+  }
+  return longest;
+}
+
+bool KeySequences::BeginsLonger(std::string_view bytes) const {
+  return std::any_of(sequences_.begin(), sequences_.end(), [&](const auto& sequence) {
+    return sequence.first.size() > bytes.size() && sequence.first.starts_with(bytes);
+  });
+}
+
+std::optional<DecodedKey> DecodeKey(const KeySequences& sequences, std::string_view pending,
+                                    bool more_may_come) {
+  if (more_may_come && sequences.BeginsLonger(pending)) return std::nullopt;
+  const auto [key, length] = sequences.LongestAtStart(pending);
+  if (length > 0) return DecodedKey{key, length, true};
+  std::mbstate_t state{};
+  wchar_t ch = 0;
+  const std::size_t used = std::mbrtowc(&ch, pending.data(), pending.size(), &state);
+  if (used == kIncompleteCharacter) {
+    if (more_may_come) return std::nullopt;
+    return DecodedKey{key::kNone, pending.size(), false};  // cut short: nothing more came
+  }
+  if (used == kInvalidCharacter) return DecodedKey{key::kNone, 1, false};
+  // A NUL byte is a character of length 0 to mbrtowc, and dropped like other keys without a code.
+  return DecodedKey{PcKeyOfCharacter(static_cast<char32_t>(ch)), std::max<std::size_t>(used, 1),
+                    false};
 }
 
 }  // namespace tabulon

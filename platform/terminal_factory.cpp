@@ -7,7 +7,7 @@
 #include <clocale>
 #include <stdexcept>
 
-#include "platform/curses_terminal.hpp"
+#include "platform/tty_terminal.hpp"
 
 namespace tabulon {
 
@@ -19,7 +19,7 @@ std::unique_ptr<Terminal> OpenTerminal() {
   // character type is taken from the environment: numbers keep their decimal point whatever
   // the user's locale.
   std::setlocale(LC_CTYPE, "");
-  return OpenCursesTerminal(CursesOptions{});
+  return OpenTtyTerminal(TtyOptions{});
 }
 
 }  // namespace tabulon

@@ -184,11 +184,11 @@ PlainGlyph PlainGlyphOf(std::uint8_t code) {
   return glyph;
 }
 
-bool HasLineDrawing(std::string_view acsc, char letter) {
+char LineDrawingCharacter(std::string_view acsc, char letter) {
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
-    if (acsc[i] == letter) return true;
+    if (acsc[i] == letter) return acsc[i + 1];
   }
-  return false;
+  return 0;
 }
 
 int DecscusrStyle(CursorShape shape) { return shape == CursorShape::kUnderline ? 4 : 2; }

@@ -92,8 +92,9 @@ struct PlainGlyph {
 };
 PlainGlyph PlainGlyphOf(std::uint8_t code);
 
-// Whether a terminal's acsc capability maps a line-drawing letter (no mapping: use the ASCII).
-bool HasLineDrawing(std::string_view acsc, char letter);
+// The character a terminal's acsc capability maps a line-drawing letter to, sent in the
+// alternate character set; 0 when it maps none (use the ASCII stand-in).
+char LineDrawingCharacter(std::string_view acsc, char letter);
 
 // --- Cursor shape ---
 

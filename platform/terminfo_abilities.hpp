@@ -7,6 +7,11 @@
 
 namespace tabulon {
 
+class Terminfo;
+
+// The abilities of a description that was found.
+TerminalAbilities AbilitiesOf(const Terminfo& description);
+
 // The abilities of the description named `term` ("": none is named). Nothing is sent to any
 // terminal; a description that cannot be found reads as not described.
 TerminalAbilities ReadTerminalAbilities(const std::string& term);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tabulon-capture reads the league through the update's core alone: the program must link no
-# terminal library and none of the screen code (the console, the text screen, the curses
-# terminal, the window kit, the update's screens). links_no_terminal.sh TABULON_CAPTURE
+# terminal library and none of the screen code (the console, the text screen, the terminal,
+# the window kit, the update's screens). links_no_terminal.sh TABULON_CAPTURE
 set -euo pipefail
 capture=$1
 failures=0
@@ -13,7 +13,7 @@ if grep -qiE 'curses|tinfo' <<<"$libraries"; then
   failures=$((failures + 1))
 fi
 
-screen_code='tabulon::(Console|TextScreen|CursesTerminal|NullTerminal|WindowStyles|OpenWindow|ClearScreen|Verify|EditField|UpdateScreens|ShowProgress|StatisticalUpdate)\b'
+screen_code='tabulon::(Console|TextScreen|TtyTerminal|NullTerminal|WindowStyles|OpenWindow|ClearScreen|Verify|EditField|UpdateScreens|ShowProgress|StatisticalUpdate)\b'
 found=$(nm -C "$capture" | grep -E "$screen_code" || true)
 if [ -n "$found" ]; then
   echo "FAIL: tabulon-capture holds screen code:" >&2

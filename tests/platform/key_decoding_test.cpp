@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -54,7 +55,7 @@ TEST(KeyDecoding, TablesNameEachCapabilityAndSequenceOnce) {
   for (const KeyCapability& capability : KeyCapabilities()) {
     EXPECT_TRUE(names.insert(capability.name).second) << capability.name;
   }
-  // A sequence that began another would hide it from the terminal library's matcher.
+  // A sequence that began another would keep its own key waiting for the Esc delay.
   const auto sequences = ExtraKeySequences();
   for (const KeySequence& a : sequences) {
     for (const KeySequence& b : sequences) {
@@ -104,6 +105,50 @@ std::string Printable(std::string_view bytes) {
     }
   }
   return out;
+}
+
+// The decoding alone, on bytes as they may have arrived so far.
+TEST(KeyDecoding, TheFirstKeyIsTheLongestSequenceOrOneCharacterOnceNothingMoreComes) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  KeySequences sequences;
+  sequences.Add("\033[A", key::kUp);
+  sequences.Add("\033[1~", key::kHome);
+  sequences.Add("\033[1;5D", key::kCtrlLeft);
+  sequences.Add("\x7f", key::kBackspace);
+  sequences.Add("\033[A", key::kDown);  // known already: the first key stays
+  sequences.Add("", key::kEnd);         // a capability the description lacks
+  struct Case {
+    const char* bytes;
+    std::size_t size;  // for the NUL byte
+    bool more_may_come;
+    std::optional<DecodedKey> expected;
+  };
+  const Case cases[] = {
+      {"a", 1, true, DecodedKey{'a', 1, false}},
+      {"\033[A", 3, true, DecodedKey{key::kUp, 3, true}},
+      {"\033[Ab", 4, true, DecodedKey{key::kUp, 3, true}},
+      {"\033[1;5D", 6, true, DecodedKey{key::kCtrlLeft, 6, true}},
+      {"\x7f", 1, true, DecodedKey{key::kBackspace, 1, true}},
+      // The start of a sequence waits, then is Esc and loose characters.
+      {"\033", 1, true, std::nullopt},
+      {"\033[1", 3, true, std::nullopt},
+      {"\033", 1, false, DecodedKey{key::kEsc, 1, false}},
+      {"\033[1;5", 5, false, DecodedKey{key::kEsc, 1, false}},
+      {"\033x", 2, true, DecodedKey{key::kEsc, 1, false}},   // Alt+x
+      {"\033[Z", 3, true, DecodedKey{key::kEsc, 1, false}},  // a sequence not known
+      // Characters in the locale's character set: one in two bytes, cut, not a character.
+      {"\xc3\xa9", 2, true, DecodedKey{130, 2, false}},
+      {"\xc3", 1, true, std::nullopt},
+      {"\xc3", 1, false, DecodedKey{key::kNone, 1, false}},
+      {"\xff", 1, true, DecodedKey{key::kNone, 1, false}},
+      {"\xe2\x82\xac", 3, true, DecodedKey{key::kNone, 3, false}},  // the Euro: no PC code
+      {"\0a", 2, true, DecodedKey{key::kNone, 1, false}},
+  };
+  for (const Case& c : cases) {
+    const std::string_view bytes(c.bytes, c.size);
+    EXPECT_EQ(DecodeKey(sequences, bytes, c.more_may_come), c.expected)
+        << Printable(bytes) << (c.more_may_come ? " with more to come" : " and no more");
+  }
 }
 
 TEST(KeyDecoding, RealTerminalSequencesBecomePcKeyCodes) {
@@ -159,7 +204,7 @@ TEST(KeyDecoding, RealTerminalSequencesBecomePcKeyCodes) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   for (const TypedKey& c : cases) {
     testing::Pty pty;
-    auto terminal = OpenCursesTerminal(pty.Options(c.term));
+    auto terminal = OpenTtyTerminal(pty.Options(c.term));
     pty.Type(c.bytes);
     EXPECT_EQ(terminal->WaitKey(), c.key) << c.term << ": " << Printable(c.bytes);
     EXPECT_EQ(terminal->PollKey(), key::kNone) << c.term << ": " << Printable(c.bytes);
@@ -169,7 +214,7 @@ TEST(KeyDecoding, RealTerminalSequencesBecomePcKeyCodes) {
 TEST(KeyDecoding, KeysTypedTogetherArriveOneByOneInOrder) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   testing::Pty pty;
-  auto terminal = OpenCursesTerminal(pty.Options("tmux-256color"));
+  auto terminal = OpenTtyTerminal(pty.Options("tmux-256color"));
   EXPECT_EQ(terminal->PollKey(), key::kNone);
   // Alt+x arrives as Esc then x; the Euro sign (not in code page 437) is dropped.
   pty.Type(

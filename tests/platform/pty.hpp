@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/curses_terminal.hpp"
+#include "platform/tty_terminal.hpp"
 #include "tests/support/environment.hpp"
 
 namespace tabulon::testing {
@@ -39,8 +39,8 @@ class Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  CursesOptions Options(std::string term, bool handle_signals = false) const {
-    return CursesOptions{input_, output_, std::move(term), handle_signals};
+  TtyOptions Options(std::string term, bool handle_signals = false) const {
+    return TtyOptions{input_, output_, std::move(term), handle_signals};
   }
 
   // Bytes as a terminal sends them when keys are pressed.

@@ -170,11 +170,12 @@ TEST(TerminalLook, WithoutUnicodeEveryGlyphHasAPrintableStandIn) {
 
 TEST(TerminalLook, LineDrawingIsUsedOnlyWhereTheTerminalMapsIt) {
   const std::string_view xterm = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  EXPECT_TRUE(HasLineDrawing(xterm, 'l'));
-  EXPECT_TRUE(HasLineDrawing(xterm, 'a'));
-  EXPECT_FALSE(HasLineDrawing(xterm, '0'));
-  EXPECT_FALSE(HasLineDrawing("", 'q'));
-  EXPECT_FALSE(HasLineDrawing("qx", 'x'));  // x is what q maps to, not a mapped letter
+  EXPECT_EQ(LineDrawingCharacter(xterm, 'l'), 'l');
+  EXPECT_EQ(LineDrawingCharacter(xterm, 'a'), 'a');
+  EXPECT_EQ(LineDrawingCharacter(xterm, '0'), 0);
+  EXPECT_EQ(LineDrawingCharacter("", 'q'), 0);
+  EXPECT_EQ(LineDrawingCharacter("qx", 'x'), 0);  // x is what q maps to, not a mapped letter
+  EXPECT_EQ(LineDrawingCharacter("qDxE", 'x'), 'E');  // a terminal of its own mapping
 }
 
 TEST(TerminalLook, CursorShapes) {

@@ -1,5 +1,6 @@
-// The real terminal backend on ncursesw. Only the factory and the platform's own tests and
-// benchmarks reach it; everything else sees the Terminal interface.
+// The real terminal backend, written straight to the terminal from its terminfo description.
+// Only the factory and the platform's own tests and benchmarks reach it; everything else sees
+// the Terminal interface.
 #pragma once
 
 #include <cstdio>
@@ -10,7 +11,7 @@
 
 namespace tabulon {
 
-struct CursesOptions {
+struct TtyOptions {
   std::FILE* input = stdin;
   std::FILE* output = stdout;
   // The terminal description to use; empty means $TERM.
@@ -23,7 +24,7 @@ struct CursesOptions {
 // back as it was when the object is destroyed (or the process dies of a signal, when
 // handle_signals is set). Glyphs are drawn as Unicode when the character-type locale is UTF-8,
 // so call setlocale(LC_CTYPE, ...) first. Throws std::runtime_error when the terminal
-// description is unknown.
-std::unique_ptr<Terminal> OpenCursesTerminal(const CursesOptions& options);
+// description is unknown or cannot show the screen.
+std::unique_ptr<Terminal> OpenTtyTerminal(const TtyOptions& options);
 
 }  // namespace tabulon

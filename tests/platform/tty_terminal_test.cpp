@@ -1,6 +1,6 @@
 // The real terminal backend on a pseudo-terminal: what reaches the terminal, and how the
 // terminal is given back on every way out.
-#include "platform/curses_terminal.hpp"
+#include "platform/tty_terminal.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -38,17 +38,17 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-class CursesTerminalTest : public ::testing::Test {
+class TtyTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_CTYPE, "C.UTF-8"); }
   void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
 };
 
-TEST_F(CursesTerminalTest, ShowsOnlyTheDisplayedPageInUnicodeOnTheAlternateScreen) {
+TEST_F(TtyTerminalTest, ShowsOnlyTheDisplayedPageInUnicodeOnTheAlternateScreen) {
   Pty pty;
   std::string output;
   {
-    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+    auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
     EXPECT_TRUE(Contains(pty.TakeOutput(), kEnterAlternate));
     TextScreen screen;
     screen.Print("base");
@@ -70,12 +70,12 @@ TEST_F(CursesTerminalTest, ShowsOnlyTheDisplayedPageInUnicodeOnTheAlternateScree
 }
 
 // Refused before anything reaches the terminal, where the screen's controls would print as text.
-TEST_F(CursesTerminalTest, ATerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
+TEST_F(TtyTerminalTest, ATerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
   for (const char* term : {"dumb", "nosuch-terminal"}) {
     Pty pty;
     std::string refusal;
     try {
-      OpenCursesTerminal(pty.Options(term));
+      OpenTtyTerminal(pty.Options(term));
     } catch (const std::runtime_error& error) {
       refusal = error.what();
     }
@@ -84,9 +84,9 @@ TEST_F(CursesTerminalTest, ATerminalThatCannotPlaceTheCursorIsRefusedUntouched) 
   }
 }
 
-TEST_F(CursesTerminalTest, OnlyChangedCellsAreSent) {
+TEST_F(TtyTerminalTest, OnlyChangedCellsAreSent) {
   Pty pty;
-  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
   TextScreen screen;
   screen.SetColor(0, 7);
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -107,29 +107,43 @@ TEST_F(CursesTerminalTest, OnlyChangedCellsAreSent) {
   EXPECT_EQ(pty.TakeOutput(), "");
 }
 
-// A row's changed cells go to the library a run at a time; the last cell of the screen, which
-// the library refuses to write at the cursor (it would scroll), is drawn too, in either mode.
-TEST_F(CursesTerminalTest, TheBottomRightCellIsDrawnInBothCharacterSets) {
-  for (const char* locale : {"C.UTF-8", "C"}) {
-    std::setlocale(LC_CTYPE, locale);
-    Pty pty;
-    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+// The last cell of the screen is drawn too, in either character set, where the terminal does
+// not scroll when it is written (xterm waits for the next character before it wraps); where it
+// would (ansi wraps at once and cannot switch wrapping off), it is left alone rather than have
+// the whole screen move up a line. In a larger window it is a cell like any other.
+TEST_F(TtyTerminalTest, TheBottomRightCellIsDrawnWhereItCannotScrollTheScreen) {
+  struct Case {
+    const char* term;
+    const char* locale;
+    int rows;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "C.UTF-8", 25, true},
+      {"xterm-256color", "C", 25, true},
+      {"ansi", "C.UTF-8", 25, false},
+      {"ansi", "C.UTF-8", 26, true},
+  };
+  for (const Case& c : cases) {
+    std::setlocale(LC_CTYPE, c.locale);
+    Pty pty(c.rows, kScreenColumns);
+    auto terminal = OpenTtyTerminal(pty.Options(c.term));
     TextScreen screen;
     screen.Locate(kScreenRows, kScreenColumns - 2);
     screen.Print("xyZ");
     terminal->Show(screen);
-    // The library writes the last cell with the terminal's wrapping switched off around it.
     const std::string output = pty.TakeOutput();
     const std::size_t xy = output.find("xy");
-    ASSERT_NE(xy, std::string::npos) << locale << output;
-    EXPECT_NE(output.find('Z', xy), std::string::npos) << locale << output;
+    ASSERT_NE(xy, std::string::npos) << c.term << " " << c.locale << output;
+    EXPECT_EQ(output.find('Z', xy) != std::string::npos, c.drawn)
+        << c.term << " " << c.locale << " " << c.rows << " rows: " << output;
   }
 }
 
-TEST_F(CursesTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii) {
+TEST_F(TtyTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii) {
   std::setlocale(LC_CTYPE, "C");
   Pty pty;
-  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
   TextScreen screen;
   screen.Print("\xC9\xCD\xBB\xB0\x10\x11\x04\x82");
   terminal->Show(screen);
@@ -147,12 +161,12 @@ TEST_F(CursesTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii)
 
 // A terminal that could redefine its palette (xterm-256color) keeps the user's own: no entry is
 // set (OSC 4) and none is reset at the end (OSC 104 resets them all, theme included).
-TEST_F(CursesTerminalTest, ThePaletteIsNeverChangedAndTheCubeEntriesAreUsed) {
+TEST_F(TtyTerminalTest, ThePaletteIsNeverChangedAndTheCubeEntriesAreUsed) {
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     Pty pty;
     std::string output;
     {
-      auto terminal = OpenCursesTerminal(pty.Options(term));
+      auto terminal = OpenTtyTerminal(pty.Options(term));
       TextScreen screen;
       screen.SetColor(14, 1);
       screen.Print("Y");
@@ -170,7 +184,7 @@ TEST_F(CursesTerminalTest, ThePaletteIsNeverChangedAndTheCubeEntriesAreUsed) {
   }
 }
 
-TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
+TEST_F(TtyTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
   struct Case {
     const char* term;
     std::string_view underline;
@@ -186,7 +200,7 @@ TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
   for (const Case& c : cases) {
     Pty pty;
     {
-      auto terminal = OpenCursesTerminal(pty.Options(c.term));
+      auto terminal = OpenTtyTerminal(pty.Options(c.term));
       TextScreen screen;
       screen.SetCursorVisible(true);
       screen.Locate(3, 5);
@@ -203,10 +217,10 @@ TEST_F(CursesTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
 
 // In application mode the keypad's Enter and digits send Esc O sequences, which arrived as Esc
 // followed by letters where the description names none (tmux-256color, screen-256color).
-TEST_F(CursesTerminalTest, TheNumericKeypadIsLeftInNumericMode) {
+TEST_F(TtyTerminalTest, TheNumericKeypadIsLeftInNumericMode) {
   for (const char* term : {"tmux-256color", "screen-256color", "xterm-256color", "vt100"}) {
     Pty pty;
-    auto terminal = OpenCursesTerminal(pty.Options(term));
+    auto terminal = OpenTtyTerminal(pty.Options(term));
     const std::string setup = pty.TakeOutput();
     const std::size_t application = setup.rfind("\033=");
     const std::size_t numeric = setup.rfind("\033>");
@@ -216,9 +230,9 @@ TEST_F(CursesTerminalTest, TheNumericKeypadIsLeftInNumericMode) {
   }
 }
 
-TEST_F(CursesTerminalTest, WithoutASpeakerBeepAndTuneAreOneBellAndTheClickIsSilent) {
+TEST_F(TtyTerminalTest, WithoutASpeakerBeepAndTuneAreOneBellAndTheClickIsSilent) {
   Pty pty;
-  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
   pty.TakeOutput();
   terminal->Beep();
   EXPECT_EQ(pty.TakeOutput(), "\a");
@@ -228,7 +242,7 @@ TEST_F(CursesTerminalTest, WithoutASpeakerBeepAndTuneAreOneBellAndTheClickIsSile
   EXPECT_EQ(pty.TakeOutput(), "\a");
 }
 
-TEST_F(CursesTerminalTest, AnEndingSignalEndsTheKeyWaitInOrder) {
+TEST_F(TtyTerminalTest, AnEndingSignalEndsTheKeyWaitInOrder) {
   struct Case {
     int signal_number;
     int status;
@@ -238,7 +252,7 @@ TEST_F(CursesTerminalTest, AnEndingSignalEndsTheKeyWaitInOrder) {
     sigaction(c.signal_number, nullptr, &before);
     Pty pty;
     {
-      auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+      auto terminal = OpenTtyTerminal(pty.Options("xterm-256color", true));
       raise(c.signal_number);
       try {
         terminal->WaitKey();
@@ -256,14 +270,14 @@ TEST_F(CursesTerminalTest, AnEndingSignalEndsTheKeyWaitInOrder) {
 
 // Ctrl+C is the terminal's interrupt, so it reaches long work and waiting reads too; the quit
 // and suspend characters stay keys.
-TEST_F(CursesTerminalTest, CtrlCIsAnInterruptThatEndsTheProgramWhereverItIs) {
+TEST_F(TtyTerminalTest, CtrlCIsAnInterruptThatEndsTheProgramWhereverItIs) {
   Pty pty;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The terminal becomes the child's own, as a login's terminal is, so it sends SIGINT there.
     if (setsid() < 0 || ioctl(pty.SlaveFd(), TIOCSCTTY, 0) != 0) _exit(2);
-    auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+    auto terminal = OpenTtyTerminal(pty.Options("xterm-256color", true));
     termios modes{};
     tcgetattr(pty.SlaveFd(), &modes);
     const bool keys_stay = modes.c_cc[VQUIT] == _POSIX_VDISABLE &&
@@ -292,9 +306,9 @@ TEST_F(CursesTerminalTest, CtrlCIsAnInterruptThatEndsTheProgramWhereverItIs) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
 }
 
-TEST_F(CursesTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
+TEST_F(TtyTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
   Pty pty;
-  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
   pty.Hangup();
   try {
     terminal->WaitKey();
@@ -305,9 +319,9 @@ TEST_F(CursesTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
 }
 
 // While the screen cannot be seen, a key would answer a question no one can read: it is dropped.
-TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndDropsKeysUntilItIs) {
+TEST_F(TtyTerminalTest, ATooSmallWindowAsksToBeEnlargedAndDropsKeysUntilItIs) {
   Pty pty(20, 60);
-  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color", true));
   TextScreen screen;
   screen.Print("content");
   terminal->Show(screen);
@@ -341,11 +355,11 @@ TEST_F(CursesTerminalTest, ATooSmallWindowAsksToBeEnlargedAndDropsKeysUntilItIs)
   EXPECT_EQ(terminal->WaitKey(), 'f');
 }
 
-TEST_F(CursesTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {
+TEST_F(TtyTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {
   Pty pty;
   std::optional<testing::EnvironmentVariable> lines(std::in_place, "LINES", "24");
   std::optional<testing::EnvironmentVariable> columns(std::in_place, "COLUMNS", "70");
-  auto terminal = OpenCursesTerminal(pty.Options("xterm-256color"));
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
   lines.reset();
   columns.reset();
   TextScreen screen;
@@ -356,7 +370,7 @@ TEST_F(CursesTerminalTest, TheSizeComesFromTheTerminalNotFromStaleVariables) {
 }
 
 // A crash cannot unwind: the handler itself must give the terminal back before dying.
-TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
+TEST_F(TtyTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
   for (int signal_number : {SIGSEGV, SIGABRT}) {
     Pty pty;
     termios before{};
@@ -368,7 +382,7 @@ TEST_F(CursesTerminalTest, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
     if (child == 0) {
       dup2(report[1], STDERR_FILENO);
       NameInCrashReports("tabulon 1.0.0");
-      auto terminal = OpenCursesTerminal(pty.Options("xterm-256color", true));
+      auto terminal = OpenTtyTerminal(pty.Options("xterm-256color", true));
       TextScreen screen;
       terminal->Show(screen);
       raise(signal_number);
