@@ -89,21 +89,36 @@ StarterLookup::StarterLookup(const StarterIndex& index) {
   std::sort(by_team_and_name_.begin(), by_team_and_name_.end(), [](const Key& a, const Key& b) {
     return a.team != b.team ? a.team < b.team : a.name < b.name;
   });
+  if (by_team_and_name_.empty()) return;
+  lowest_team_ = by_team_and_name_.front().team;
+  team_keys_.resize(static_cast<std::size_t>(by_team_and_name_.back().team - lowest_team_) + 1);
+  for (std::uint32_t at = 0; at < by_team_and_name_.size(); ++at) {
+    auto& [first, last] =
+        team_keys_[static_cast<std::size_t>(by_team_and_name_[at].team - lowest_team_)];
+    if (first == last) first = at;
+    last = at + 1;
+  }
 }
 
 void StarterLookup::Find(int team, std::string_view prefix, std::vector<std::size_t>& found) const {
   found.clear();
-  // The team's entries first, by their numbers alone; then, among them, the names that begin
-  // with `prefix` lie together, from the first one not below it.
-  const auto first = std::lower_bound(by_team_and_name_.begin(), by_team_and_name_.end(), team,
-                                      [](const Key& key, int wanted) { return key.team < wanted; });
-  const auto last = std::upper_bound(first, by_team_and_name_.end(), team,
-                                     [](int wanted, const Key& key) { return wanted < key.team; });
+  const long slot = static_cast<long>(team) - lowest_team_;
+  if (slot < 0 || slot >= static_cast<long>(team_keys_.size())) return;
+  const auto [first, last] = team_keys_[static_cast<std::size_t>(slot)];
+  if (first == last) return;
+  // Among the team's entries, the names that begin with `prefix` lie together, from the first
+  // one not below it. It is found by the names' first bytes alone (heads keep the names'
+  // order), without a branch to mispredict at each step: names come in no order the processor
+  // could learn. Names alike in those bytes are then passed one by one.
   const std::uint64_t head = OrderedHead(prefix);
-  auto at = std::lower_bound(first, last, prefix, [head](const Key& key, std::string_view wanted) {
-    return key.head != head ? key.head < head : key.name < wanted;
-  });
-  for (; at != last && at->name.starts_with(prefix); ++at) found.push_back(at->position);
+  const Key* at = by_team_and_name_.data() + first;
+  for (std::size_t count = last - first; count > 1; count -= count / 2) {
+    at = at[count / 2].head < head ? at + count / 2 : at;
+  }
+  if (at->head < head) ++at;
+  const Key* const end = by_team_and_name_.data() + last;
+  while (at != end && at->head == head && at->name < prefix) ++at;
+  for (; at != end && at->name.starts_with(prefix); ++at) found.push_back(at->position);
   std::sort(found.begin(), found.end());
 }
 

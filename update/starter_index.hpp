@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "league/league_files.hpp"
@@ -75,6 +76,9 @@ class StarterLookup {
     std::size_t position;
   };
   std::vector<Key> by_team_and_name_;  // sorted by (team, name)
+  // Where each team's keys begin and end in by_team_and_name_, by team number from the lowest.
+  std::int16_t lowest_team_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> team_keys_;
 };
 
 }  // namespace tabulon

@@ -202,6 +202,12 @@ TEST(StarterLookup, FindsTheEntriesOfATeamWhoseNamesBeginWithThePrefixInIndexOrd
       {15, "SMITHSON,C", {}},
       {15, "SM\x82", {9}},
       {15, "SM\x82TH,ELI", {}},
+      // Teams below, between and above those the index has; every entry of a team.
+      {-1, "SMITH", {}},
+      {1, "", {}},
+      {40, "", {}},
+      {0, "", {6}},
+      {15, "", {0, 1, 3, 4, 5, 7, 8, 9}},
   };
   std::vector<std::size_t> found;
   for (const auto& c : cases) {
