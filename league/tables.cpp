@@ -51,11 +51,11 @@ std::array<std::string, kSlotCount + 1> MakeSlotNames() {
           "BENCH"};
 }
 
-// For each byte, the teams whose name begins with it, as a set of TeamBits.
-std::array<std::uint32_t, 256> TeamsByFirstByte() {
+// For each byte, the teams whose name has it at `position`, as a set of TeamBits.
+std::array<std::uint32_t, 256> TeamsByByteAt(std::size_t position) {
   std::array<std::uint32_t, 256> teams{};
   for (int team = 1; team <= kTeamCount; ++team) {
-    teams[static_cast<unsigned char>(TeamName(team).front())] |= TeamBit(team);
+    teams[static_cast<unsigned char>(TeamName(team).at(position))] |= TeamBit(team);
   }
   return teams;
 }
@@ -65,7 +65,7 @@ std::size_t ShortestTeamName() {
   for (int team = 2; team <= kTeamCount; ++team) {
     shortest = std::min(shortest, TeamName(team).size());
   }
-  return shortest;  // two bytes or more, which the search of a line relies on
+  return shortest;  // three bytes or more, which the search of a line relies on
 }
 
 template <std::size_t N>
@@ -82,20 +82,23 @@ const std::string& TeamName(int number) {
 }
 
 std::uint32_t TeamsNamedIn(std::string_view text) {
-  static const auto kByFirstByte = TeamsByFirstByte();
+  static const auto kByFirstByte = TeamsByByteAt(0);
+  static const auto kBySecondByte = TeamsByByteAt(1);
+  static const auto kByThirdByte = TeamsByByteAt(2);
   static const std::size_t kShortest = ShortestTeamName();
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   std::uint32_t found = 0;
   // No name begins where fewer bytes than the shortest one are left.
   for (std::size_t at = 0; at + kShortest <= text.size(); ++at) {
-    // Only the names that begin with this byte, and are not found yet, are compared here; their
-    // second byte first, which rules out nearly all of them (every line of the file passes here,
-    // and its letters begin team names at every turn).
-    std::uint32_t candidates = kByFirstByte[static_cast<unsigned char>(text[at])] & ~found;
+    // Only the names that begin with these three bytes, and are not found yet, are compared
+    // here: nearly always none, though every line of the file passes here and its letters
+    // begin team names at every turn.
+    std::uint32_t candidates =
+        kByFirstByte[byte(at)] & kBySecondByte[byte(at + 1)] & kByThirdByte[byte(at + 2)] & ~found;
     while (candidates != 0) {
       const int team = std::countr_zero(candidates) + 1;
       candidates &= candidates - 1;
-      const std::string& name = TeamName(team);
-      if (text[at + 1] == name[1] && text.substr(at).starts_with(name)) found |= TeamBit(team);
+      if (text.substr(at).starts_with(TeamName(team))) found |= TeamBit(team);
     }
   }
   return found;
