@@ -91,11 +91,14 @@ bool EndsSectionUnread(const std::string& line, int current_team) {
 // False when word 1 is no number.
 bool ReadValues(std::string_view stats, Values& values) {
   values.fill(0.0f);
+  // The words are a few bytes each: looked at a byte at a time, not by a library search whose
+  // call costs more than the word.
   std::size_t at = 0;
   for (std::size_t word = 1; word < values.size(); ++word) {
-    at = stats.find_first_not_of(' ', at);
-    if (at == std::string_view::npos) return word > 1;
-    const std::size_t end = std::min(stats.find(' ', at), stats.size());
+    while (at < stats.size() && stats[at] == ' ') ++at;
+    if (at == stats.size()) return word > 1;
+    std::size_t end = at;
+    while (end < stats.size() && stats[end] != ' ') ++end;
     const std::string_view text = stats.substr(at, end - at);
     if (word == 1 && !BeginsWithNumber(text)) return false;
     values[word] = NumericValue(text);
