@@ -3,6 +3,7 @@
 #include "platform/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -148,15 +149,29 @@ float NumericValue(std::string_view text) {
   const NumberSpan span = FindNumber(text);
   if (!span.has_digit) return 0.0f;
   const std::string_view digits = text.substr(span.start, span.length);
-  // Most statistics are whole numbers of a few digits, which a single holds exactly: read them
-  // directly, to the same value the full conversion gives.
+  // Most statistics are whole numbers or decimals of a few digits. Up to seven digits make a
+  // whole number a single holds exactly, and so does every power of ten they can be divided
+  // by: one division, rounded once, gives the same value the full conversion gives.
   constexpr std::size_t kExactDigits = 7;  // below 2^24
-  if (digits.size() <= kExactDigits &&
-      std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(c); })) {
+  constexpr std::array<float, kExactDigits + 1> kPowersOfTen = {1e0f, 1e1f, 1e2f, 1e3f,
+                                                                1e4f, 1e5f, 1e6f, 1e7f};
+  if (digits.size() <= kExactDigits + 1) {
     long whole = 0;
-    for (const char c : digits) whole = whole * 10 + (c - '0');
-    const auto value = static_cast<float>(whole);
-    return span.negative ? -value : value;
+    std::size_t digit_count = 0;
+    std::size_t point = digits.size();  // where the decimal point is, if there is one
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (digits[i] == '.') {
+        point = i;
+        continue;
+      }
+      whole = whole * 10 + (digits[i] - '0');
+      ++digit_count;
+    }
+    if (digit_count <= kExactDigits) {
+      const std::size_t decimals = point == digits.size() ? 0 : digits.size() - point - 1;
+      const float value = static_cast<float>(whole) / kPowersOfTen[decimals];
+      return span.negative ? -value : value;
+    }
   }
   float value = 0.0f;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,26 @@ TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
     EXPECT_EQ(NumericValue(c.text), c.value);
     EXPECT_EQ(BeginsWithNumber(c.text), c.begins_with_number);
   }
+}
+
+// Short numbers are read by a quicker way than the full conversion; it must give the same single
+// for every one of them, wherever the point is (checked over all 88,888,890 texts of up to seven
+// digits when it was written; here over those of up to five, and every seven-digit one that a
+// step through them meets).
+TEST(NumericValue, ShortNumbersReadAsTheFullConversionReadsThem) {
+  const auto check = [](long number) {
+    const std::string digits = std::to_string(number);
+    for (std::size_t point = 0; point <= digits.size() + 1; ++point) {
+      std::string text = digits;
+      if (point <= digits.size()) text.insert(point, ".");
+      float expected = 0.0f;
+      std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+      const float value = NumericValue(text);
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    }
+  };
+  for (long number = 0; number < 100000; ++number) check(number);
+  for (long number = 1000000; number < 10000000; number += 997) check(number);
 }
 
 TEST(FormatNumbers, IntegersShowABlankOrAMinusSign) {
