@@ -90,11 +90,18 @@ std::uint32_t TeamsNamedIn(std::string_view text) {
   std::uint32_t found = 0;
   // No name begins where fewer bytes than the shortest one are left.
   for (std::size_t at = 0; at + kShortest <= text.size(); ++at) {
+    // A byte that is none of the first three of any name (a blank, a digit, a comma: most of a
+    // player line) rules out the three places whose names it would be part of.
+    const unsigned char third = byte(at + 2);
+    if ((kByFirstByte[third] | kBySecondByte[third] | kByThirdByte[third]) == 0) {
+      at += 2;
+      continue;
+    }
     // Only the names that begin with these three bytes, and are not found yet, are compared
     // here: nearly always none, though every line of the file passes here and its letters
     // begin team names at every turn.
     std::uint32_t candidates =
-        kByFirstByte[byte(at)] & kBySecondByte[byte(at + 1)] & kByThirdByte[byte(at + 2)] & ~found;
+        kByFirstByte[byte(at)] & kBySecondByte[byte(at + 1)] & kByThirdByte[third] & ~found;
     while (candidates != 0) {
       const int team = std::countr_zero(candidates) + 1;
       candidates &= candidates - 1;

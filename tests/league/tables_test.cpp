@@ -94,6 +94,12 @@ TEST(TeamsNamedIn, FindsEveryTeamNameAnywhereInTheText) {
       "WASHINGTON REDSKINS WASHINGTON REDSKINS",
       std::string("KANSAS CITY CHIEFS\0DENVER BRONCOS", 33),
       "PASSING   NO   ATT   CMP",
+      // Names right after bytes no name has among its first three, which rule places out.
+      "1 DENVER BRONCOS",
+      "12 DENVER BRONCOS",
+      ",,,DENVER BRONCOS",
+      "4 9ERS SAN FRANCISCO 49ERS",
+      "QAAA,JOE 12 DALLAS COWBOYS 1",
   };
   for (const std::string& text : texts) {
     EXPECT_EQ(TeamsNamedIn(text), TeamsFoundOneByOne(text)) << text;
