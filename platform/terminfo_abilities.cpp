@@ -1,4 +1,4 @@
-// What the terminfo description of a terminal offers, read without starting the terminal.
+// What a terminal's terminfo description says of the abilities the screen cannot do without.
 #include "platform/terminfo_abilities.hpp"
 
 #include "platform/terminfo.hpp"
@@ -11,11 +11,6 @@ TerminalAbilities AbilitiesOf(const Terminfo& description) {
   abilities.addresses_cursor = !description.String("cup").empty();
   abilities.hardcopy = description.Flag("hc");
   return abilities;
-}
-
-TerminalAbilities ReadTerminalAbilities(const std::string& term) {
-  const std::optional<Terminfo> description = Terminfo::Load(term);
-  return description ? AbilitiesOf(*description) : TerminalAbilities{};
 }
 
 }  // namespace tabulon

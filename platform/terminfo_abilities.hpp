@@ -1,7 +1,5 @@
-// What the terminfo description of a terminal offers, read without starting the terminal.
+// What a terminal's terminfo description says of the abilities the screen cannot do without.
 #pragma once
-
-#include <string>
 
 #include "platform/terminal_look.hpp"
 
@@ -11,9 +9,5 @@ class Terminfo;
 
 // The abilities of a description that was found.
 TerminalAbilities AbilitiesOf(const Terminfo& description);
-
-// The abilities of the description named `term` ("": none is named). Nothing is sent to any
-// terminal; a description that cannot be found reads as not described.
-TerminalAbilities ReadTerminalAbilities(const std::string& term);
 
 }  // namespace tabulon
