@@ -1,7 +1,8 @@
 // What a terminal does for the program: show the displayed page of the text screen, deliver
 // keys as PC key codes, and sound the speaker.
 //
-// The real backend (the terminal, from its terminfo description) and the headless one for tests sit behind this one interface.
+// The real backend (the terminal, written from its terminfo description) and the headless one
+// for tests sit behind this one interface.
 #pragma once
 
 #include <vector>

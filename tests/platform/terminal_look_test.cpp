@@ -174,7 +174,7 @@ TEST(TerminalLook, LineDrawingIsUsedOnlyWhereTheTerminalMapsIt) {
   EXPECT_EQ(LineDrawingCharacter(xterm, 'a'), 'a');
   EXPECT_EQ(LineDrawingCharacter(xterm, '0'), 0);
   EXPECT_EQ(LineDrawingCharacter("", 'q'), 0);
-  EXPECT_EQ(LineDrawingCharacter("qx", 'x'), 0);  // x is what q maps to, not a mapped letter
+  EXPECT_EQ(LineDrawingCharacter("qx", 'x'), 0);      // x is what q maps to, not a mapped letter
   EXPECT_EQ(LineDrawingCharacter("qDxE", 'x'), 'E');  // a terminal of its own mapping
 }
 
