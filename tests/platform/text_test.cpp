@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,8 @@ TEST(NumericValue, ShortNumbersReadAsTheFullConversionReadsThem) {
       float expected = 0.0f;
       std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
       const float value = NumericValue(text);
-      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected))
+          << text;
     }
   };
   for (long number = 0; number < 100000; ++number) check(number);
