@@ -36,10 +36,7 @@ struct Terminfo::Description {
   };
 
   ~Description() {
-    if (terminal == nullptr) return;
-    TERMINAL* const before = set_curterm(terminal);
-    del_curterm(terminal);
-    if (before != terminal) set_curterm(before);
+    if (terminal != nullptr) del_curterm(terminal);
   }
 };
 

@@ -11,13 +11,13 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -76,12 +76,6 @@ int EscDelayMs() {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return error == std::errc() && end == digits.data() + digits.size() && value >= 0 ? value
                                                                                     : kEscDelayMs;
-}
-
-long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
 // The description named `term`, when it can show the screen. Refused before a byte is sent: on
@@ -603,10 +597,13 @@ bool TtyTerminal::ReadWaiting(int timeout_ms) {
 
 // The rest of a key whose first bytes have come: whether more came within the Esc delay.
 bool TtyTerminal::AwaitRestOfKey() {
-  const long deadline = NowMs() + esc_delay_ms_;
-  for (long left = esc_delay_ms_; left >= 0; left = deadline - NowMs()) {
-    if (ReadWaiting(static_cast<int>(left))) return true;
-    if (left == 0) break;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(esc_delay_ms_);
+  // A signal cuts a wait short; the rest of the delay is waited for then.
+  for (auto left = std::chrono::milliseconds(esc_delay_ms_); left.count() >= 0;
+       left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now())) {
+    if (ReadWaiting(static_cast<int>(left.count()))) return true;
+    if (left.count() == 0) break;
   }
   return false;
 }
