@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tabulon::capture {
 namespace {
 
@@ -35,34 +39,48 @@ const char* SkipTo(const std::array<bool, 256>& stops, const char* at) {
   return at;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kTopBits = 0x8080808080808080;
+// Sixteen bytes looked at side by side. The vector extension is GCC's and Clang's own; where
+// the processor has SSE2 (every x86-64) a mask of them is one instruction.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
-// Eight bytes as one word, the first of them its lowest byte whatever the machine's byte order.
-std::uint64_t WordAt(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
+Bytes16 BytesAt(const char* at) {
+  Bytes16 bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
 }
 
-// The top bit of each byte of `word` that is a comma or below it. Exact: no carry crosses from
-// one byte into the next, as the sum of two numbers below 0x80 stays below 0x100.
-constexpr std::uint64_t CommaOrBelow(std::uint64_t word) {
-  // Added to a byte's low seven bits, this sets the top bit of those above the comma's.
-  constexpr std::uint64_t kAboveComma = kOnes * (0x80 - (',' + 1));
-  return ~(((word & ~kTopBits) + kAboveComma) | word) & kTopBits;
-}
-
-// The comma and every byte below it among the 64 from `block` (line ends, the quote, the NUL, the
-// blank and a few signs), a bit each, bit i for block[i]: a few word operations a word, so that
-// the ends of a record's fields are then found with no branch a byte.
-std::uint64_t MarksIn(const char* block) {
-  std::uint64_t marks = 0;
-  for (std::size_t word = 0; word < kBlockBytes / 8; ++word) {
+// Bit i set where byte i of a comparison's result is set (all its bits are, or none).
+std::uint64_t MaskOf(Bytes16 result) {
+#if defined(__SSE2__)
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(result)));
+#else
+  std::uint64_t mask = 0;
+  for (std::size_t half = 0; half < 2; ++half) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&result) + 8 * half, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     // The top bits gathered into one byte, the first byte's lowest.
-    const std::uint64_t tops = CommaOrBelow(WordAt(block + 8 * word));
-    marks |= ((tops * 0x0002040810204081) >> 56) << (8 * word);
+    mask |= (((word & 0x8080808080808080) * 0x0002040810204081) >> 56) << (8 * half);
+  }
+  return mask;
+#endif
+}
+
+// What a plain record's scan looks for in 64 bytes, a bit each, bit i for block[i]: the commas,
+// and the bytes that end a record or stop the scan (every control byte, the line feed among
+// them, and the quote), which are rare and looked at one by one.
+struct Marks {
+  std::uint64_t commas = 0;
+  std::uint64_t others = 0;
+};
+
+Marks MarksIn(const char* block) {
+  Marks marks;
+  for (std::size_t part = 0; part < kBlockBytes / 16; ++part) {
+    const Bytes16 bytes = BytesAt(block + 16 * part);
+    const unsigned shift = 16 * static_cast<unsigned>(part);
+    marks.commas |= MaskOf(bytes == ',') << shift;
+    marks.others |= MaskOf((bytes < ' ') | (bytes == '"')) << shift;
   }
   return marks;
 }
@@ -178,70 +196,77 @@ const char* CsvReader::ScanQuotedField(const char* at, std::size_t index, std::s
 
 // Nearly every record of a statistics file is plain: unquoted fields between commas, ended by a
 // line feed. Such a record, when it has been read whole, is found here 64 bytes at a time (see
-// MarksIn): returns its line feed, its fields in `fields[0]` to `fields[count - 1]`. Returns
-// nullptr for any other record (a quote, a CR, a NUL, the end of the bytes read, a field too
-// long, more fields than `fields` holds), which the scan byte by byte then reads, with the same
-// result or the same error as for every record.
-const char* CsvReader::ScanPlainRecord(std::vector<std::string_view>& fields,
-                                       std::size_t& count) const {
-  std::string_view* const slots = fields.data();
-  const std::size_t room = fields.size();
+// MarksIn), each field with no branch of its own: returns its line feed, its fields in
+// fields_[0] to fields_[count_ - 1]. Returns nullptr for any other record (a quote, a CR, a NUL,
+// the end of the bytes read, a record longer than a field may be or with more fields than a
+// record may have, or than there is room for), which the scan byte by byte then reads, with the
+// same result or the same error as for every record.
+const char* CsvReader::ScanPlainRecord() {
+  std::string_view* const slots = fields_.data();
+  const std::size_t room = fields_.size();
   std::size_t found = 0;
-  const char* start = buffer_.data() + pos_;  // of the field being read
-  for (const char* block = start;; block += kBlockBytes) {
-    for (std::uint64_t marks = MarksIn(block); marks != 0; marks &= marks - 1) {
-      const char* const stop = block + std::countr_zero(marks);
-      const char byte = *stop;
-      if (byte != ',' && byte != '\n') {
-        if (byte == '"' || byte == '\r' || byte == '\0') return nullptr;
-        continue;  // a blank or a sign, in the field's text
+  const char* const record = buffer_.data() + pos_;
+  const char* start = record;  // of the field being read
+  for (const char* block = record;; block += kBlockBytes) {
+    // A block ends at most 64 fields, and its last may end the record.
+    if (found + kBlockBytes + 1 > room) return nullptr;
+    auto [commas, others] = MarksIn(block);
+    const char* end = nullptr;  // the record's line feed, when it is in this block
+    for (; others != 0; others &= others - 1) {
+      const char* const stop = block + std::countr_zero(others);
+      if (*stop == '\n') {
+        end = stop;
+        commas &= (std::uint64_t{1} << (stop - block)) - 1;  // the commas before it
+        break;
       }
-      const auto length = static_cast<std::size_t>(stop - start);
-      if (found == room || length > kMaxCsvFieldBytes) return nullptr;
-      slots[found++] = std::string_view(start, length);
-      if (byte == '\n') {
-        count = found;
-        return stop;
-      }
+      if (*stop == '"' || *stop == '\r' || *stop == '\0') return nullptr;
+      // any other control byte (a tab, say) is text of its field
+    }
+    for (; commas != 0; commas &= commas - 1) {
+      const char* const stop = block + std::countr_zero(commas);
+      slots[found++] = std::string_view(start, static_cast<std::size_t>(stop - start));
       start = stop + 1;
     }
+    if (end != nullptr) {
+      slots[found++] = std::string_view(start, static_cast<std::size_t>(end - start));
+      // A record no longer than a field may be has no field too long.
+      const auto length = static_cast<std::size_t>(end - record);
+      if (length > kMaxCsvFieldBytes || found > kMaxCsvFields) return nullptr;
+      count_ = found;
+      return end;
+    }
   }
+}
+
+// Room for a record of `fields` fields and a block's worth more, for the scan of a plain record.
+void CsvReader::MakeRoomFor(std::size_t fields) {
+  const std::size_t room = fields + kBlockBytes + 1;
+  if (fields_.size() < room) fields_.resize(std::max(room, 2 * fields_.size()));
 }
 
 // Finds the record at pos_ and its fields, as views of the buffer. The reader's place, its line
 // count and the line feed to pass over move on only once the record has been read whole (in
 // TakeRecord), so a look that needs more bytes is simply made again from the record's start.
-CsvReader::Scan CsvReader::ScanRecord(std::vector<std::string_view>& fields) {
+CsvReader::Scan CsvReader::ScanRecord() {
   escaped_.clear();
-  // The fields are written through a pointer into the vector, which is made longer only when a
-  // record has more fields than any before it: looked at once a record, not once a field.
-  fields.resize(std::min(fields.capacity(), kMaxCsvFields));
-  std::size_t count = 0;
-  const char* const end = ScanPlainRecord(fields, count);
-  if (end == nullptr) return ScanAnyRecord(fields);
-  fields.resize(count);
-  TakeRecord(fields, end, line_);
-  return count == 1 && fields[0].empty() ? Scan::kBlank : Scan::kRecord;
+  const char* const end = ScanPlainRecord();
+  if (end == nullptr) return ScanAnyRecord();
+  TakeRecord(end, line_);
+  return count_ == 1 && fields_[0].empty() ? Scan::kBlank : Scan::kRecord;
 }
 
 // Any record, a byte at a time.
-CsvReader::Scan CsvReader::ScanAnyRecord(std::vector<std::string_view>& fields) {
+CsvReader::Scan CsvReader::ScanAnyRecord() {
   const char* at = buffer_.data() + pos_;
   long line = line_;
   bool quoted = false;
   std::size_t count = 0;
-  std::string_view* slots = fields.data();
-  std::size_t room = fields.size();
-  for (;;) {
-    if (count == room) {
-      if (count == kMaxCsvFields) {
-        throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
-      }
-      fields.resize(std::min(std::max(2 * room, kFirstFields), kMaxCsvFields));
-      slots = fields.data();
-      room = fields.size();
+  for (;; ++count) {
+    if (count == kMaxCsvFields) {
+      throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
     }
-    std::string_view& field = slots[count];
+    MakeRoomFor(count + 1);
+    std::string_view& field = fields_[count];
     if (*at == '"') {
       quoted = true;
       at = ScanQuotedField(at, count, field, line);
@@ -252,7 +277,6 @@ CsvReader::Scan CsvReader::ScanAnyRecord(std::vector<std::string_view>& fields) 
       if (field.size() > kMaxCsvFieldBytes) FieldTooLong();
       at = stop;
     }
-    ++count;
     if (*at == ',') {
       ++at;
       continue;
@@ -260,9 +284,9 @@ CsvReader::Scan CsvReader::ScanAnyRecord(std::vector<std::string_view>& fields) 
     if (!RecordEndsAt(at, line)) return Scan::kMore;
     break;
   }
-  fields.resize(count);
-  TakeRecord(fields, at, line);
-  const bool blank = count == 1 && fields[0].empty() && !quoted;
+  count_ = count + 1;
+  TakeRecord(at, line);
+  const bool blank = count_ == 1 && fields_[0].empty() && !quoted;
   return blank ? Scan::kBlank : Scan::kRecord;
 }
 
@@ -278,10 +302,10 @@ bool CsvReader::RecordEndsAt(const char* at, long line) const {
 
 // The record read whole, ended at `at` (its line end, or the end of the input): its doubled
 // quotes made single, in place, and the reader moved on past it.
-void CsvReader::TakeRecord(std::vector<std::string_view>& fields, const char* at, long line) {
+void CsvReader::TakeRecord(const char* at, long line) {
   for (const std::size_t i : escaped_) {
-    char* const text = buffer_.data() + (fields[i].data() - buffer_.data());
-    fields[i] = std::string_view(text, Unescape(text, fields[i].size()));
+    char* const text = buffer_.data() + (fields_[i].data() - buffer_.data());
+    fields_[i] = std::string_view(text, Unescape(text, fields_[i].size()));
   }
   skip_line_feed_ = *at == '\r';
   if (*at == '\r' || *at == '\n') {
@@ -292,14 +316,15 @@ void CsvReader::TakeRecord(std::vector<std::string_view>& fields, const char* at
   line_ = line;
 }
 
-bool CsvReader::ReadRecord(std::vector<std::string_view>& fields) {
+bool CsvReader::ReadRecord(std::span<const std::string_view>& fields) {
   if (!started_) {
     started_ = true;
+    MakeRoomFor(kFirstFields);
     StartReading();
   }
   for (;;) {
     if (pos_ == end_ && !Fill()) {
-      fields.clear();
+      fields = {};
       return false;
     }
     if (skip_line_feed_) {
@@ -310,22 +335,25 @@ bool CsvReader::ReadRecord(std::vector<std::string_view>& fields) {
       }
     }
     record_line_ = line_;
-    Scan scan = ScanRecord(fields);
+    Scan scan = ScanRecord();
     while (scan == Scan::kMore) {
       Fill();
-      scan = ScanRecord(fields);
+      scan = ScanRecord();
     }
-    if (scan == Scan::kRecord) return true;
+    if (scan == Scan::kRecord) {
+      fields = std::span(fields_.data(), count_);
+      return true;
+    }
   }
 }
 
 bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
-  if (!ReadRecord(views_)) {
+  std::span<const std::string_view> views;
+  if (!ReadRecord(views)) {
     fields.clear();
     return false;
   }
-  fields.resize(views_.size());
-  for (std::size_t i = 0; i < views_.size(); ++i) fields[i].assign(views_[i]);
+  fields.assign(views.begin(), views.end());
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,11 +38,11 @@ class CsvReader {
  public:
   explicit CsvReader(std::istream& in) : in_(in) {}
 
-  // Reads the next record into `fields` (its earlier contents are replaced). Returns false at the
-  // end of the input. Throws CsvError on a malformed file, and std::runtime_error when the input
-  // cannot be read. The fields are views into the reader's buffer: they stay good until the next
-  // call, which is all a reader of rows needs, and nothing is copied.
-  bool ReadRecord(std::vector<std::string_view>& fields);
+  // Reads the next record: `fields` is set to its fields. Returns false at the end of the input.
+  // Throws CsvError on a malformed file, and std::runtime_error when the input cannot be read.
+  // The fields are views into the reader's buffer, held in the reader's own storage: they stay
+  // good until the next call, which is all a reader of rows needs, and nothing is copied.
+  bool ReadRecord(std::span<const std::string_view>& fields);
   // The same, with the fields copied, for a caller that keeps them.
   bool ReadRecord(std::vector<std::string>& fields);
 
@@ -62,13 +63,14 @@ class CsvReader {
 
   bool Fill();          // appends the next read to the buffer; false at the end of the input
   void StartReading();  // the first fill: a binary file refused, a byte-order mark passed over
-  Scan ScanRecord(std::vector<std::string_view>& fields);
-  const char* ScanPlainRecord(std::vector<std::string_view>& fields, std::size_t& count) const;
-  Scan ScanAnyRecord(std::vector<std::string_view>& fields);
+  Scan ScanRecord();
+  const char* ScanPlainRecord();
+  Scan ScanAnyRecord();
+  void MakeRoomFor(std::size_t fields);
   const char* ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
                               long& line);
   bool RecordEndsAt(const char* at, long line) const;
-  void TakeRecord(std::vector<std::string_view>& fields, const char* at, long line);
+  void TakeRecord(const char* at, long line);
   const char* ScanQuoted(const char* at, std::string_view& field, bool& escaped, long& line) const;
   [[noreturn]] void FieldTooLong() const;
 
@@ -79,8 +81,12 @@ class CsvReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::vector<std::size_t> escaped_;     // the fields of the record being read with doubled quotes
-  std::vector<std::string_view> views_;  // for the copying ReadRecord
+  // The fields of the record being read, fields_[0] to fields_[count_ - 1]. There is always
+  // room for the most fields a record has had and a block's worth more, so the scan of a plain
+  // record writes a block's fields with no look at the room left.
+  std::vector<std::string_view> fields_;
+  std::size_t count_ = 0;
+  std::vector<std::size_t> escaped_;  // the fields of the record being read with doubled quotes
   Utf8Check utf8_;
   bool at_end_ = false;
   bool started_ = false;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "capture/capture_error.hpp"
@@ -104,7 +105,7 @@ struct Layout {
   std::uint16_t present = 0;  // the statistics the file has, a bit each
 };
 
-std::size_t FindColumn(const std::vector<std::string_view>& header, const ColumnName& column) {
+std::size_t FindColumn(std::span<const std::string_view> header, const ColumnName& column) {
   for (const std::string_view name : {column.name, column.older}) {
     if (name.empty()) continue;
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -114,7 +115,7 @@ std::size_t FindColumn(const std::vector<std::string_view>& header, const Column
   return kNoColumn;
 }
 
-std::size_t RequireColumn(const std::vector<std::string_view>& header, const ColumnName& column) {
+std::size_t RequireColumn(std::span<const std::string_view> header, const ColumnName& column) {
   const std::size_t found = FindColumn(header, column);
   if (found == kNoColumn) throw CaptureError("the header has no column " + Described(column));
   return found;
@@ -124,7 +125,7 @@ constexpr std::uint16_t StatBit(std::size_t stat) { return static_cast<std::uint
 
 // A file must say who played, for whom and when; of the statistics it has what it has (the
 // older generation puts offence and defence in two files), but at least one.
-Layout ReadLayout(const std::vector<std::string_view>& header) {
+Layout ReadLayout(std::span<const std::string_view> header) {
   Layout layout;
   layout.width = header.size();
   layout.display_name = FindColumn(header, kDisplayNameColumn);
@@ -215,8 +216,7 @@ double FigureCell(std::string_view cell, long line, std::string_view column) {
 
 // Regular season or post-season: as the row says, or, in a file that does not say, by the
 // length of that season's regular season.
-SeasonPart PartOf(const std::vector<std::string_view>& fields, const Layout& layout,
-                  const Row& row) {
+SeasonPart PartOf(std::span<const std::string_view> fields, const Layout& layout, const Row& row) {
   if (layout.season_type == kNoColumn) {
     return row.week <= RegularSeasonWeeks(row.season) ? SeasonPart::kRegular : SeasonPart::kPost;
   }
@@ -226,11 +226,11 @@ SeasonPart PartOf(const std::vector<std::string_view>& fields, const Layout& lay
   return SeasonPart::kOther;  // a pre-season row, say
 }
 
-std::string_view Field(const std::vector<std::string_view>& fields, std::size_t column) {
+std::string_view Field(std::span<const std::string_view> fields, std::size_t column) {
   return column == kNoColumn ? std::string_view() : TrimBlanks(fields[column]);
 }
 
-Row ReadRow(const std::vector<std::string_view>& fields, const Layout& layout, long line) {
+Row ReadRow(std::span<const std::string_view> fields, const Layout& layout, long line) {
   if (fields.size() != layout.width) {
     throw CaptureError("line " + std::to_string(line) + ": " + std::to_string(fields.size()) +
                        " fields where the header has " + std::to_string(layout.width));
@@ -456,7 +456,7 @@ SeasonReader::~SeasonReader() = default;
 
 bool SeasonReader::Read(std::istream& in) {
   CsvReader reader(in);
-  std::vector<std::string_view> fields;
+  std::span<const std::string_view> fields;
   try {
     if (!reader.ReadRecord(fields)) throw CaptureError("the file is empty: it has no header row");
     const Layout layout = ReadLayout(fields);

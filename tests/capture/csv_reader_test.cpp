@@ -65,6 +65,15 @@ TEST(CsvReader, ReadsEachKindOfInput) {
       {"fields across the bytes a scan looks at together",
        std::string(63, 'a') + ",b," + std::string(130, 'c') + ",,d\n",
        {{std::string(63, 'a'), "b", std::string(130, 'c'), "", "d"}}},
+      {"control bytes before the fields that follow them",
+       "a\tb,c\x01,d\n\x02,e\n",
+       {{"a\tb", "c\x01", "d"}, {"\x02", "e"}}},
+      {"records of more fields than any before them",
+       "a\n" + std::string(99, ',') + "\n" + std::string(99, ',') + "\n",
+       {{"a"}, std::vector<std::string>(100), std::vector<std::string>(100)}},
+      {"records of the most fields a record may have",
+       std::string(kMaxCsvFields - 1, ',') + "\n" + std::string(kMaxCsvFields - 1, ',') + "\n",
+       {std::vector<std::string>(kMaxCsvFields), std::vector<std::string>(kMaxCsvFields)}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +104,9 @@ TEST(CsvReader, StopsAtABrokenFileNamingTheLine) {
       {"field beyond the bound on a whole line",
        "a\nb," + std::string(kMaxCsvFieldBytes + 1, 'x') + "\nc\n", 2, "a field longer than"},
       {"fields beyond the bound", std::string(kMaxCsvFields, ','), 1, "more than"},
+      {"fields beyond the bound after records of many",
+       std::string(kMaxCsvFields - 1, ',') + "\n" + std::string(kMaxCsvFields, ',') + "\n", 2,
+       "more than"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.what);
