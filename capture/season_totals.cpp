@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -173,7 +174,25 @@ struct Row {
                      Quoted(cell) + ", which is not " + std::string(wanted));
 }
 
+// Most cells of a statistics file are a few digits, with no blank or sign about them: read as
+// such first they are exact, and several times quicker than by the general reading.
+constexpr std::size_t kMostWholeDigits = 9;
+
+bool ReadDigits(std::string_view text, long& value) {
+  if (text.empty() || text.size() > kMostWholeDigits) return false;
+  long whole = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    whole = whole * 10 + (c - '0');
+  }
+  value = whole;
+  return true;
+}
+
 int WholeCell(std::string_view cell, long line, std::string_view column) {
+  if (long digits = 0; ReadDigits(cell, digits) && digits <= INT_MAX) {
+    return static_cast<int>(digits);
+  }
   const std::string_view text = TrimBlanks(cell);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -183,29 +202,15 @@ int WholeCell(std::string_view cell, long line, std::string_view column) {
   return value;
 }
 
-// Most cells of a statistics file are short whole numbers: read as such they are exact, and
-// several times quicker than a general number.
-constexpr std::size_t kMostWholeDigits = 9;
-
-bool ReadWholeNumber(std::string_view text, double& value) {
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > kMostWholeDigits) return false;
-  long whole = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    whole = whole * 10 + (c - '0');
-  }
-  value = static_cast<double>(negative ? -whole : whole);
-  return true;
-}
-
 // A statistic: empty and NA cells are 0.
 double FigureCell(std::string_view cell, long line, std::string_view column) {
+  if (long digits = 0; ReadDigits(cell, digits)) {
+    const auto value = static_cast<double>(digits);  // exact: nine digits at most
+    if (value <= kLargestFigure) return value;
+  }
   const std::string_view text = TrimBlanks(cell);
   if (text.empty() || text == kNotAvailable) return 0.0;
   double value = 0.0;
-  if (ReadWholeNumber(text, value) && std::fabs(value) <= kLargestFigure) return value;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
       std::fabs(value) > kLargestFigure) {
