@@ -86,14 +86,22 @@ std::span<const Column> ColumnsOf(Section section) {
 
 SectionLayout LayoutOf(Section section) { return {FormatOf(section).keyword, ColumnsOf(section)}; }
 
+// Whole numbers below this in size are exact both as a double and as a long long.
+constexpr double kExactWholes = 1e15;
+
 // `value` with `decimals` digits after the point, as printf's %.Nf gives it (the same digits and
 // the same rounding of a tie to even) at a fraction of its cost: a season's download prints
 // tens of thousands of figures. Every line is appended to the one text of the file as it is
 // made, so no figure, column or line is a string of its own.
 void AppendFixed(std::string& out, double value, int decimals) {
   char text[320];  // room for any double's 309 whole digits, its sign, point and decimals
+  // Nearly every figure printed is a whole number: printed as the integer it is, it has the same
+  // digits without the general conversion's work (a zero prints as "0" whatever its sign).
+  const bool whole = decimals == 0 && value == std::trunc(value) && std::fabs(value) < kExactWholes;
   const std::to_chars_result end =
-      std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals);
+      whole ? std::to_chars(std::begin(text), std::end(text), static_cast<long long>(value))
+            : std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed,
+                            decimals);
   out.append(text, end.ptr);
 }
 
