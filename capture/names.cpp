@@ -109,37 +109,44 @@ NameForms FormsOf(std::u32string_view name) {
   return forms;
 }
 
+// The character that begins at utf8[at], and `at` moved past it; a byte that begins none, or a
+// sequence cut short or too long for its character, reads as U+FFFD.
+char32_t NextCharacter(std::string_view utf8, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(utf8[at]);
+  std::size_t extra = 0;
+  char32_t ch = lead;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++at;
+    return ch;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, ch = lead & 0x07u, least = 0x10000;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, ch = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xC2 && lead < 0xE0) {
+    extra = 1, ch = lead & 0x1Fu, least = 0x80;
+  } else {
+    ++at;
+    return kReplacement;
+  }
+  std::size_t taken = 1;
+  while (taken <= extra && at + taken < utf8.size() &&
+         (static_cast<unsigned char>(utf8[at + taken]) & 0xC0) == 0x80) {
+    ch = (ch << 6) | (static_cast<unsigned char>(utf8[at + taken]) & 0x3Fu);
+    ++taken;
+  }
+  at += taken;
+  const bool whole = taken == extra + 1;
+  const bool valid = whole && ch >= least && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
+  return valid ? ch : kReplacement;
+}
+
 }  // namespace
 
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t extra = 0;
-    char32_t ch = lead;
-    char32_t least = 0;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3, ch = lead & 0x07u, least = 0x10000;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2, ch = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      extra = 1, ch = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0x80) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t taken = 1;
-    while (taken <= extra && i + taken < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + taken]) & 0xC0) == 0x80) {
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3Fu);
-      ++taken;
-    }
-    const bool whole = taken == extra + 1;
-    const bool valid = whole && ch >= least && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-    out.push_back(valid ? ch : kReplacement);
-    i += taken;
-  }
+  for (std::size_t at = 0; at < utf8.size();) out.push_back(NextCharacter(utf8, at));
   return out;
 }
 
@@ -161,24 +168,34 @@ NameForms ShortNameForms(std::string_view utf8) {
 }
 
 std::string AsciiName(std::string_view utf8) {
-  std::vector<std::string> words(1);
-  for (const char32_t ch : DecodeUtf8(utf8)) {
-    if (IsSpace(ch)) {
-      if (!words.back().empty()) words.emplace_back();
-    } else if (ch > ' ' && ch < 0x7F) {
-      words.back() += AsciiUpper(static_cast<char>(ch));
-    } else {
-      words.back() += Folded(ch);
-    }
-  }
-  if (words.back().empty()) words.pop_back();
-  if (words.size() >= 3) {
-    std::string folded;
-    for (const char c : words.back()) folded += Folded(static_cast<unsigned char>(c));
-    if (IsSuffix(folded)) words.pop_back();
-  }
   std::string name;
-  for (const std::string& word : words) name += (name.empty() ? "" : " ") + word;
+  std::size_t words = 0;
+  std::size_t last_word = 0;  // where the last word begins in `name`
+  bool in_word = false;       // the word being read has text
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t ch = NextCharacter(utf8, at);
+    if (IsSpace(ch)) {
+      in_word = false;
+      continue;
+    }
+    const char ascii = static_cast<char>(ch);
+    const std::string_view text = ch > ' ' && ch < 0x7F ? std::string_view(&ascii, 1) : Folded(ch);
+    if (text.empty()) continue;  // a character dropped does not begin a word
+    if (!in_word) {
+      if (!name.empty()) name += ' ';
+      last_word = name.size();
+      ++words;
+      in_word = true;
+    }
+    for (const char c : text) name += AsciiUpper(c);
+  }
+  if (words >= 3) {
+    std::string folded;
+    for (const char c : std::string_view(name).substr(last_word)) {
+      folded += Folded(static_cast<unsigned char>(c));
+    }
+    if (IsSuffix(folded)) name.resize(last_word - 1);
+  }
   return name;
 }
 

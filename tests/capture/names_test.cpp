@@ -127,6 +127,10 @@ TEST(Names, AsciiNamesForTheDownloadFile) {
       {"Ja'Marr\tChase", "JA'MARR CHASE"},
       {"Kit\x01 Ray\x7F", "KIT RAY"},
       {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD Ray", "RAY"},
+      {"Kit \xD0\x98 Ray", "KIT RAY"},            // a word of dropped letters is none
+      {"\xC2\xA0 Kit  Ray \xC2\xA0", "KIT RAY"},  // blanks of either kind about words
+      {"Beckham Jr.", "BECKHAM JR."},             // two words: the suffix is a name
+      {"Ray \xD0\x98 III", "RAY III"},            // two words, the dropped one not counted: a name
   };
   for (const auto& [name, ascii] : cases) EXPECT_EQ(AsciiName(name), ascii) << "name: " << name;
 }
