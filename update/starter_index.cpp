@@ -45,12 +45,24 @@ StarterEntry EntryOf(const PlayerRecord& record, int owner, int record_number) {
 }  // namespace
 
 std::string LastFirstName(const std::string& name) {
-  WordList words;
-  SplitWords("x " + name, " ", words);
-  for (int k = 20; k >= 1; --k) {
-    if (!words[k].empty()) return words[k] + "," + words[1];
+  // The words as a split into a list of twenty finds them: blank-separated, those after the
+  // twentieth lost.
+  constexpr int kMostWords = 20;
+  std::string_view first;
+  std::string_view last;
+  std::string_view rest = name;
+  for (int count = 0; count < kMostWords; ++count) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    last = rest.substr(0, rest.find(' '));
+    rest.remove_prefix(last.size());
+    if (count == 0) first = last;
   }
-  return "";
+  if (last.empty()) return "";
+  std::string last_first;
+  last_first.reserve(last.size() + 1 + first.size());
+  return last_first.append(last).append(1, ',').append(first);
 }
 
 StarterIndex ReadStarterIndex(const Owners& owners, OpenTeamFiles& files,
