@@ -194,48 +194,129 @@ const char* CsvReader::ScanQuotedField(const char* at, std::size_t index, std::s
   return at;
 }
 
-// Nearly every record of a statistics file is plain: unquoted fields between commas, ended by a
-// line feed. Such a record, when it has been read whole, is found here 64 bytes at a time (see
-// MarksIn), each field with no branch of its own: returns its line feed, its fields in
-// fields_[0] to fields_[count_ - 1]. Returns nullptr for any other record (a quote, a CR, a NUL,
-// the end of the bytes read, a record longer than a field may be or with more fields than a
-// record may have, or than there is room for), which the scan byte by byte then reads, with the
-// same result or the same error as for every record.
-const char* CsvReader::ScanPlainRecord() {
-  std::string_view* const slots = fields_.data();
-  const std::size_t room = fields_.size();
-  std::size_t found = 0;
-  const char* const record = buffer_.data() + pos_;
-  const char* start = record;  // of the field being read
-  for (const char* block = record;; block += kBlockBytes) {
-    // A block ends at most 64 fields, and its last may end the record.
-    if (found + kBlockBytes + 1 > room) return nullptr;
+namespace {
+
+// The scan of one plain record (see CsvReader::ScanPlainRecord), a block of 64 bytes at a time.
+class PlainRecordScan {
+ public:
+  enum class Step {
+    kNextBlock,  // the record goes on into the next block
+    kEnd,        // the record ends in this block, at End()
+    kNotPlain,   // for the scan byte by byte
+  };
+
+  PlainRecordScan(const char* record, std::string_view* fields) : start_(record), fields_(fields) {}
+
+  std::size_t Found() const { return found_; }  // the fields found so far
+  const char* End() const { return end_; }      // the record's line feed
+
+  // The block's commas end fields, except between quotes; its rare bytes are looked at one by
+  // one, each after the commas before it.
+  Step Read(const char* block) {
     auto [commas, others] = MarksIn(block);
-    const char* end = nullptr;  // the record's line feed, when it is in this block
-    for (; others != 0; others &= others - 1) {
-      const char* const stop = block + std::countr_zero(others);
-      if (*stop == '\n') {
-        end = stop;
-        commas &= (std::uint64_t{1} << (stop - block)) - 1;  // the commas before it
-        break;
-      }
-      if (*stop == '"' || *stop == '\r' || *stop == '\0') return nullptr;
-      // any other control byte (a tab, say) is text of its field
-    }
-    for (; commas != 0; commas &= commas - 1) {
-      const char* const stop = block + std::countr_zero(commas);
-      slots[found++] = std::string_view(start, static_cast<std::size_t>(stop - start));
-      start = stop + 1;
-    }
-    if (end != nullptr) {
-      slots[found++] = std::string_view(start, static_cast<std::size_t>(end - start));
-      // A record no longer than a field may be has no field too long.
-      const auto length = static_cast<std::size_t>(end - record);
-      if (length > kMaxCsvFieldBytes || found > kMaxCsvFields) return nullptr;
-      count_ = found;
-      return end;
+    for (;;) {
+      const int next = std::countr_zero(others);  // 64 for none
+      const std::uint64_t ends = next == 64 ? commas : commas & ((std::uint64_t{1} << next) - 1);
+      commas ^= ends;
+      if (!quoted_) EndFields(block, ends);
+      if (others == 0) return Step::kNextBlock;
+      others &= others - 1;
+      if (const Step step = TakeRare(block + next); step != Step::kNextBlock) return step;
     }
   }
+
+  // The quoted fields' views, which ended a byte after their text, at the comma after the
+  // closing quote, cut to their text.
+  void EndQuotedFields() const {
+    for (std::size_t i = 0; i < closed_count_; ++i) fields_[closed_[i]].remove_suffix(1);
+  }
+
+ private:
+  // One field ends at each comma of `ends`, with no branch of its own. (Kept in locals in the
+  // loop: a field's view is written through a pointer the members could be reached by.)
+  void EndFields(const char* block, std::uint64_t ends) {
+    std::size_t found = found_;
+    const char* start = start_;
+    for (; ends != 0; ends &= ends - 1) {
+      const char* const stop = block + std::countr_zero(ends);
+      fields_[found++] = std::string_view(start, static_cast<std::size_t>(stop - start));
+      start = stop + 1;
+    }
+    found_ = found;
+    start_ = start;
+  }
+
+  void EndField(const char* stop) {
+    fields_[found_++] = std::string_view(start_, static_cast<std::size_t>(stop - start_));
+    start_ = stop + 1;
+  }
+
+  // A rare byte at `at`: a quote, the line feed or another control byte.
+  Step TakeRare(const char* at) {
+    switch (*at) {
+      case '"': return TakeQuote(at);
+      case '\n':
+        if (quoted_) return Step::kNotPlain;  // a line end inside quotes, for its line count
+        EndField(at);
+        end_ = at;
+        return Step::kEnd;
+      case '\r':
+      case '\0': return Step::kNotPlain;
+      default: return Step::kNextBlock;  // any other control byte (a tab, say) is text
+    }
+  }
+
+  Step TakeQuote(const char* at) {
+    if (!quoted_) {
+      if (at != start_) return Step::kNotPlain;  // a quote inside the field's text
+      start_ = at + 1;
+    } else {
+      // A closing quote is followed by the comma or line end that ends the field; anything
+      // else (a doubled quote, text) is for the scan byte by byte.
+      if ((at[1] != ',' && at[1] != '\n') || closed_count_ == closed_.size()) {
+        return Step::kNotPlain;
+      }
+      closed_[closed_count_++] = found_;
+    }
+    quoted_ = !quoted_;
+    return Step::kNextBlock;
+  }
+
+  const char* start_;  // of the field being read, after its opening quote if it has one
+  const char* end_ = nullptr;
+  std::string_view* fields_;
+  std::size_t found_ = 0;
+  bool quoted_ = false;                  // between a field's opening and closing quotes
+  std::array<std::size_t, 4> closed_{};  // the quoted fields found
+  std::size_t closed_count_ = 0;
+};
+
+}  // namespace
+
+// Nearly every record of a statistics file is plain: fields between commas, ended by a line
+// feed, a field quoted only where its text holds a comma. Such a record, when it has been read
+// whole, is found here 64 bytes at a time (see MarksIn), each field between two rare bytes with
+// no branch of its own: returns its line feed, its fields in fields_[0] to fields_[count_ - 1].
+// Returns nullptr for any other record (a quote inside a field's text or doubled, a line end
+// inside quotes, a CR, a NUL, the end of the bytes read, a record longer than a field may be or
+// with more fields than a record may have, or than there is room for), which the scan byte by
+// byte then reads, with the same result or the same error as for every record.
+const char* CsvReader::ScanPlainRecord() {
+  const char* const record = buffer_.data() + pos_;
+  PlainRecordScan scan(record, fields_.data());
+  for (const char* block = record;; block += kBlockBytes) {
+    // A block ends at most 64 fields, and its last may end the record.
+    if (scan.Found() + kBlockBytes + 1 > fields_.size()) return nullptr;
+    const PlainRecordScan::Step step = scan.Read(block);
+    if (step == PlainRecordScan::Step::kNotPlain) return nullptr;
+    if (step == PlainRecordScan::Step::kEnd) break;
+  }
+  // A record no longer than a field may be has no field too long.
+  const auto length = static_cast<std::size_t>(scan.End() - record);
+  if (length > kMaxCsvFieldBytes || scan.Found() > kMaxCsvFields) return nullptr;
+  scan.EndQuotedFields();
+  count_ = scan.Found();
+  return scan.End();
 }
 
 // Room for a record of `fields` fields and a block's worth more, for the scan of a plain record.
@@ -251,8 +332,9 @@ CsvReader::Scan CsvReader::ScanRecord() {
   escaped_.clear();
   const char* const end = ScanPlainRecord();
   if (end == nullptr) return ScanAnyRecord();
+  const bool blank = end == buffer_.data() + pos_;  // nothing before the line end
   TakeRecord(end, line_);
-  return count_ == 1 && fields_[0].empty() ? Scan::kBlank : Scan::kRecord;
+  return blank ? Scan::kBlank : Scan::kRecord;
 }
 
 // Any record, a byte at a time.
