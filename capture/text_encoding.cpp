@@ -18,10 +18,12 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,  // 98
 };
 
-bool EightAscii(const char* bytes) {
-  std::uint64_t eight = 0;
-  std::memcpy(&eight, bytes, sizeof eight);
-  return (eight & 0x8080808080808080) == 0;
+constexpr std::size_t kRun = 32;  // bytes looked at together for a run of ASCII
+
+bool AllAscii(const char* bytes) {
+  std::uint64_t words[kRun / 8];
+  std::memcpy(words, bytes, sizeof words);
+  return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080) == 0;
 }
 
 }  // namespace
@@ -49,8 +51,8 @@ void Utf8Check::Feed(std::string_view bytes) {
   std::size_t at = 0;
   while (good_ && at < bytes.size()) {
     if (pending_ == 0) {
-      // Runs of ASCII, most of any statistics file, eight bytes at a time.
-      while (at + 8 <= bytes.size() && EightAscii(bytes.data() + at)) at += 8;
+      // Runs of ASCII, most of any statistics file, 32 bytes at a time.
+      while (at + kRun <= bytes.size() && AllAscii(bytes.data() + at)) at += kRun;
       if (at == bytes.size()) return;
     }
     const auto byte = static_cast<unsigned char>(bytes[at++]);

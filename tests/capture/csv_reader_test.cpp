@@ -191,6 +191,10 @@ TEST(CsvReader, TellsWhetherTheFileIsUtf8) {
       {"beyond U+10FFFF", "\xF4\x90\x80\x80\n", false},
       {"sequence cut by the end", "a,\xC3", false},
       {"continuation without a lead", "a\x80\n", false},
+      {"accents after and before long runs of ASCII",
+       std::string(40, 'a') + "\xC3\xA9" + std::string(70, 'b') + "\xC3\xB1\n", true},
+      {"Windows-1252 after a long run of ASCII",
+       std::string(90, 'a') + "\xE9" + std::string(40, 'b'), false},
   };
   ForEachCase(cases, [](const auto& c) {
     std::istringstream in(c.text);
