@@ -277,6 +277,7 @@ int RegularSeasonWeeks(int season) { return season <= kLastSeasonOf17Weeks ? 17 
 // Room for more players than a season has, made once: the memory is only taken as players come,
 // page by page, where a vector that grows moves every player to fresh pages each time it doubles.
 constexpr std::size_t kRoomForPlayers = 4096;
+constexpr std::size_t kNoPlayer = static_cast<std::size_t>(-1);
 
 // The running sums while the files are read.
 class SeasonReader::Summer {
@@ -285,6 +286,7 @@ class SeasonReader::Summer {
     totals_.season = filter.season.value_or(0);
     totals_.players.reserve(kRoomForPlayers);
     weeks_.reserve(kRoomForPlayers);
+    next_.reserve(kRoomForPlayers);
   }
 
   void StartFile(const Layout& layout);
@@ -308,6 +310,7 @@ class SeasonReader::Summer {
   bool InSeason(const Row& row, long line);
   void Tally(const Row& row);
   std::size_t PlayerOf(const Row& row);  // the player's place in totals_.players
+  std::size_t LookUpPlayer(const Row& row);
   void CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far);
   void TakeName(const Row& row, std::size_t at);
 
@@ -316,6 +319,9 @@ class SeasonReader::Summer {
   TextIndex players_;         // numbered as their places in totals_.players
   std::string key_;           // a player's key where the files have no ids, kept for its room
   std::vector<Weeks> weeks_;  // beside totals_.players
+  // Beside totals_.players: the player whose row came after each one's the last time, if any.
+  std::vector<std::size_t> next_;
+  std::size_t previous_ = kNoPlayer;  // the player of the row before
   TextIndex teams_;
   std::vector<WeekBits> team_weeks_;  // by team number: the weeks with a regular-season row
   int file_ = 0;                      // 1 + the number of the file being read
@@ -362,6 +368,24 @@ void SeasonReader::Summer::Tally(const Row& row) {
 }
 
 std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
+  // A file lists its players in the same order week after week: the player who came after the
+  // last row's player the time before is most likely this row's, and is tried first.
+  const std::size_t expected = previous_ == kNoPlayer ? kNoPlayer : next_[previous_];
+  const bool as_expected =
+      expected != kNoPlayer && !row.id.empty() && totals_.players[expected].id == row.id;
+  const std::size_t at = as_expected ? expected : LookUpPlayer(row);
+  if (previous_ != kNoPlayer) next_[previous_] = at;
+  previous_ = at;
+  // What the next row most likely needs is fetched from memory while that row is read.
+  if (const std::size_t next = next_[at]; next != kNoPlayer) {
+    __builtin_prefetch(&totals_.players[next].id);
+    __builtin_prefetch(&totals_.players[next].sums);
+    __builtin_prefetch(&weeks_[next]);
+  }
+  return at;
+}
+
+std::size_t SeasonReader::Summer::LookUpPlayer(const Row& row) {
   // Without ids, name and team together tell two players of one name apart.
   std::string_view key = row.id;
   if (key.empty()) {
@@ -373,6 +397,7 @@ std::size_t SeasonReader::Summer::PlayerOf(const Row& row) {
     totals_.players.emplace_back();
     totals_.players.back().id = std::string(row.id);
     weeks_.emplace_back();
+    next_.push_back(kNoPlayer);
   }
   return at;
 }
