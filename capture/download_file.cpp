@@ -2,9 +2,9 @@
 #include "capture/download_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -89,45 +89,47 @@ SectionLayout LayoutOf(Section section) { return {FormatOf(section).keyword, Col
 // Whole numbers below this in size are exact both as a double and as a long long.
 constexpr double kExactWholes = 1e15;
 
+// Room for any double printed in full: its 309 whole digits, its sign, point and decimals.
+using FigureText = std::array<char, 320>;
+
 // `value` with `decimals` digits after the point, as printf's %.Nf gives it (the same digits and
 // the same rounding of a tie to even) at a fraction of its cost: a season's download prints
 // tens of thousands of figures. Every line is appended to the one text of the file as it is
 // made, so no figure, column or line is a string of its own.
-void AppendFixed(std::string& out, double value, int decimals) {
-  char text[320];  // room for any double's 309 whole digits, its sign, point and decimals
+std::string_view FixedText(FigureText& text, double value, int decimals) {
   // Nearly every figure printed is a whole number: printed as the integer it is, it has the same
   // digits without the general conversion's work (a zero prints as "0" whatever its sign).
   const bool whole = decimals == 0 && value == std::trunc(value) && std::fabs(value) < kExactWholes;
+  char* const first = text.data();
+  char* const last = text.data() + text.size();
   const std::to_chars_result end =
-      whole ? std::to_chars(std::begin(text), std::end(text), static_cast<long long>(value))
-            : std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed,
-                            decimals);
-  out.append(text, end.ptr);
+      whole ? std::to_chars(first, last, static_cast<long long>(value))
+            : std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+  return {first, static_cast<std::size_t>(end.ptr - first)};
 }
 
 // Whole figures are rounded as the update rounds them (half to even), and never show as "-0".
-void AppendShown(std::string& out, Shown shown, double value) {
+std::string_view ShownText(FigureText& text, Shown shown, double value) {
   switch (shown) {
-    case Shown::kWhole: return AppendFixed(out, std::nearbyint(value) + 0.0, 0);
-    case Shown::kTenths: return AppendFixed(out, value + 0.0, 1);
+    case Shown::kWhole: return FixedText(text, std::nearbyint(value) + 0.0, 0);
+    case Shown::kTenths: return FixedText(text, value + 0.0, 1);
     case Shown::kHalves: {
-      if (value == std::floor(value)) return AppendFixed(out, value + 0.0, 0);
-      AppendFixed(out, value, 2);
-      while (out.back() == '0') out.pop_back();
-      return;
+      if (value == std::floor(value)) return FixedText(text, value + 0.0, 0);
+      std::string_view halves = FixedText(text, value, 2);
+      while (halves.back() == '0') halves.remove_suffix(1);
+      return halves;
     }
   }
-  out += '0';
+  return "0";
 }
 
-// A blank, then what `append` writes, moved right to end in the column `width` wide.
-template <typename Append>
-void AppendColumn(std::string& out, int width, Append append) {
+// A blank, then `text` moved right to end in the column `width` wide.
+void AppendColumn(std::string& out, int width, std::string_view text) {
   out += ' ';
-  const std::size_t start = out.size();
-  append();
-  const auto size = static_cast<int>(out.size() - start);
-  if (size < width) out.insert(start, static_cast<std::size_t>(width - size), ' ');
+  if (const auto size = static_cast<int>(text.size()); size < width) {
+    out.append(static_cast<std::size_t>(width - size), ' ');
+  }
+  out += text;
 }
 
 // The name in columns 1-15: cut to them, or filled with blanks.
@@ -141,7 +143,8 @@ void AppendFiguresLine(std::string& out, std::string_view name, const SectionLay
                        const Figures& figures) {
   AppendNameColumns(out, name);
   for (const Column& column : layout.columns) {
-    AppendColumn(out, column.width, [&] { AppendShown(out, column.shown, column.value(figures)); });
+    FigureText text;
+    AppendColumn(out, column.width, ShownText(text, column.shown, column.value(figures)));
   }
   out += kLineEnd;
 }
@@ -149,7 +152,7 @@ void AppendFiguresLine(std::string& out, std::string_view name, const SectionLay
 void AppendHeaderLine(std::string& out, const SectionLayout& layout) {
   AppendNameColumns(out, layout.keyword);
   for (const Column& column : layout.columns) {
-    AppendColumn(out, column.width, [&] { out += column.heading; });
+    AppendColumn(out, column.width, column.heading);
   }
   out += kLineEnd;
 }
