@@ -45,8 +45,8 @@ StarterEntry EntryOf(const PlayerRecord& record, int owner, int record_number) {
 }  // namespace
 
 std::string LastFirstName(const std::string& name) {
-  // The words as a split into a list of twenty finds them: blank-separated, those after the
-  // twentieth lost.
+  // The name's blank-separated words, as a split into a list of twenty takes them: any after
+  // the twentieth are lost.
   constexpr int kMostWords = 20;
   std::string_view first;
   std::string_view last;
