@@ -32,7 +32,6 @@ using Figures = std::array<double, kStatCount>;
 // The sections of an NFL team's block, in the order they are written: the download file's own
 // (update/download_format.hpp).
 using Section = DownloadSection;
-inline constexpr std::size_t kSectionCount = 5;
 inline constexpr std::array<Section, kSectionCount> kSections = {
     Section::kPassing, Section::kReceiving, Section::kInterceptions, Section::kSacks,
     Section::kRushing};

@@ -251,6 +251,13 @@ std::vector<JournalEntry> LeagueJournal::Entries() const {
 }
 
 std::vector<JournalEntry> LeagueJournal::StandingUpdates() const {
+  std::vector<JournalEntry> standing = StandingEntries();
+  std::erase_if(standing,
+                [](const JournalEntry& entry) { return entry.kind != EntryKind::kUpdate; });
+  return standing;
+}
+
+std::vector<JournalEntry> LeagueJournal::StandingEntries() const {
   const std::vector<JournalEntry> entries = Entries();
   // An entry that finished has replaced or undone its target for good, whether or not the
   // target's own manifest got to say so before a crash (rule 11).
@@ -260,8 +267,9 @@ std::vector<JournalEntry> LeagueJournal::StandingUpdates() const {
   }
   std::vector<JournalEntry> standing;
   for (const JournalEntry& entry : entries) {
-    if (entry.kind == EntryKind::kUpdate && entry.state == EntryState::kComplete &&
-        !superseded.contains(entry.id)) {
+    const bool changes_league =
+        entry.kind == EntryKind::kUpdate || entry.kind == EntryKind::kCorrection;
+    if (changes_league && entry.state == EntryState::kComplete && !superseded.contains(entry.id)) {
       standing.push_back(entry);
     }
   }
@@ -285,6 +293,7 @@ void LeagueJournal::Begin(const EntryPlan& plan, int download_fd) {
   entry.week = plan.week;
   entry.download = plan.download;
   entry.target = plan.target;
+  entry.season = plan.season;
   Open(std::move(entry), plan.files, download_fd);
 }
 
@@ -296,6 +305,7 @@ void LeagueJournal::Join(const EntryPlan& plan, int download_fd) {
   entry.week = plan.week;
   entry.download = plan.download;
   entry.target = plan.target;
+  entry.season = plan.season;
   entry.group = open_.front().id;
   Open(std::move(entry), plan.files, download_fd);
 }
@@ -469,8 +479,10 @@ std::string LeagueJournal::NewEntryId(const Folder& journal, const JournalEntry&
   for (const char c : WeekText(entry.week)) {
     if ((c >= '0' && c <= '9') || c == '.' || c == '-') week_name += c;
   }
-  const std::string base =
-      std::string(entry.kind == EntryKind::kUndo ? "undo-" : "") + "week" + week_name + "-" + stamp;
+  const std::string base = std::string(entry.kind == EntryKind::kUndo         ? "undo-"
+                                       : entry.kind == EntryKind::kCorrection ? "correction-"
+                                                                              : "") +
+                           "week" + week_name + "-" + stamp;
   std::string id = base;
   for (int n = 2; journal.TypeOf(id) != NameType::kNone ||
                   journal.TypeOf(id + std::string(kSetAsideSuffix)) != NameType::kNone;

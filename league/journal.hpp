@@ -103,13 +103,15 @@ struct Recovery {
   bool LeavesLeagueHalfWritten() const { return outcome != Outcome::kPutBack; }
 };
 
-// What a new entry is: an update of a week from a download file, or an undo of an update.
+// What a new entry is: an update of a week from a download file, a correction of a week from
+// one, or an undo of either.
 struct EntryPlan {
   EntryKind kind = EntryKind::kUpdate;
   float week = 0;
   DownloadFile download;           // the update's file; for an undo, the undone update's
   std::string target;              // the update it replaces or undoes; none for a new week
   std::vector<std::string> files;  // the league files it may write, by their names on disk
+  int season = 0;                  // the season the download file's stamp names, if any
 };
 
 class LeagueJournal {
@@ -135,6 +137,9 @@ class LeagueJournal {
   std::vector<JournalEntry> Entries() const;
   // The completed updates that still stand (neither replaced nor undone), oldest first.
   std::vector<JournalEntry> StandingUpdates() const;
+  // The same, with the completed corrections that still stand (not undone), oldest first: what
+  // the league is made of, and what an undo takes back, the last first.
+  std::vector<JournalEntry> StandingEntries() const;
   // True when the journal holds an entry that did not finish, or one it cannot read.
   bool HasUnfinished() const;
 

@@ -25,6 +25,7 @@ constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
 constexpr std::pair<EntryKind, std::string_view> kKindNames[] = {
     {EntryKind::kUpdate, "update"},
     {EntryKind::kUndo, "undo"},
+    {EntryKind::kCorrection, "correction"},
 };
 
 template <typename Enum, std::size_t N>
@@ -128,6 +129,10 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   if (key == "state") return Store(ValueOf(kStateNames, line.value), entry.state);
   if (key == "sequence") return Store(ParseNumber<long>(line.value), entry.sequence);
   if (key == "week") return Store(ParseWeek(line.value), entry.week);
+  if (key == "season") {
+    const std::optional<int> season = ParseNumber<int>(line.value);
+    return Store(season, entry.season) && *season > 0;
+  }
   if (key == "download-size") {
     return Store(ParseNumber<std::uint64_t>(line.value), entry.download.digest.size);
   }
@@ -176,6 +181,7 @@ std::string ManifestText(const JournalEntry& entry) {
   line("state", NameOf(kStateNames, entry.state));
   line("sequence", std::to_string(entry.sequence));
   line("week", WeekText(entry.week));
+  if (entry.season > 0) line("season", std::to_string(entry.season));
   line("time", entry.time);
   line("download", entry.download.name);
   line("download-size", std::to_string(entry.download.digest.size));

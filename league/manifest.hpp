@@ -4,11 +4,12 @@
 // The text, one "key value" line each, in this order (the last two kinds of line repeated):
 //
 //   tabulon league journal 2        version 1, without the optional lines, is still read
-//   kind update                     update | undo
+//   kind update                     update | undo | correction
 //   state started                   started | complete | rolled back | replaced | undone |
 //                                   damaged | accepted (see journal.hpp)
 //   sequence 7                      the entries' order, oldest first, never repeated
 //   week 5                          a finite number: the week stored, or the week undone
+//   season 2026                     optional: the season the download file's stamp names
 //   time 2026-12-12 19:30:05        local time the entry began
 //   download WEEK5.CAP              the download file as the user typed it
 //   download-size 43155
@@ -39,8 +40,9 @@ inline constexpr char kManifestName[] = "manifest";
 inline constexpr char kKeptDownloadName[] = "download";
 
 // An update writes the league from a download file; an undo writes it back as it was before an
-// update. Both are journalled alike, so an interrupted undo is put back too.
-enum class EntryKind { kUpdate, kUndo };
+// update (or a correction); a correction adds to the league what a corrected file of a week it
+// has taken changes. All are journalled alike, so an interrupted undo is put back too.
+enum class EntryKind { kUpdate, kUndo, kCorrection };
 
 // How far an entry got; see the states and their transitions in journal.hpp.
 enum class EntryState { kStarted, kComplete, kRolledBack, kReplaced, kUndone, kDamaged, kAccepted };
@@ -63,14 +65,16 @@ struct JournalEntry {
   std::string id;  // its folder in the journal, named by week and time
   EntryKind kind = EntryKind::kUpdate;
   EntryState state = EntryState::kStarted;
-  long sequence = 0;             // the entries' order, oldest first
-  float week = 0;                // the week of play the update stored; for an undo, the week undone
-  std::string time;              // when it began, local time "YYYY-MM-DD HH:MM:SS"
-  DownloadFile download;         // for an undo, that of the update undone
-  bool download_kept = false;    // its folder holds a copy of the download file
-  std::string target;            // the update this one replaces, or this undo undoes; often none
-  std::string group;             // the entry it completes with, when it is not that entry itself
-  std::vector<SavedFile> files;  // the league files as they were before the entry
+  long sequence = 0;           // the entries' order, oldest first
+  float week = 0;              // the week of play the update stored; for an undo, the week undone;
+                               // for a correction, the week corrected
+  int season = 0;              // the season its download file's stamp names; 0 when unknown
+  std::string time;            // when it began, local time "YYYY-MM-DD HH:MM:SS"
+  DownloadFile download;       // for an undo, that of the update undone
+  bool download_kept = false;  // its folder holds a copy of the download file
+  std::string target;          // the update this one replaces, or this undo undoes; often none
+  std::string group;           // the entry it completes with, when it is not that entry itself
+  std::vector<SavedFile> files;     // the league files as they were before the entry
   std::vector<std::string> absent;  // those it may write that were not there before it
   std::vector<SavedFile> after;     // the league files as it left them, once it completed
   friend bool operator==(const JournalEntry&, const JournalEntry&) = default;

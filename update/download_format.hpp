@@ -48,6 +48,9 @@ struct SectionColumn {
 // The sections of a team's block, in the order the update tests a line for their headers (and
 // the order tabulon-capture writes them in).
 enum class DownloadSection { kPassing, kReceiving, kInterceptions, kSacks, kRushing };
+inline constexpr std::size_t kSectionCount = 5;
+// The most figures a section's line feeds (passing's five).
+inline constexpr std::size_t kMostSectionColumns = 5;
 
 struct SectionFormat {
   DownloadSection section;

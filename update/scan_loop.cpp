@@ -14,54 +14,56 @@ namespace tabulon {
 namespace {
 
 // The team check: the first NFL team, in TeamName order, whose name the line holds.
-void CheckTeamLine(UpdateCore& core, UpdateState& state, const std::string& line) {
+void CheckTeamLine(UpdateObserver& observer, UpdateState& state, const std::string& line) {
   const std::uint32_t teams = TeamsNamedIn(line);
   if (teams == 0) return;
   state.CurrentTeam = std::countr_zero(teams) + 1;
-  core.observer.TeamReached();
+  observer.TeamReached();
 }
 
 // Every reader whose header test the line passes, in the sections' order; a line that passes
 // two runs both, the second starting where the first stopped.
-void DispatchSections(UpdateCore& core, UpdateState& state, DownloadStream& download,
-                      const StarterLookup& players, const std::string& line) {
+void DispatchSections(UpdateState& state, DownloadStream& download, const StarterLookup& players,
+                      const std::string& line, EntryTaker& taker) {
   for (const SectionFormat& format : DownloadSections()) {
-    if (IsHeaderOf(format, line)) ReadSection(core, state, download, players, format);
-  }
-}
-
-void ScanTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
-  const StarterLookup players(state.Index);
-  std::string line;  // its room used again for every line
-  for (int i = 1; i <= kScanLines; ++i) {
-    core.observer.MayStop();
-    if (download.AtEnd()) {
-      core.observer.DownloadEnded();
-      return;
-    }
-    download.ReadLine(line);
-    TrimAndUpperCase(line);
-    CheckTeamLine(core, state, line);
-    DispatchSections(core, state, download, players, line);
+    if (IsHeaderOf(format, line)) ReadSection(state.CurrentTeam, download, players, format, taker);
   }
 }
 
 }  // namespace
 
-void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& download) {
+void ScanTeamBlocks(UpdateObserver& observer, UpdateState& state, DownloadStream& download,
+                    EntryTaker& taker) {
+  const StarterLookup players(state.Index);
+  std::string line;  // its room used again for every line
+  for (int i = 1; i <= kScanLines; ++i) {
+    observer.MayStop();
+    if (download.AtEnd()) {
+      observer.DownloadEnded();
+      return;
+    }
+    download.ReadLine(line);
+    TrimAndUpperCase(line);
+    CheckTeamLine(observer, state, line);
+    DispatchSections(state, download, players, line, taker);
+  }
+}
+
+bool SkipToFirstTeam(UpdateObserver& observer, UpdateState& state, DownloadStream& download) {
   for (int i = 1; i <= kFirstTeamSearchLines && !download.AtEnd(); ++i) {
     if (UpperCase(download.ReadLine()).find(kFirstTeamLine) != std::string::npos) {
       state.CurrentTeam = kAtlantaFalcons;
-      core.observer.FirstTeamFound();
-      return;
+      observer.FirstTeamFound();
+      return true;
     }
   }
-  core.observer.FirstTeamMissing(download.Name());
-  ExitProgram(1);
+  observer.FirstTeamMissing(download.Name());
+  return false;
 }
 
 void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& download) {
-  ScanTeamBlocks(core, state, download);
+  RecordWriter writer(core, state);
+  ScanTeamBlocks(core.observer, state, download, writer);
   core.observer.ScanEnded();
   state.TeamFiles.WriteBack();
 }

@@ -3,14 +3,22 @@
 #pragma once
 
 #include "update/download_stream.hpp"
+#include "update/sections.hpp"
 #include "update/update_core.hpp"
 
 namespace tabulon {
 
 // Skips the download file up to and including its first line naming the first team (the
 // Atlanta Falcons), which must be among its first kFirstTeamSearchLines lines, and tells the
-// observer whether it was found. When it was not, ends the program with status 1.
-void SkipToFirstTeam(UpdateCore& core, UpdateState& state, DownloadStream& download);
+// observer whether it was found. False when it was not: the file is no download file.
+[[nodiscard]] bool SkipToFirstTeam(UpdateObserver& observer, UpdateState& state,
+                                   DownloadStream& download);
+
+// Reads the rest of the download file (at most kScanLines lines besides those the section
+// readers take), following the team blocks, and hands each index entry a player line names to
+// `taker`, without writing anything itself.
+void ScanTeamBlocks(UpdateObserver& observer, UpdateState& state, DownloadStream& download,
+                    EntryTaker& taker);
 
 // Reads the rest of the download file (at most kScanLines lines besides those the section
 // readers take), following the team blocks and calling the section readers, then writes back

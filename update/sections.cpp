@@ -19,8 +19,6 @@
 namespace tabulon {
 namespace {
 
-using Values = std::array<float, 21>;
-
 // A rounded figure that a 16-bit field can hold.
 bool FitsWhole(float rounded) {
   return std::isfinite(rounded) && rounded >= -32768.0f && rounded <= 32767.0f;
@@ -41,39 +39,18 @@ bool ApplyColumn(const SectionColumn& column, float value, bool bench, PlayerRec
     if (!std::isfinite(week)) return false;
     record.*column.week_single = week;
   }
+  const std::optional<float> season = StoredSeasonValue(column, value);
+  if (!season) return false;
   if (column.season != nullptr) {
-    const float rounded = NearestWhole(value);
-    if (!FitsWhole(rounded)) return false;
-    record.*column.season = static_cast<std::int16_t>(rounded);
+    record.*column.season = static_cast<std::int16_t>(*season);
   } else {
-    if (!std::isfinite(value)) return false;
-    record.*column.season_single = value;
+    record.*column.season_single = *season;
   }
   return true;
 }
 
-// What a section reader keeps across its lines, so that a line costs no allocation: the entries
-// a line names, and the record being updated.
-struct SectionScratch {
-  std::vector<std::size_t> named;
-  PlayerRecord record;
-};
-
-// Updates the record of one index entry from a player line's values and tells the observer.
-void UpdateEntry(UpdateCore& core, UpdateState& state, StarterEntry& entry,
-                 std::span<const SectionColumn> columns, const Values& values,
-                 PlayerRecord& record) {
-  // Ctrl+C or a signal stops the update here, between two records, never inside one.
-  core.observer.MayStop();
-  state.TeamFiles.Read(core.owners, entry.OwnerNumber, entry.RecordNumber, record);
-  const bool bench = record.Slot == kBenchSlot;
-  for (const SectionColumn& column : columns) {
-    if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record)) return;
-  }
-  state.TeamFiles.Write(core.owners, entry.OwnerNumber, entry.RecordNumber, record);
-  entry.Updated = 1;
-  core.observer.PlayerWritten(WrittenPlayer{entry, record, columns});
-}
+// The entries a line names, kept across a section's lines so that a line costs no allocation.
+using NamedEntries = std::vector<std::size_t>;
 
 // True when a line met inside a section belongs to what follows the section: the header of a
 // section, or the name of another NFL team's block. Such a line ends the section unconsumed, so
@@ -89,7 +66,7 @@ bool EndsSectionUnread(const std::string& line, int current_team) {
 // read as NumericValue reads it; the words it does not have are 0. As SplitWords would split
 // "x " + the part, without copying a word: this runs for every player line of the download.
 // False when word 1 is no number.
-bool ReadValues(std::string_view stats, Values& values) {
+bool ReadValues(std::string_view stats, LineValues& values) {
   values.fill(0.0f);
   // The words are a few bytes each: looked at a byte at a time, not by a library search whose
   // call costs more than the word.
@@ -108,39 +85,58 @@ bool ReadValues(std::string_view stats, Values& values) {
 }
 
 // Handles one player line: every entry of the current team whose name begins with the line's
-// name prefix is updated from the line's statistics.
-void HandlePlayerLine(UpdateCore& core, UpdateState& state, const std::string& line,
-                      const StarterLookup& players, SectionScratch& scratch,
-                      std::span<const SectionColumn> columns) {
+// name prefix is handed to the taker with the line's statistics.
+void HandlePlayerLine(int current_team, const std::string& line, const StarterLookup& players,
+                      NamedEntries& named, const SectionFormat& format, EntryTaker& taker) {
   std::string_view prefix = std::string_view(line).substr(0, kNameColumns);
   prefix = prefix.substr(0, prefix.find_last_not_of(' ') + 1);  // the line starts non-blank
   // A name too long for its columns spills into the statistics; taking the rest of the name
   // as the first figure would shift every column, so such a line is not used at all.
-  Values values;
+  LineValues values;
   if (!ReadValues(std::string_view(line).substr(kNameColumns), values)) return;
-  players.Find(state.CurrentTeam, prefix, scratch.named);
-  for (const std::size_t i : scratch.named) {
-    UpdateEntry(core, state, state.Index[i], columns, values, scratch.record);
-  }
+  players.Find(current_team, prefix, named);
+  for (const std::size_t i : named) taker.Take(i, format, values);
 }
 
 }  // namespace
 
-void ReadSection(UpdateCore& core, UpdateState& state, DownloadStream& download,
-                 const StarterLookup& players, const SectionFormat& format) {
-  SectionScratch scratch;
+std::optional<float> StoredSeasonValue(const SectionColumn& column, float value) {
+  if (column.season == nullptr) return std::isfinite(value) ? std::optional(value) : std::nullopt;
+  const float rounded = NearestWhole(value);
+  return FitsWhole(rounded) ? std::optional(rounded) : std::nullopt;
+}
+
+void RecordWriter::Take(std::size_t entry, const SectionFormat& format, const LineValues& values) {
+  StarterEntry& indexed = state_.Index[entry];
+  // Ctrl+C or a signal stops the update here, between two records, never inside one.
+  core_.observer.MayStop();
+  state_.TeamFiles.Read(core_.owners, indexed.OwnerNumber, indexed.RecordNumber, record_);
+  const bool bench = record_.Slot == kBenchSlot;
+  for (const SectionColumn& column : format.columns) {
+    if (!ApplyColumn(column, values[static_cast<std::size_t>(column.word)], bench, record_)) {
+      return;
+    }
+  }
+  state_.TeamFiles.Write(core_.owners, indexed.OwnerNumber, indexed.RecordNumber, record_);
+  indexed.Updated = 1;
+  core_.observer.PlayerWritten(WrittenPlayer{indexed, record_, format.columns});
+}
+
+void ReadSection(int current_team, DownloadStream& download, const StarterLookup& players,
+                 const SectionFormat& format, EntryTaker& taker) {
+  NamedEntries named;
   std::string line;  // its room used again for every line
   for (int i = 1; i <= kSectionLines; ++i) {
     if (download.AtEnd()) return;
     download.ReadLine(line);
     TrimAndUpperCase(line);
-    if (EndsSectionUnread(line, state.CurrentTeam)) {
+    if (EndsSectionUnread(line, current_team)) {
       download.PutBack(std::move(line));
       return;
     }
     if (IsTotalsLine(line)) return;  // the section's end, consumed
     if (line.size() <= kNameColumns) continue;
-    HandlePlayerLine(core, state, line, players, scratch, format.columns);
+    HandlePlayerLine(current_team, line, players, named, format, taker);
   }
 }
 

@@ -83,7 +83,7 @@ void ReadDownloadFile(UpdateCore& core, UpdateState& state, const std::string& n
                       const std::string& typed) {
   OnDownloadFile(name, typed, [&] {
     DownloadStream download(name, core.journal.OpenKeptDownload());
-    SkipToFirstTeam(core, state, download);
+    if (!SkipToFirstTeam(core.observer, state, download)) ExitProgram(1);
     ReadTeamBlocks(core, state, download);
     download.Close();
   });

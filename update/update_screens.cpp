@@ -141,7 +141,7 @@ void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess acce
 void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download) {
   UpdateScreens screens(ctx, state);
   UpdateCore core{ctx.owners, ctx.journal, screens};
-  SkipToFirstTeam(core, state, download);
+  if (!SkipToFirstTeam(core.observer, state, download)) ExitProgram(1);
 }
 
 void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
