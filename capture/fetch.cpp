@@ -1,5 +1,6 @@
 // The fetch into the cache: the body written beside the copy and put in its place only once it
-// has arrived whole, its validators stored first, and one line saying what happened.
+// has arrived whole and been read back as a statistics file, its validators stored first, and
+// one line saying what happened.
 #include "capture/fetch.hpp"
 
 #include <fcntl.h>
@@ -12,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
 
 #include "capture/capture_error.hpp"
 #include "capture/fetch_cache.hpp"
+#include "capture/fetched_body.hpp"
 #include "capture/output_file.hpp"
 
 namespace tabulon::capture {
@@ -78,6 +81,8 @@ class PartialFile {
     }
     placed_ = true;
   }
+
+  const std::string& Path() const { return path_; }
 
  private:
   [[noreturn]] void Fail(int error) const {
@@ -185,6 +190,22 @@ HttpsRequest AskFor(const FetchRequest& request, const std::optional<Validators>
   return ask;
 }
 
+// Reads back the body that arrived: only the statistics file, whole, may take the copy's place.
+// A page sent in its stead, or a body cut short, is refused before anything of the cache changes,
+// so the copy fetched before and its validators stay as they were.
+void RequireStatisticsFile(const std::string& url, const HttpsResponse& response,
+                           const CacheEntry& entry, const PartialFile& partial) {
+  std::optional<std::string> fault;
+  try {
+    std::ifstream body(partial.Path(), std::ios::binary);
+    if (!body) throw std::runtime_error(std::strerror(errno));
+    fault = FetchedBodyFault(body, response.length_announced);
+  } catch (const std::runtime_error& error) {
+    throw CaptureError("cannot read " + partial.Path() + ": " + error.what());
+  }
+  if (fault) throw CaptureError(FailureText(url, *fault, entry));
+}
+
 // Puts the file that arrived in the copy's place, with its validators; returns its size.
 std::uint64_t KeepNewCopy(const std::string& url, const HttpsResponse& response,
                           const CacheEntry& entry, PartialFile& partial) {
@@ -235,6 +256,7 @@ std::string FetchToCache(const FetchRequest& request, const HttpsTransport& tran
     throw CaptureError(
         FailureText(request.url, "the server answered " + std::to_string(response.status), entry));
   }
+  RequireStatisticsFile(request.url, response, entry, partial);
   const std::uint64_t size = KeepNewCopy(request.url, response, entry, partial);
   err << kProgram << "fetched " << (held ? "a newer copy of " : "") << request.url << " ("
       << SizeText(size) << ") into " << entry.file << "\n";

@@ -33,9 +33,10 @@ struct FetchRequest {
 };
 
 // Brings the cached copy of request.url up to date and returns its path. Says on `err`, in one
-// line, whether the copy held was current or a new one was fetched, and its size. On any
-// failure (thrown as CaptureError naming the address and the reason, or HttpsInterrupted) the
-// cache is left as it was.
+// line, whether the copy held was current or a new one was fetched, and its size. A body is
+// kept only once it has been read back as the statistics file, whole (see FetchedBodyFault);
+// one that is not is a failure like any other. On any failure (thrown as CaptureError naming
+// the address and the reason, or HttpsInterrupted) the cache is left as it was.
 std::string FetchToCache(const FetchRequest& request, const HttpsTransport& transport,
                          std::ostream& err);
 

@@ -504,6 +504,8 @@ bool SeasonReader::Read(std::istream& in) {
 
 SeasonTotals SeasonReader::Finish() { return summer_->Finish(); }
 
+void RequireStatisticsHeader(std::span<const std::string_view> header) { ReadLayout(header); }
+
 SeasonTotals ReadSeasonTotals(std::istream& in, const SeasonFilter& filter) {
   SeasonReader reader(filter);
   reader.Read(in);

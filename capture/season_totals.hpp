@@ -10,7 +10,9 @@
 #include <istream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/figures.hpp"
@@ -88,6 +90,10 @@ class SeasonReader {
   class Summer;
   std::unique_ptr<Summer> summer_;
 };
+
+// Throws CaptureError, saying which column is missing as SeasonReader::Read would, unless the
+// header row `header` names every column SeasonReader needs.
+void RequireStatisticsHeader(std::span<const std::string_view> header);
 
 // One file's sums, as SeasonReader reads it.
 SeasonTotals ReadSeasonTotals(std::istream& in, const SeasonFilter& filter);

@@ -1,7 +1,9 @@
 // Fuzz target: any bytes read as a CSV file. The reader either reads records or stops with
 // CsvError; records it reads, written out again with every field quoted, read back the same;
 // the season sums over the same bytes end either with totals or with CaptureError, and so does
-// reading them as the league's player register, whose links written out read back the same.
+// reading them as the league's player register, whose links written out read back the same; the
+// check of a fetched body gives a reason or keeps it, never more, and keeps a body whose length
+// was not announced only when it ends with a line end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "capture/capture_error.hpp"
 #include "capture/csv_reader.hpp"
+#include "capture/fetched_body.hpp"
 #include "capture/player_register.hpp"
 #include "capture/season_totals.hpp"
 
@@ -69,6 +72,15 @@ void ReadRegister(const std::string& text) {
   }
 }
 
+void CheckFetchedBody(const std::string& text) {
+  for (const bool length_announced : {true, false}) {
+    std::istringstream in(text);
+    const bool kept = !tabulon::capture::FetchedBodyFault(in, length_announced);
+    const bool line_end = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    if (kept && !length_announced && !line_end) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   SumSeason(text);
   ReadRegister(text);
+  CheckFetchedBody(text);
   return 0;
 }

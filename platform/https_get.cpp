@@ -293,6 +293,16 @@ std::string PlainReason(CURLcode code, long status, std::uint64_t size_limit) {
   throw HttpsFailure(reason, code == CURLE_HTTP_RETURNED_ERROR ? status : 0);
 }
 
+// Whether the final answer announced its length. libcurl then fails a body that stops short of
+// it, so a body that arrived with one arrived whole.
+bool LengthAnnounced(CURL* curl) {
+  curl_off_t length = -1;
+  if (Curl().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
+    return false;
+  }
+  return length >= 0;
+}
+
 // The value of a header of the final answer, or empty.
 std::string FinalHeader(CURL* curl, const char* name) {
   curl_header* header = nullptr;
@@ -318,7 +328,8 @@ HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
   if (g_end_signal != 0) throw HttpsInterrupted(g_end_signal);
   const long status = ResponseStatus(curl.get());
   if (code != CURLE_OK) Fail(code, status, error_text.data(), request.size_limit);
-  return {status, FinalHeader(curl.get(), "ETag"), FinalHeader(curl.get(), "Last-Modified")};
+  return {status, FinalHeader(curl.get(), "ETag"), FinalHeader(curl.get(), "Last-Modified"),
+          LengthAnnounced(curl.get())};
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

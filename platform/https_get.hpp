@@ -24,6 +24,10 @@ struct HttpsResponse {
   long status = 0;  // 200: the body was received whole; 304: the copy held is current
   std::string etag;
   std::string last_modified;
+  // The server announced the body's length, and exactly that much arrived. Without it (a
+  // chunked body, or one ended by closing the connection) only the body itself can show that
+  // nothing is missing from its end.
+  bool length_announced = false;
 };
 
 // Where the body goes as it arrives, and how far it has got. Either may throw to stop the
@@ -63,8 +67,9 @@ class HttpsInterrupted : public std::runtime_error {
 // Fetches request.url, following up to five redirections (to HTTPS only). Certificates are
 // checked against the system's store, or the file named by CURL_CA_BUNDLE, else SSL_CERT_FILE,
 // and the directory named by SSL_CERT_DIR. Gives up when connecting takes 30 seconds or the
-// transfer stays under 1 kB a second for 60. Returns the status (200 or 304) and the validators
-// of the final answer; throws HttpsFailure, HttpsInterrupted or what the receiver threw.
+// transfer stays under 1 kB a second for 60. Returns the status (200 or 304), the validators
+// of the final answer and whether it announced its length; throws HttpsFailure,
+// HttpsInterrupted or what the receiver threw.
 HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver);
 
 // Whether standard error is a terminal, where a progress bar may be drawn.

@@ -14,6 +14,10 @@ request is logged as "GET PATH STATUS if-none-match=V if-modified-since=V" (- wh
   /redirect/NAME    302 to https://127.0.0.1:PORT/NAME
   /to-http/NAME     302 to http://127.0.0.1:PORT/NAME
   /slow/NAME        sends NAME a hundred bytes every tenth of a second
+  /page/NAME        answers 200 with an HTML page, as a rate limit or a portal does
+  /chunked/NAME     sends NAME chunked, with no length announced
+  /chunked-cut/NAME sends NAME chunked up to a few bytes into the row at its middle, and ends
+                    the body in order
 """
 
 import argparse
@@ -24,6 +28,14 @@ import os
 import ssl
 import threading
 import time
+
+
+RATE_LIMIT_PAGE = (b"<!DOCTYPE html>\n<html><head><title>Too Many Requests</title></head>\n"
+                   b"<body><h1>Too Many Requests</h1><p>Try again later.</p></body></html>\n")
+
+
+def cut_inside_a_row(body):
+    return body[: body.rindex(b"\n", 0, len(body) // 2) + 6]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -75,7 +87,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if prefix in ("redirect", "to-http"):
             scheme = "https" if prefix == "redirect" else "http"
             self.answer(302, [("Location", "%s://127.0.0.1:%d/%s" % (scheme, port, name))])
-        elif body is None or prefix not in ("", "cut", "huge", "slow"):
+        elif body is None or prefix not in ("", "cut", "huge", "slow", "page", "chunked",
+                                            "chunked-cut"):
             self.answer(404, body=b"not here\n")
         elif prefix == "cut":
             self.misbehave(len(body), body[: len(body) // 2])
@@ -83,6 +96,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.misbehave(10**12, b"")
         elif prefix == "slow":
             self.trickle(body)
+        elif prefix == "page":
+            self.answer(200, [("Content-Type", "text/html")], RATE_LIMIT_PAGE)
+        elif prefix in ("chunked", "chunked-cut"):
+            self.chunked(body if prefix == "chunked" else cut_inside_a_row(body))
         else:
             self.serve(body, mtime, etag)
 
@@ -102,6 +119,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(sent)
         self.wfile.flush()
         self.close_connection = True
+
+    def chunked(self, body):
+        self.note(200)
+        self.send_response(200)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        for start in range(0, len(body), 1000):
+            piece = body[start:start + 1000]
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+        self.wfile.write(b"0\r\n\r\n")
 
     def trickle(self, body):
         self.note(200)

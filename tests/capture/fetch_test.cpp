@@ -1,6 +1,7 @@
 // The fetch's cache policy without a network: where the cache is, what a copy is named, when the
-// validators stored with a copy are sent again, and that a failed fetch leaves the cache as it
-// was. The transfers come from a stand-in; fetch_test.sh runs the real one against a server.
+// validators stored with a copy are sent again, that a failed fetch leaves the cache as it was,
+// and that only the statistics file, whole, replaces the copy. The transfers come from a
+// stand-in; fetch_test.sh runs the real one against a server.
 #include "capture/fetch.hpp"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,15 @@ using testing::ScratchDir;
 using testing::WriteFile;
 
 constexpr char kUrl[] = "https://example.test/stats/stats_player_week_2026.csv";
-constexpr char kBody[] = "player_id,week\nT-01,1\n";
+// The smallest statistics file the capture reads: who, for whom, when, and one statistic.
+constexpr char kHeader[] = "player_id,player_display_name,team,season,week,carries\n";
+constexpr char kBody[] =
+    "player_id,player_display_name,team,season,week,carries\n"
+    "T-01,Corwin Ashdown,NYJ,2026,1,10\n";
+constexpr char kLaterBody[] =
+    "player_id,player_display_name,team,season,week,carries\n"
+    "T-01,Corwin Ashdown,NYJ,2026,1,10\n"
+    "T-01,Corwin Ashdown,NYJ,2026,2,12\n";
 
 TEST(FetchCache, TheCacheIsUnderXdgCacheHomeElseTheHomeDirectory) {
   struct Case {
@@ -115,12 +124,15 @@ struct Answer {
   std::string etag = "\"v1\"";
   std::string last_modified = "Wed, 04 Sep 2024 10:00:00 GMT";
   std::string failure;  // thrown as HttpsFailure after the body, when not empty
+  bool length_announced = true;
 
   Answer& Status(long value) { return Set(status, value); }
   Answer& Body(std::string value) { return Set(body, std::move(value)); }
   Answer& Etag(std::string value) { return Set(etag, std::move(value)); }
   Answer& LastModified(std::string value) { return Set(last_modified, std::move(value)); }
   Answer& Failure(std::string value) { return Set(failure, std::move(value)); }
+  // Sent chunked, or ended by closing the connection: no length tells that it is whole.
+  Answer& Unannounced() { return Set(length_announced, false); }
 
  private:
   template <typename T>
@@ -141,7 +153,8 @@ class FetchToCacheTest : public ::testing::Test {
       receiver.Receive(std::string_view(answer.body).substr(0, answer.body.size() / 2));
       if (!answer.failure.empty()) throw HttpsFailure(answer.failure, 0);
       receiver.Receive(std::string_view(answer.body).substr(answer.body.size() / 2));
-      return HttpsResponse{answer.status, answer.etag, answer.last_modified};
+      return HttpsResponse{answer.status, answer.etag, answer.last_modified,
+                           answer.length_announced};
     };
     said.str("");
     return FetchToCache({url, cache, false, size_limit}, transport, said);
@@ -173,7 +186,7 @@ TEST_F(FetchToCacheTest, AFirstFetchKeepsTheFileInAPrivateCacheAndAsksNothingOfT
   EXPECT_EQ(LastRequest().if_none_match, "");
   EXPECT_EQ(LastRequest().if_modified_since, "");
   EXPECT_EQ(said.str(),
-            std::string("tabulon-capture: fetched ") + kUrl + " (22 bytes) into " + copy + "\n");
+            std::string("tabulon-capture: fetched ") + kUrl + " (89 bytes) into " + copy + "\n");
   struct stat info {};
   ASSERT_EQ(::stat(cache.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700U);
@@ -189,12 +202,12 @@ TEST_F(FetchToCacheTest, TheNextFetchSendsTheValidatorsAndA304KeepsTheCopy) {
   EXPECT_EQ(LastRequest().if_modified_since, "Wed, 04 Sep 2024 10:00:00 GMT");
   EXPECT_EQ(CacheFiles(), before);
   EXPECT_EQ(said.str(), std::string("tabulon-capture: the copy of ") + kUrl + " in " + copy +
-                            " is current (22 bytes)\n");
+                            " is current (89 bytes)\n");
 
-  Fetch(Answer().Body("player_id,week\nT-01,1\nT-01,2\n").Etag("\"v2\""));
-  EXPECT_EQ(ReadFileText(copy), "player_id,week\nT-01,1\nT-01,2\n");
+  Fetch(Answer().Body(kLaterBody).Etag("\"v2\""));
+  EXPECT_EQ(ReadFileText(copy), kLaterBody);
   EXPECT_EQ(said.str(), std::string("tabulon-capture: fetched a newer copy of ") + kUrl +
-                            " (29 bytes) into " + copy + "\n");
+                            " (123 bytes) into " + copy + "\n");
   Fetch(NotModified());
   EXPECT_EQ(LastRequest().if_none_match, "\"v2\"");
 }
@@ -260,6 +273,120 @@ TEST_F(FetchToCacheTest, AFailedFetchLeavesTheCacheAsItWas) {
     }
     EXPECT_EQ(CacheFiles(), before);
   });
+}
+
+// A 200 answer is kept only when its body is the statistics file, whole; any other body is
+// refused with what it is, and the copy held and its validators stay as they were, so the next
+// fetch still asks for that copy by them.
+TEST_F(FetchToCacheTest, OnlyTheStatisticsFileWholeReplacesTheCopy) {
+  struct Case {
+    const char* what;
+    Answer answer;
+    std::string reason;  // empty: the body is kept
+  };
+  const std::string header = kHeader;
+  const std::string row = "T-01,Corwin Ashdown,NYJ,2026,2,12\n";
+  const std::string sent = "the server sent ";
+  const std::string instead = " instead of the statistics file";
+  const std::string cut = "the transfer was cut short: the file ends inside a line";
+  const std::string broken = sent + "a broken CSV file: ";
+  const std::string missing = sent + "a CSV file without the columns the capture needs: ";
+  const Case cases[] = {
+      {"a rate limit's HTML page",
+       Answer().Body("<!DOCTYPE html>\n<html><head><title>Too Many Requests</title></head>\n"
+                     "<body><p>Slow down.</p></body></html>\n"),
+       sent + "an HTML page" + instead},
+      {"an HTML page without its doctype, after a byte-order mark and blank lines",
+       Answer().Body("\xEF\xBB\xBF\n\n  <HTML><body>Service Unavailable</body></HTML>"),
+       sent + "an HTML page" + instead},
+      {"an HTML fragment, chunked", Answer().Body("<h1>Rate limited</h1>\n").Unannounced(),
+       sent + "an HTML page" + instead},
+      {"a storage service's XML error",
+       Answer().Body("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<Error><Code>AuthenticationFailed</Code></Error>"),
+       sent + "an XML document" + instead},
+      {"a JSON answer", Answer().Body("{\"message\":\"API rate limit exceeded\"}\n"),
+       sent + "a JSON document" + instead},
+      {"a JSON list, chunked and cut", Answer().Body("[{\"week\": 1},").Unannounced(),
+       sent + "a JSON document" + instead},
+      {"a binary file", Answer().Body(std::string("PAR1\0\0\x15\x04", 8) + "week,team\n"),
+       sent + "a binary file" + instead},
+      {"an empty body", Answer().Body(""), sent + "an empty file"},
+      {"an empty body, chunked", Answer().Body("").Unannounced(), sent + "an empty file"},
+      {"blank lines only", Answer().Body("\r\n\n\n"), sent + "an empty file"},
+      {"a CSV file without the week",
+       Answer().Body("player_id,player_display_name,team,season,"
+                     "carries\nT-01,Corwin Ashdown,NYJ,2026,10\n"),
+       missing + "the header has no column \"week\""},
+      {"a CSV file without a name", Answer().Body("player_id,team,season,week,carries\n"),
+       missing + "the header has no column \"player_display_name\" (or \"player_name\")"},
+      {"a CSV file of other figures", Answer().Body("player_display_name,team,season,week,snaps\n"),
+       missing + "the header has none of the statistics columns (such as \"attempts\" or "
+                 "\"def_sacks\")"},
+      {"a chunked body cut inside a row",
+       Answer().Body(header + "T-01,Corwin Ashdown,NYJ,2026,1,10\nT-01,Corwin Ash").Unannounced(),
+       cut},
+      {"a chunked body cut inside its header", Answer().Body("player_id,player_disp").Unannounced(),
+       cut},
+      {"a chunked body whose last row has fewer fields",
+       Answer().Body(header + row + "T-02,Lonnie Brasswell Jr.,NYJ\n").Unannounced(),
+       broken + "line 3 has 3 fields where the header has 6"},
+      {"a chunked body cut inside a quoted name",
+       Answer().Body(header + row + "T-02,\"Brasswell,\n").Unannounced(),
+       broken + "line 3: a quoted field is not closed"},
+      {"a row wider than the header, its length announced",
+       Answer().Body(header + "T-01,Corwin Ashdown,NYJ,2026,1,10,4\n" + row),
+       broken + "line 2 has 7 fields where the header has 6"},
+      {"a good body with its length", Answer().Body(kLaterBody), ""},
+      {"a good chunked body", Answer().Body(kLaterBody).Unannounced(), ""},
+      {"a good body with its length, its last line without a line end",
+       Answer().Body(header + row.substr(0, row.size() - 1)), ""},
+      {"a good chunked body with CR LF line ends and a byte-order mark",
+       Answer()
+           .Body("\xEF\xBB\xBFplayer_id,player_display_name,team,season,week,carries\r\n"
+                 "T-01,Corwin Ashdown,NYJ,2026,1,10\r\n")
+           .Unannounced(),
+       ""},
+      {"a good chunked body of its header alone, before the season",
+       Answer().Body(header).Unannounced(), ""},
+  };
+  ForEachCase(cases, [&](const Case& c) {
+    std::filesystem::remove_all(cache);
+    Fetch(Answer());
+    const auto before = CacheFiles();
+    if (c.reason.empty()) {
+      Fetch(Answer(c.answer).Etag("\"v2\""));
+      EXPECT_EQ(ReadFileText(copy), c.answer.body);
+      EXPECT_EQ(said.str(), std::string("tabulon-capture: fetched a newer copy of ") + kUrl + " (" +
+                                SizeText(c.answer.body.size()) + ") into " + copy + "\n");
+      Fetch(NotModified());
+      EXPECT_EQ(LastRequest().if_none_match, "\"v2\"");
+      return;
+    }
+    try {
+      Fetch(Answer(c.answer).Etag("\"v2\""));
+      ADD_FAILURE() << "the body was kept";
+    } catch (const CaptureError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("cannot fetch ") + kUrl + ": " + c.reason +
+                                               "; the copy fetched before is still in " + copy);
+    }
+    EXPECT_EQ(CacheFiles(), before);
+    Fetch(NotModified());
+    EXPECT_EQ(LastRequest().if_none_match, "\"v1\"");
+    EXPECT_EQ(ReadFileText(copy), kBody);
+  });
+}
+
+TEST_F(FetchToCacheTest, ABodyRefusedOnAFirstFetchLeavesNothingInTheCache) {
+  try {
+    Fetch(Answer().Body("<html><body>Too Many Requests</body></html>\n"));
+    ADD_FAILURE() << "the body was kept";
+  } catch (const CaptureError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              std::string("cannot fetch ") + kUrl +
+                  ": the server sent an HTML page instead of the statistics file");
+  }
+  EXPECT_EQ(CacheFiles().size(), 0U);
 }
 
 TEST_F(FetchToCacheTest, A304WithoutACopyIsAFailure) {

@@ -131,7 +131,8 @@ cmp -s "$cached" "www/$season" || fail "changed file: the cached copy is the old
 cmp -s WEEK3.CAP <(capture_of "www/$season") || fail "changed file: the download is the old one"
 
 # --- Failures: each names the address and the reason, exits 2, and leaves the cache and the
-# download file as they were, with no partial file behind.
+# download file as they were, with no partial file behind. A body that is not the statistics
+# file whole is one of them, though the server answered 200.
 # WHAT | PATH ON THE SERVER | CURL_CA_BUNDLE | REASON
 failures_table=(
   "not published yet|/stats_player_week_2031.csv|ca.pem|the server answered 404 Not Found"
@@ -139,6 +140,8 @@ failures_table=(
   "too large|/huge/$season|ca.pem|the file is larger than the limit of 256 MiB"
   "wrong certificate|/$season|stranger.pem|the server's certificate is not trusted"
   "redirected to plain HTTP|/to-http/$season|ca.pem|only HTTPS is allowed"
+  "an HTML page instead|/page/$season|ca.pem|the server sent an HTML page instead of the statistics file"
+  "chunked, cut inside a row|/chunked-cut/$season|ca.pem|the transfer was cut short: the file ends inside a line"
 )
 for row in "${failures_table[@]}"; do
   IFS='|' read -r what path authority reason <<<"$row"
@@ -158,6 +161,11 @@ expect "no server" 2 "the copy fetched before is still in $cached"
 fetch --url "$base/redirect/$season"
 expect "redirection" 0 "(4.8 kB) into $cached"
 cmp -s "$cached" "www/$season" || fail "redirection: the cached copy differs"
+
+# --- A chunked file, with no length announced, is kept when it ends with a whole line.
+fetch --url "$base/chunked/$season"
+expect "chunked" 0 "(4.8 kB) into $cached"
+cmp -s "$cached" "www/$season" || fail "chunked: the cached copy differs"
 
 # --- Stopped by a signal halfway: status 128 + 15, nothing of the transfer kept.
 before=$(cache_state)
