@@ -49,14 +49,26 @@ constexpr Stat kColumnOrder[] = {capture::kPassAtt,   capture::kPassComp, captur
                                  capture::kRecYards,  capture::kRecTD,    capture::kDefInt,
                                  capture::kDefTD,     capture::kSacks};
 
-// A row of one statistic; every other one is 0.
+// A row of the statistics given; every other one is 0.
 std::string Row(const std::string& id, const std::string& name, const std::string& position,
-                const std::string& team, int week, Stat stat, double value,
+                const std::string& team, int week,
+                const std::vector<std::pair<Stat, double>>& figures,
                 const std::string& type = "REG") {
   std::ostringstream row;
   row << id << ",," << name << "," << position << "," << team << ",2026," << week << "," << type;
-  for (const Stat column : kColumnOrder) row << "," << (column == stat ? value : 0);
+  for (const Stat column : kColumnOrder) {
+    double value = 0;
+    for (const auto& [stat, figure] : figures) value = stat == column ? figure : value;
+    row << "," << value;
+  }
   return row.str() + "\n";
+}
+
+// A row of one statistic.
+std::string Row(const std::string& id, const std::string& name, const std::string& position,
+                const std::string& team, int week, Stat stat, double value,
+                const std::string& type = "REG") {
+  return Row(id, name, position, team, week, {{stat, value}}, type);
 }
 
 // Players of other teams, so that a week has rows for `teams` teams.
@@ -87,6 +99,7 @@ struct Case {
   std::optional<std::string> register_after = std::nullopt;
   std::optional<int> season = std::nullopt;
   bool postseason = false;
+  std::optional<std::string> stamp = std::nullopt;  // the download's first line
 };
 
 // The first line under `key`, as "KEY first-figure"; empty when there is none.
@@ -129,7 +142,8 @@ void RunCase(const Case& c) {
 
   EXPECT_EQ(status, c.status) << report;
   const bool written = std::filesystem::exists("OUT.CAP");
-  EXPECT_EQ(written, c.status <= capture::kNeedsAttention) << "the download file";
+  EXPECT_EQ(written, c.status <= capture::kNeedsAttention || c.status == capture::kNotToApplyYet)
+      << "the download file";
   const std::string download = written ? ReadFileText("OUT.CAP") : "";
   for (const std::string& line : c.lines) {
     EXPECT_EQ(LineOf(download, line.substr(0, line.find(' '))), line) << report;
@@ -139,6 +153,9 @@ void RunCase(const Case& c) {
   }
   for (const std::string& part : c.report) {
     EXPECT_NE(report.find(part), std::string::npos) << "no \"" << part << "\" in:\n" << report;
+  }
+  if (c.stamp) {
+    EXPECT_EQ(download.substr(0, download.find("\r\n")), *c.stamp);
   }
   if (c.register_after) {
     EXPECT_EQ(ReadFileText("tabulon-players.csv"), *c.register_after) << report;
@@ -159,7 +176,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                   Player("Michael Carter II", kDefensiveBack, kJets)},
        .files = {header + Row("J-1", "Michael Carter", "RB", "NYJ", 1, capture::kRushAtt, 12) +
                  Row("J-2", "Michael Carter II", "CB", "NYJ", 1, capture::kDefInt, 2)},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"CARTER,MICHAEL 12", "II,MICHAEL 2"},
        .register_after = std::string(kRegisterHeader) +
                          "Michael Carter,NEW YORK JETS,J-1,Michael Carter,matched\n"
@@ -190,7 +207,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .roster = {Player("Kyle Brown", kLinebacker, kCowboys)},
        .files = {header + Row("A-1", "Kyle Brown", "LB", "ARI", 1, capture::kSacks, 2)},
        .confirmations = {"Brown,Kyle=A-1"},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"BROWN,KYLE 2"},
        .report = {"Found on another team:\n  BROWN,KYLE ",
                   "      linked to Kyle Brown (ARI, LB, A-1)\n",
@@ -203,7 +220,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .status = capture::kNeedsAttention,
        .not_written = {"BROWN,KYLE"},
        .report = {"Starters not found:\n  BROWN,KYLE ",
-                  "        --confirm \"BROWN,KYLE=D-1\"  Kyle Brown (DAL, LB, D-1)\n"}},
+                  "      no statistics this week: no player of his NFL team in the files fits "
+                  "him\n"}},
 
       // --- a file that stops before the week, or whose week is not over ---
       {.what = "a file that stops before the week asked writes nothing",
@@ -218,7 +236,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .files = {header + OtherTeams(8, {"ATL", "DAL", "NYG", "CHI"}) +
                  Row("F-1", "Sam Lee", "WR", "ATL", 9, capture::kRec, 4) + OtherTeams(9, {"DAL"})},
        .week = 9,
-       .status = capture::kNeedsAttention,
+       .stored_week = 8,
+       .status = capture::kNotToApplyYet,
        .lines = {"LEE,SAM 4"},
        .report = {"1 of 1 starters found.\nWarning: week 9 has rows for 2 teams only, the "
                   "season's other weeks for 4: its games may not all have been played.\n"}},
@@ -228,7 +247,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                  Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 4) +
                  OtherTeams(2, {"DAL", "NYG"})},
        .week = 2,
-       .status = capture::kEveryStarterFound,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
        .lines = {"LEE,SAM 4"}},
       {.what = "a post-season week without --postseason is refused as post-season",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
@@ -243,12 +263,14 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 18, capture::kRec, 4) +
                  Row("F-1", "Sam Lee", "WR", "ATL", 19, capture::kRec, 3, "POST")},
        .week = 19,
-       .status = capture::kEveryStarterFound,
+       .stored_week = 18,
+       .status = capture::kNothingToLookAt,
        .lines = {"LEE,SAM 7"},
-       .postseason = true},
+       .postseason = true,
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 19 POST"},
 
-      // --- a week at or behind the league's ---
-      {.what = "a week behind the league's is told, with the totals that would go down",
+      // --- where the week asked stands to the league's ---
+      {.what = "a week behind the league's is stamped as a correction of that week, and told",
        .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {9, 90, 1},
                                 {5, 50, 1})},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
@@ -257,12 +279,15 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .stored_week = 2,
        .status = capture::kNeedsAttention,
        .lines = {"LEE,SAM 4"},
-       .report = {"Warning: week 1 is behind the league's week 2",
-                  "Season totals that would go down:\n"
-                  "  LEE,SAM              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
-                  "      receptions 9 to 4, receiving yards 90 to 0, receiving touchdowns 1 to "
-                  "0\n"}},
-      {.what = "the league's own week again is a correction, told",
+       .report = {"Warning: week 1 is a week the league has taken (it holds week 2): the file is "
+                  "stamped as a correction of week 1, which Tabulon applies as one, changing the "
+                  "league only by what the files now give otherwise (no question on its screens, "
+                  "no --replace with --apply).\n",
+                  // No journal, no history: Tabulon has nothing to correct from.
+                  "Warning: the league's journal holds no update of week 1: Tabulon cannot apply "
+                  "a correction of it.\n"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 1 REG CORRECTION"},
+      {.what = "the league's own week again is a correction of it",
        .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {9, 0, 0}, {5, 0, 0})},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
                  Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
@@ -270,8 +295,31 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .stored_week = 2,
        .status = capture::kNeedsAttention,
        .lines = {"LEE,SAM 9"},
-       .report = {"Warning: week 2 is the week the league holds: Tabulon will apply it in place "
-                  "of that week's update (a correction).\n"}},
+       .report = {"Warning: week 2 is a week the league has taken (it holds week 2)"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 2 REG CORRECTION"},
+      {.what = "the league's next week is stamped as such",
+       .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {4, 0, 0}, {4, 0, 0})},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 9"},
+       .report = {"Checked against the league's figures through week 1: 1 player.\n"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 2 REG"},
+      {.what = "a week past the league's next is told: its update skips weeks",
+       .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {4, 0, 0}, {4, 0, 0})},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 4, capture::kRec, 1)},
+       .week = 4,
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .lines = {"LEE,SAM 10"},
+       .report = {"Warning: week 4 is past the league's next week, 2: Tabulon asks before it skips "
+                  "weeks 2 to 3 (--apply needs --skip-weeks), and their figures go into week "
+                  "4's.\n"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 4 REG"},
 
       // --- the older generation's two files ---
       {.what = "the older offence and defence files together",
@@ -285,7 +333,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                  "def_sacks\n"
                  "D-1,Ed Rusher,ATL,2026,1,0,0,1.5\n"
                  "D-1,Ed Rusher,ATL,2026,19,0,0,2\n"},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"PASSER,JOE 30", "RUSHER,ED 1.5"}},
       {.what = "the offence file alone leaves the defensive sections alone, and says so",
        .roster = {Player("Joe Passer", kQuarterback, kFalcons)},
@@ -317,7 +365,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .files = {header + Row("A-2", "Marquise Brown", "WR", "ARI", 1, capture::kRec, 6)},
        .register_before =
            std::string(kRegisterHeader) + "HOLLYWOOD BROWN,Phoenix Cardinals,A-2,,manual\n",
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"BROWN,HOLLYWOOD 6"},
        .register_after = std::string(kRegisterHeader) +  // unchanged, so not written again
                          "HOLLYWOOD BROWN,Phoenix Cardinals,A-2,,manual\n"},
@@ -329,7 +377,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                               "Jos\xE9 Ib\xE1\xF1"
                               "ez",
                               "WR", "ATL", 1, capture::kRec, 5)},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"IBANEZ,JOSE 5"},
        .report = {"Warning: a.csv is not UTF-8 text: read as Windows-1252.\n"},
        .register_after = std::string(kRegisterHeader) +
@@ -341,7 +389,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .roster = {Player("Josh Allen", kQuarterback, kBills)},
        .files = {short_names + Row("B-1", "J.Allen", "QB", "BUF", 1, capture::kPassAtt, 31) +
                  Row("B-2", "J.Allen", "LB", "JAX", 1, capture::kSacks, 1)},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"ALLEN,JOSH 31"}},
       {.what = "a short name two players of the team share is left to confirm",
        .roster = {Player("Josh Allen", kBench, kBills)},
@@ -383,7 +431,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .week = 2,
        .register_before =
            std::string(kRegisterHeader) + "Kyle Brown,DALLAS COWBOYS,D-1,Kyle Brown,confirmed\n",
-       .status = capture::kEveryStarterFound,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
        .lines = {"BROWN,KYLE 2"},
        .report = {"  followed from DALLAS COWBOYS: Kyle Brown (PHOENIX CARDINALS) is Kyle Brown, "
                   "D-1\n"},
@@ -405,14 +454,14 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
            std::string(kRegisterHeader) + "Kyle Brown,DALLAS COWBOYS,D-1,Kyle Brown,matched\n"},
       {.what = "a player linked to another is not taken by a name rule",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons),
-                  Player("Samuel Lee", kBench, kFalcons)},
+                  Player("Samuel Leigh", kBench, kFalcons)},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
        .register_before =
-           std::string(kRegisterHeader) + "Samuel Lee,ATLANTA FALCONS,F-1,Sam Lee,manual\n",
+           std::string(kRegisterHeader) + "Samuel Leigh,ATLANTA FALCONS,F-1,Sam Lee,manual\n",
        .status = capture::kNeedsAttention,
-       .lines = {"LEE,SAMUEL 4"},
+       .lines = {"LEIGH,SAMUEL 4"},
        .not_written = {"LEE,SAM"},
-       .report = {"      the player who may be him is linked to LEE,SAMUEL (Green Machine):\n"}},
+       .report = {"      the player who may be him is linked to LEIGH,SAMUEL (Green Machine):\n"}},
       {.what = "a confirm outranks another player's link, which gives way",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons), Player("Tom Lee", kBench, kFalcons)},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},

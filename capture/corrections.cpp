@@ -1,0 +1,215 @@
+// Going through the weeks the league took, oldest first, as Tabulon will apply the corrections.
+#include "capture/corrections.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "capture/capture_error.hpp"
+#include "capture/download_file.hpp"
+#include "platform/durable_files.hpp"
+#include "platform/file_calls.hpp"
+#include "update/download_stream.hpp"
+
+namespace tabulon::capture {
+namespace {
+
+// What a download file's text gives the index's entries, read by the update's own reading: the
+// text is handed to it as a file held in memory only.
+FiguresByEntry GivenBy(const std::string& text, const StarterIndex& index) {
+  UniqueFd fd(::memfd_create("tabulon-capture", MFD_CLOEXEC));
+  if (fd.Get() < 0) throw CaptureError(std::string("cannot hold a file: ") + std::strerror(errno));
+  WriteAll(fd.Get(), text.data(), text.size());
+  if (::lseek(fd.Get(), 0, SEEK_SET) != 0) {
+    throw CaptureError(std::string("cannot read a file back: ") + std::strerror(errno));
+  }
+  DownloadStream download("(corrections)", std::move(fd));
+  FiguresByEntry given = FiguresGiven(download, index);
+  download.Close();
+  return given;
+}
+
+// A written player's line of `week`, in the sections the league holds for him that week (a
+// correction changes only what the league holds); none when it holds none he could be given.
+std::optional<DownloadLine> LineOfWeek(const CorrectionInput& input, const WrittenLine& written,
+                                       const EntryFigures& held, int week) {
+  DownloadLine line{written.line.name, SumsThrough(input.totals, written, week), {}};
+  bool any = false;
+  for (const Section section : kSections) {
+    const auto s = static_cast<std::size_t>(section);
+    line.sections[s] = held.sections[s].has_value() && SectionRead(input.totals, section);
+    any = any || line.sections[s];
+  }
+  if (!any) return std::nullopt;
+  return line;
+}
+
+bool Names(const EntryFigures& differences) {
+  return std::any_of(differences.sections.begin(), differences.sections.end(),
+                     [](const auto& section) { return section.has_value(); });
+}
+
+// Each statistic a week's difference changes, from what the league held to what it will hold.
+CorrectedPlayer Corrected(std::size_t player, const EntryFigures& held,
+                          const EntryFigures& difference) {
+  CorrectedPlayer corrected{player, {}};
+  for (const Section section : kSections) {
+    const auto s = static_cast<std::size_t>(section);
+    if (!difference.sections[s] || !held.sections[s]) continue;
+    const std::span<const Stat> stats = SectionStats(section);
+    for (std::size_t c = 0; c < stats.size(); ++c) {
+      const double change = (*difference.sections[s])[c];
+      if (change == 0) continue;
+      const double from = (*held.sections[s])[c];
+      corrected.figures.push_back({stats[c], from, from + change});
+    }
+  }
+  return corrected;
+}
+
+void AddDifference(Figures& figures, const EntryFigures& difference) {
+  for (const Section section : kSections) {
+    const auto& change = difference.sections[static_cast<std::size_t>(section)];
+    if (!change) continue;
+    const std::span<const Stat> stats = SectionStats(section);
+    for (std::size_t c = 0; c < stats.size(); ++c) figures[stats[c]] += (*change)[c];
+  }
+}
+
+class Planner {
+ public:
+  explicit Planner(const CorrectionInput& input)
+      : input_(input), index_(IndexOf(input.league)), stored_week_(StoredWeek(input.league)) {
+    if (input.history != nullptr) history_ = *input.history;
+    plan_.league_after.resize(input.league.roster.size());
+    for (std::size_t i = 0; i < input.league.roster.size(); ++i) {
+      plan_.league_after[i] = StoredSeason(input.league.roster[i].record);
+    }
+  }
+
+  CorrectionPlan Run();
+
+ private:
+  std::optional<WeekCorrection> CorrectionOf(int week, bool own_week);
+  void Unexplained();
+  std::size_t TeamOf(std::size_t player) const {
+    return static_cast<std::size_t>(input_.league.roster[player].entry.NflTeam);
+  }
+
+  const CorrectionInput& input_;
+  StarterIndex index_;
+  int stored_week_;
+  std::optional<LeagueHistory> history_;
+  CorrectionPlan plan_;
+};
+
+// The week's differences against the history as the corrections before it leave it, taken into
+// that history; the file that makes them (unless it is the week's own), when some player's
+// figures change.
+std::optional<WeekCorrection> Planner::CorrectionOf(int week, bool own_week) {
+  if (!history_ || !history_->Holds(week)) return std::nullopt;
+  const FiguresByEntry& held = history_->Week(week);
+  // Each written player's line of the week, by roster place.
+  std::vector<std::optional<DownloadLine>> week_lines(input_.league.roster.size());
+  TeamLines lines;
+  if (own_week) {
+    lines = input_.match.lines;
+  } else {
+    for (const WrittenLine& line : input_.match.written) {
+      const std::size_t player = line.members.front();
+      if (player >= held.size()) continue;
+      week_lines[player] = LineOfWeek(input_, line, held[player], week);
+      if (week_lines[player]) lines[TeamOf(player)].push_back(*week_lines[player]);
+    }
+  }
+  const Differences differences =
+      history_->DifferencesOf(week, GivenBy(FormatDownload(lines), index_));
+  WeekCorrection correction;
+  correction.week = week;
+  TeamLines corrected;  // the corrected players' lines alone: the others have nothing to change
+  for (std::size_t player = 0; player < differences.size(); ++player) {
+    if (!Names(differences[player])) continue;
+    correction.players.push_back(Corrected(player, held[player], differences[player]));
+    AddDifference(plan_.league_after[player], differences[player]);
+    if (week_lines[player]) corrected[TeamOf(player)].push_back(*week_lines[player]);
+  }
+  if (correction.players.empty()) return std::nullopt;
+  if (!own_week) {
+    DownloadStamp stamp = StampOf(input_.totals.season, week, input_.postseason);
+    stamp.correction = true;
+    for (const WeekCorrection& earlier : plan_.files) {
+      stamp.after.push_back({earlier.week, earlier.digest});
+    }
+    correction.text = FormatDownload(corrected, stamp);
+    correction.digest = ShortDigest(DigestOf(correction.text));
+  }
+  history_->Correct(week, differences);
+  return correction;
+}
+
+// Of a week ahead of the league's: what the corrections leave between the league's figures and
+// the files' sums through its week, which the week's figures would take.
+void Planner::Unexplained() {
+  for (const WrittenLine& line : input_.match.written) {
+    const std::size_t player = line.members.front();
+    const KnownFigures known = KnownFromRecord(input_.league.roster[player].record);
+    KnownFigures after;
+    for (std::size_t stat = 0; stat < kStatCount; ++stat) {
+      if (known[stat]) after[stat] = plan_.league_after[player][stat];
+    }
+    const auto differences =
+        Disagreements(after, SumsThrough(input_.totals, line, stored_week_), input_.totals);
+    if (differences && !differences->empty()) plan_.unexplained.emplace_back(player, *differences);
+  }
+}
+
+CorrectionPlan Planner::Run() {
+  const int week = input_.week;
+  for (int earlier = 1; earlier < week && earlier <= stored_week_; ++earlier) {
+    if (std::optional<WeekCorrection> correction = CorrectionOf(earlier, false)) {
+      plan_.files.push_back(std::move(*correction));
+    }
+  }
+  plan_.stamp = StampOf(input_.totals.season, week, input_.postseason);
+  plan_.stamp.correction = week <= stored_week_;
+  for (const WeekCorrection& file : plan_.files)
+    plan_.stamp.after.push_back({file.week, file.digest});
+  if (week <= stored_week_) {
+    plan_.own_week = CorrectionOf(week, true);
+  } else if (stored_week_ > 0) {
+    Unexplained();
+  }
+  return std::move(plan_);
+}
+
+}  // namespace
+
+int StoredWeek(const League& league) {
+  const long week = std::lround(league.stored_week);
+  return week >= kFirstWeekOfPlay && week <= kLastWeekOfPlay ? static_cast<int>(week) : 0;
+}
+
+DownloadStamp StampOf(int season, int week, bool postseason) {
+  DownloadStamp stamp;
+  stamp.season = season;
+  stamp.week = week;
+  stamp.postseason = postseason && week > RegularSeasonWeeks(season);
+  return stamp;
+}
+
+Figures SumsThrough(const SeasonTotals& totals, const WrittenLine& written, int week) {
+  Figures sums{};
+  for (const std::size_t source : written.sources) {
+    const Figures more = totals.weekly.Through(source, week);
+    for (std::size_t stat = 0; stat < kStatCount; ++stat) sums[stat] += more[stat];
+  }
+  return sums;
+}
+
+CorrectionPlan PlanCorrections(const CorrectionInput& input) { return Planner(input).Run(); }
+
+}  // namespace tabulon::capture
