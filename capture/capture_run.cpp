@@ -290,11 +290,7 @@ void Capture::LeagueChecks() {
     Warn("the league's journal holds no update of week " + std::to_string(week) +
          ": Tabulon cannot apply a correction of it");
   }
-  const bool figures =
-      std::any_of(figures_.known.begin(), figures_.known.end(), [](const KnownFigures& known) {
-        return std::any_of(known.begin(), known.end(), [](const auto& f) { return f.has_value(); });
-      });
-  if (week > stored_week && figures && history_ && !history_->unreadable &&
+  if (week > stored_week && !plan_->unexplained.empty() && history_ && !history_->unreadable &&
       !history_->history->Holds(stored_week)) {
     heading_.notes.push_back(
         "the league's journal holds no update of week " + std::to_string(stored_week) +

@@ -53,24 +53,6 @@ bool Names(const EntryFigures& differences) {
                      [](const auto& section) { return section.has_value(); });
 }
 
-// Each statistic a week's difference changes, from what the league held to what it will hold.
-CorrectedPlayer Corrected(std::size_t player, const EntryFigures& held,
-                          const EntryFigures& difference) {
-  CorrectedPlayer corrected{player, {}};
-  for (const Section section : kSections) {
-    const auto s = static_cast<std::size_t>(section);
-    if (!difference.sections[s] || !held.sections[s]) continue;
-    const std::span<const Stat> stats = SectionStats(section);
-    for (std::size_t c = 0; c < stats.size(); ++c) {
-      const double change = (*difference.sections[s])[c];
-      if (change == 0) continue;
-      const double from = (*held.sections[s])[c];
-      corrected.figures.push_back({stats[c], from, from + change});
-    }
-  }
-  return corrected;
-}
-
 void AddDifference(Figures& figures, const EntryFigures& difference) {
   for (const Section section : kSections) {
     const auto& change = difference.sections[static_cast<std::size_t>(section)];
@@ -85,6 +67,8 @@ class Planner {
   explicit Planner(const CorrectionInput& input)
       : input_(input), index_(IndexOf(input.league)), stored_week_(StoredWeek(input.league)) {
     if (input.history != nullptr) history_ = *input.history;
+    written_.resize(input.league.roster.size(), nullptr);
+    for (const WrittenLine& line : input.match.written) written_[line.members.front()] = &line;
     plan_.league_after.resize(input.league.roster.size());
     for (std::size_t i = 0; i < input.league.roster.size(); ++i) {
       plan_.league_after[i] = StoredSeason(input.league.roster[i].record);
@@ -95,6 +79,7 @@ class Planner {
 
  private:
   std::optional<WeekCorrection> CorrectionOf(int week, bool own_week);
+  CorrectedPlayer Corrected(std::size_t player, int week, const EntryFigures& difference) const;
   void Unexplained();
   std::size_t TeamOf(std::size_t player) const {
     return static_cast<std::size_t>(input_.league.roster[player].entry.NflTeam);
@@ -104,8 +89,33 @@ class Planner {
   StarterIndex index_;
   int stored_week_;
   std::optional<LeagueHistory> history_;
+  std::vector<const WrittenLine*> written_;  // by roster place: his line, if he has one
   CorrectionPlan plan_;
 };
+
+// Each statistic a week's difference changes, as the week's own rows had it when the league
+// took it and as the files have it now: the league took the difference's sum through the week,
+// the corrections of earlier weeks in first, so the difference is what the week's rows changed.
+CorrectedPlayer Planner::Corrected(std::size_t player, int week,
+                                   const EntryFigures& difference) const {
+  CorrectedPlayer corrected{player, {}};
+  const WrittenLine* line = written_[player];
+  if (line == nullptr) return corrected;
+  const Figures through = SumsThrough(input_.totals, *line, week);
+  const Figures before = SumsThrough(input_.totals, *line, week - 1);
+  for (const Section section : kSections) {
+    const auto& change = difference.sections[static_cast<std::size_t>(section)];
+    if (!change) continue;
+    const std::span<const Stat> stats = SectionStats(section);
+    for (std::size_t c = 0; c < stats.size(); ++c) {
+      if ((*change)[c] == 0) continue;
+      const Stat stat = stats[c];
+      const double now = AsStored(stat, through[stat]) - AsStored(stat, before[stat]);
+      corrected.figures.push_back({stat, now - (*change)[c], now});
+    }
+  }
+  return corrected;
+}
 
 // The week's differences against the history as the corrections before it leave it, taken into
 // that history; the file that makes them (unless it is the week's own), when some player's
@@ -133,7 +143,7 @@ std::optional<WeekCorrection> Planner::CorrectionOf(int week, bool own_week) {
   TeamLines corrected;  // the corrected players' lines alone: the others have nothing to change
   for (std::size_t player = 0; player < differences.size(); ++player) {
     if (!Names(differences[player])) continue;
-    correction.players.push_back(Corrected(player, held[player], differences[player]));
+    correction.players.push_back(Corrected(player, week, differences[player]));
     AddDifference(plan_.league_after[player], differences[player]);
     if (week_lines[player]) corrected[TeamOf(player)].push_back(*week_lines[player]);
   }

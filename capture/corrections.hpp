@@ -24,8 +24,8 @@
 
 namespace tabulon::capture {
 
-// A figure a correction changes: the season total through its week as the league holds it, and
-// as the files now give it.
+// A figure a correction changes: the week's own rows' figure as the league took it, and as the
+// files now give it.
 struct CorrectedFigure {
   Stat stat = kPassAtt;
   double from = 0;

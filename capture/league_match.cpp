@@ -864,6 +864,17 @@ Confirmed PlayersConfirmed(const Confirmation& confirmation,
     }
     throw CaptureError(message);
   }
+  // Whoever he is confirmed as, his line would be another's too.
+  const std::size_t player = confirmed.players.front();
+  if (const std::vector<std::size_t> alike = CannotTellApart(player, roster); !alike.empty()) {
+    const auto described = [&](std::size_t i) {
+      return Cp437ToUtf8(KeyOf(roster[i])) + " (" + SlotName(roster[i].entry.Slot) + ", " +
+             Cp437ToUtf8(roster[i].owner_team) + ")";
+    };
+    throw CaptureError(Quoted(confirmation) + ": Tabulon cannot tell " + described(player) +
+                       " and " + described(alike.front()) + " of " +
+                       TeamName(roster[player].entry.NflTeam) + " apart; rename one in the game");
+  }
   return confirmed;
 }
 

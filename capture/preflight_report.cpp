@@ -171,10 +171,13 @@ std::string NotWritten(const Finding& finding, const std::vector<RosterPlayer>& 
       why = "linked to the same player as " + Named(roster[finding.other]) + "; correct " +
             std::string(kRegisterFile);
       break;
-    case Why::kCannotTellApart:
-      why = "Tabulon cannot tell him and " + Named(roster[finding.other]) +
-            " of the same NFL team apart; rename one in the game";
+    case Why::kCannotTellApart: {
+      const RosterPlayer& other = roster[finding.other];
+      why = "Tabulon cannot tell him and " + KeyOf(other) + " (" + SlotName(other.entry.Slot) +
+            ", " + Cp437ToUtf8(other.owner_team) +
+            ") of his NFL team apart; rename one in the game";
       break;
+    }
     case Why::kUnwritable: why = "the update cannot read a line under this name"; break;
     case Why::kRowsWithoutId: {
       std::vector<std::string> players;
@@ -319,17 +322,16 @@ std::string Corrections(const LeagueOutcome& outcome) {
   std::string text;
   if (!plan.files.empty()) {
     text +=
-        "\nCorrections of weeks the league has taken, which the files now give otherwise "
-        "(season totals through each week):\n";
+        "\nCorrections of weeks the league has taken, whose rows the files now give "
+        "otherwise:\n";
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
       text += "  week " + std::to_string(plan.files[i].week) + ", " + outcome.correction_files[i] +
               ":\n" + CorrectedPlayers(plan.files[i].players, outcome.roster);
     }
   }
   if (plan.own_week) {
-    text += "\nThe correction of week " + std::to_string(plan.own_week->week) +
-            " (season totals through it):\n" +
-            CorrectedPlayers(plan.own_week->players, outcome.roster);
+    text += "\nWhat the correction of week " + std::to_string(plan.own_week->week) +
+            " changes in its rows:\n" + CorrectedPlayers(plan.own_week->players, outcome.roster);
   }
   if (plan.files.empty()) return text;
   text += "Apply them first, in this order:\n";

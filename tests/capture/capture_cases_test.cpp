@@ -25,11 +25,13 @@ constexpr int kBills = 1;
 constexpr int kJets = 11;
 constexpr int kFalcons = 15;
 constexpr int kCowboys = 17;
+constexpr int kVikings = 21;
 constexpr int kCardinals = 25;  // the Phoenix Cardinals, ARI
 
 constexpr int kQuarterback = 1;
 constexpr int kRunningBack = 2;
 constexpr int kWideReceiver = 5;
+constexpr int kDefensiveLine = 9;
 constexpr int kLinebacker = 11;
 constexpr int kDefensiveBack = 13;
 constexpr int kBench = 15;
@@ -484,6 +486,206 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .status = capture::kNeedsAttention,
        .not_written = {"LEE,SAM"},
        .report = {"      linked to F-1, who has no rows in weeks 1 to 1\n"}},
+
+      // --- lines the download cannot carry ---
+      {.what = "a trade onto a namesake's team: Tabulon cannot tell them apart, neither is written",
+       .roster = {WithRushing(Player("Chris Jones", kRunningBack, kVikings), {10, 40, 0},
+                              {10, 40, 0}),
+                  WithReceiving(Player("Chris Jones", kWideReceiver, kVikings), {5, 60, 0},
+                                {5, 60, 0})},
+       .files = {header +
+                 Row("J-1", "Chris Jones", "RB", "NYJ", 1,
+                     {{capture::kRushAtt, 10}, {capture::kRushYards, 40}}) +
+                 Row("J-1", "Chris Jones", "RB", "MIN", 2, capture::kRushAtt, 7) +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 1,
+                     {{capture::kRec, 5}, {capture::kRecYards, 60}}) +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 2, capture::kRec, 6) +
+                 OtherTeams(2, {"NYJ"})},
+       .week = 2,
+       .register_before = std::string(kRegisterHeader) +
+                          "Chris Jones,NEW YORK JETS,J-1,Chris Jones,matched\n"
+                          "Chris Jones,MINNESOTA VIKINGS,V-1,Chris Jones,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .not_written = {"JONES,CHRIS"},
+       .report = {"Not written:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      Tabulon cannot tell him and JONES,CHRIS (WIDE RECEIVER, Green Machine) of "
+                  "his NFL team apart; rename one in the game\n"
+                  "  JONES,CHRIS          WIDE RECEIVER    MINNESOTA VIKINGS      Green Machine\n"
+                  "      Tabulon cannot tell him and JONES,CHRIS (RUNNING BACK, Green Machine) of "
+                  "his NFL team apart; rename one in the game\n"},
+       // Both lines wait until one of them is renamed.
+       .register_after = std::string(kRegisterHeader) +
+                         "Chris Jones,NEW YORK JETS,J-1,Chris Jones,matched\n"
+                         "Chris Jones,MINNESOTA VIKINGS,V-1,Chris Jones,matched\n"},
+      {.what = "a line whose name begins another's key would update him too: neither is written",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons),
+                  Player("Samuel Lee", kBench, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-2", "Samuel Lee", "RB", "ATL", 1, capture::kRushAtt, 9)},
+       .status = capture::kNeedsAttention,
+       .not_written = {"LEE,SAM", "LEE,SAMUEL"},
+       .report = {"      Tabulon cannot tell him and LEE,SAMUEL (BENCH, Green Machine) of his NFL "
+                  "team apart; rename one in the game\n",
+                  "      Tabulon cannot tell him and LEE,SAM (WIDE RECEIVER, Green Machine) of his "
+                  "NFL team apart; rename one in the game\n"}},
+      {.what = "a confirm of a player the update cannot tell from another is refused",
+       .roster = {Player("Chris Jones", kRunningBack, kVikings),
+                  Player("Chris Jones", kDefensiveLine, kVikings)},
+       .files = {header + Row("J-1", "Chris Jones", "RB", "MIN", 1, capture::kRushAtt, 10)},
+       .confirmations = {"JONES,CHRIS=J-1"},
+       .status = capture::kBadInput,
+       .report = {"--confirm \"JONES,CHRIS=J-1\": Tabulon cannot tell JONES,CHRIS (RUNNING BACK, "
+                  "Green Machine) and JONES,CHRIS (DEFENSIVE LINE, Green Machine) of MINNESOTA "
+                  "VIKINGS apart; rename one in the game"}},
+
+      // --- register links checked like any match ---
+      {.what = "a register line holding a teammate's id his slot cannot hold is not used",
+       .roster = {Player("Zach Wilson", kQuarterback, kJets)},
+       .files = {header +
+                 Row("Z-1", "Zach Wilson", "QB", "NYJ", 1,
+                     {{capture::kPassAtt, 30}, {capture::kPassYards, 210}}) +
+                 Row("J-9", "Garrett Wilson", "WR", "NYJ", 1,
+                     {{capture::kRec, 7}, {capture::kRecYards, 90}})},
+       .register_before = std::string(kRegisterHeader) +
+                          "Zach Wilson,NEW YORK JETS,J-9,Garrett Wilson,confirmed\n",
+       .status = capture::kNeedsAttention,
+       .not_written = {"WILSON,ZACH"},
+       .report = {"      his register line names Garrett Wilson (NYJ, WR, J-9), whom a "
+                  "quarterback slot cannot hold: not used:\n"
+                  "        --confirm \"WILSON,ZACH=Z-1\"  Zach Wilson (NYJ, QB, Z-1)\n"},
+       // The line is the commissioner's to put right; its display name is never rewritten.
+       .register_after = std::string(kRegisterHeader) +
+                         "Zach Wilson,NEW YORK JETS,J-9,Garrett Wilson,confirmed\n"},
+      {.what = "a register line matched by name to another NFL team's player is not used",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("D-3", "Sam Lee", "WR", "DAL", 1, capture::kRec, 4)},
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,D-3,Sam Lee,matched\n",
+       .status = capture::kNeedsAttention,
+       .not_written = {"LEE,SAM"},
+       .report =
+           {"      his register line, matched by name, names Sam Lee (DAL, WR, D-3), of other "
+            "NFL teams only: not used unless confirmed:\n"
+            "        --confirm \"LEE,SAM=D-3\"  Sam Lee (DAL, WR, D-3)\n"}},
+      {.what = "a register line's display name the files no longer give is shown, not rewritten",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Samuel Lee,matched\n",
+       .status = capture::kNeedsAttention,
+       .lines = {"LEE,SAM 4"},
+       .report =
+           {"Register lines the files name otherwise:\n"
+            "  LEE,SAM              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
+            "      his register line calls him Samuel Lee, the files Sam Lee (ATL, WR, F-1)\n"},
+       .register_after =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Samuel Lee,matched\n"},
+      {.what = "a linked player's week without a player_id is found by his name on his team",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
+       .week = 2,
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Sam Lee,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .lines = {"LEE,SAM 9"},
+       .report = {"Rows without a player_id:\n"
+                  "  LEE,SAM              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
+                  "      taken by his name: Sam Lee (ATL, WR), week 2\n"}},
+      {.what = "rows without a player_id that several players of his name may be are reported",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5) +
+                 Row("", "Sam Lee Jr.", "WR", "ATL", 2, capture::kRec, 1)},
+       .week = 2,
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Sam Lee,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .not_written = {"LEE,SAM"},
+       .report = {"      rows without a player_id may be his, of Sam Lee (ATL, WR) or Sam Lee Jr. "
+                  "(ATL, WR)\n"}},
+      {.what = "suggestions leave out impossible positions and players written for others",
+       .roster = {Player("Nolan Greythorn", kDefensiveBack, kCowboys),
+                  Player("Trevon Diggs", kDefensiveBack, kCowboys)},
+       .files = {header + Row("D-5", "Drew Pearson", "WR", "DAL", 1, capture::kRec, 3) +
+                 Row("D-6", "Trevon Diggs", "CB", "DAL", 1, capture::kDefInt, 1)},
+       .status = capture::kNeedsAttention,
+       .lines = {"DIGGS,TREVON 1"},
+       .not_written = {"GREYTHORN,NOLAN"},
+       .report = {"  GREYTHORN,NOLAN      DEFENSIVE BACK   DALLAS COWBOYS         Green Machine\n"
+                  "      no statistics this week: no player of his NFL team in the files fits "
+                  "him\n"}},
+
+      // --- the league's own figures ---
+      {.what = "figures that agree with the league's prove the match",
+       .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {4, 40, 0},
+                                {4, 40, 0})},
+       .files = {header +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 1,
+                     {{capture::kRec, 4}, {capture::kRecYards, 40}}) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2,
+                     {{capture::kRec, 2}, {capture::kRecYards, -3}})},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 6"},
+       // Yards lost in the week's own rows are real: no total going down is told.
+       .report = {"Week 2 of season 2026: 1 of 1 starters found.\n"
+                  "Checked against the league's figures through week 1: 1 player.\n"}},
+      {.what = "a player found by name whose sums are not the league's is another: to confirm",
+       .roster = {WithRushing(Player("Chris Jones", kRunningBack, kVikings), {10, 40, 0},
+                              {10, 40, 0})},
+       .files = {header +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 1,
+                     {{capture::kRec, 5}, {capture::kRecYards, 60}}) +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 2, capture::kRec, 6)},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .not_written = {"JONES,CHRIS"},
+       .report = {"To confirm, not written:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      the league's figures through week 1 are not this player's sums (rushing "
+                  "attempts: 10 in the league, 0 in the files; rushing yards: 40, 0; receptions: "
+                  "0, 5; receiving yards: 0, 60):\n"
+                  "        --confirm \"JONES,CHRIS=V-1\"  Chris Jones (MIN, WR, V-1)\n"},
+       .register_after = ""},
+      {.what = "a linked player whose sums are not the league's is written, the difference told",
+       .roster = {WithRushing(Player("Chris Jones", kRunningBack, kVikings), {10, 40, 0},
+                              {10, 40, 0})},
+       .files = {header +
+                 Row("V-2", "Chris Jones", "RB", "MIN", 1,
+                     {{capture::kRushAtt, 6}, {capture::kRushYards, 40}}) +
+                 Row("V-2", "Chris Jones", "RB", "MIN", 2, capture::kRushAtt, 3)},
+       .week = 2,
+       .register_before =
+           std::string(kRegisterHeader) + "Chris Jones,MINNESOTA VIKINGS,V-2,Chris Jones,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .lines = {"JONES,CHRIS 9"},
+       .report = {"Note: the league's journal holds no update of week 1, so a correction of a week "
+                  "it took cannot be made; a change since goes into week 2's figures, and is "
+                  "listed.\n",
+                  "Figures of the league's week 1 no correction explains, which week 2's figures "
+                  "would take:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      rushing attempts: 10 in the league, 6 in the files\n"}},
+      {.what = "players of whom the league holds no figures are counted, and most of it said",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 9"},
+       .report = {"Checked against the league's figures through week 1: 0 players. No history: 1 "
+                  "player.\n"
+                  "Most of the league has no figures to check by: its history cannot be checked "
+                  "yet.\n"}},
 
       // --- bad confirmations and registers: nothing written ---
       {.what = "a confirm of a key several NFL teams share must name the team",

@@ -228,11 +228,11 @@ TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
       "\n"
       "Not written:\n"
       "  PETTIBONE,JON        WIDE RECEIVER    DALLAS COWBOYS         Green Machine\n"
-      "      Tabulon cannot tell him and PETTIBONE,JONATHAN (Bay City 49 ers) of the same NFL "
+      "      Tabulon cannot tell him and PETTIBONE,JONATHAN (BENCH, Bay City 49 ers) of his NFL "
       "team apart; rename one in the game\n"
       "  PETTIBONE,JONATHAN   BENCH            DALLAS COWBOYS         Bay City 49 ers\n"
-      "      Tabulon cannot tell him and PETTIBONE,JON (Green Machine) of the same NFL team "
-      "apart; rename one in the game\n";
+      "      Tabulon cannot tell him and PETTIBONE,JON (WIDE RECEIVER, Green Machine) of his NFL "
+      "team apart; rename one in the game\n";
   EXPECT_EQ(week3.err, report);
   EXPECT_EQ(ReadFileText("preflight.txt"), report);
   // What the report told before the update is what the update found.
