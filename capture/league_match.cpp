@@ -154,6 +154,28 @@ std::string LineName(const std::string& key) {
   return key.substr(0, std::min(key.size(), kNameColumns));
 }
 
+// Whether the update cannot tell two keys of one NFL team apart: a line under either's name
+// would update the other too.
+bool Alike(std::string_view a, std::string_view b) {
+  return a.starts_with(b.substr(0, kNameColumns)) || b.starts_with(a.substr(0, kNameColumns));
+}
+
+// For each rostered player, the first other of his NFL team the update cannot tell him from.
+std::vector<std::size_t> FirstAlike(const std::vector<RosterPlayer>& roster) {
+  std::vector<std::string> keys;
+  keys.reserve(roster.size());
+  for (const RosterPlayer& player : roster) keys.push_back(KeyOf(player));
+  std::vector<std::size_t> alike(roster.size(), kNone);
+  for (std::size_t i = 0; i < roster.size(); ++i) {
+    for (std::size_t j = 0; j < roster.size() && alike[i] == kNone; ++j) {
+      if (j != i && roster[j].entry.NflTeam == roster[i].entry.NflTeam && Alike(keys[i], keys[j])) {
+        alike[i] = j;
+      }
+    }
+  }
+  return alike;
+}
+
 std::string ShellQuoted(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -268,6 +290,7 @@ class Matcher {
   std::vector<Decision> decisions_;      // by roster place
   std::vector<bool> written_;            // by roster place
   std::vector<std::size_t> without_id_;  // players of the files without a player_id
+  std::vector<std::size_t> alike_;       // by roster place: one the update cannot tell him from
   // By roster place: whether his figures were compared with the league's.
   enum class Compared { kNot, kChecked, kNoHistory };
   std::vector<Compared> compared_;
@@ -288,6 +311,7 @@ Matcher::Matcher(const std::vector<RosterPlayer>& roster, const SeasonTotals& to
       written_(roster.size(), false),
       compared_(roster.size(), Compared::kNot) {
   for (const RosterPlayer& player : roster) names_.push_back(RecordedName(player));
+  alike_ = FirstAlike(roster);
   for (std::size_t i = 0; i < roster.size(); ++i) own_link_.push_back(OwnLinkOf(i));
   link_overruled_.assign(roster.size(), false);
   for (std::size_t i = 0; i < totals.players.size(); ++i) {
@@ -507,9 +531,7 @@ Decision Matcher::ByRules(std::size_t member) const {
 
 Decision Matcher::Decide(std::size_t member) const {
   // Whatever he is found as, his line would be another's too: the update cannot tell them apart.
-  if (const std::vector<std::size_t> alike = CannotTellApart(member, roster_); !alike.empty()) {
-    return NotWritten(Why::kCannotTellApart, alike.front());
-  }
+  if (alike_[member] != kNone) return NotWritten(Why::kCannotTellApart, alike_[member]);
   if (!confirmed_id_[member].empty()) {
     const std::size_t candidate = CandidateWithId(confirmed_id_[member]);
     if (candidate == kNone) {  // the run refuses such an option before it gets here
@@ -921,9 +943,9 @@ std::vector<std::size_t> CannotTellApart(std::size_t player,
   const int team = roster[player].entry.NflTeam;
   std::vector<std::size_t> alike;
   for (std::size_t i = 0; i < roster.size(); ++i) {
-    if (i == player || roster[i].entry.NflTeam != team) continue;
-    const std::string other = KeyOf(roster[i]);
-    if (other.starts_with(LineName(key)) || key.starts_with(LineName(other))) alike.push_back(i);
+    if (i != player && roster[i].entry.NflTeam == team && Alike(key, KeyOf(roster[i]))) {
+      alike.push_back(i);
+    }
   }
   return alike;
 }
