@@ -79,6 +79,7 @@ class Planner {
 
  private:
   std::optional<WeekCorrection> CorrectionOf(int week, bool own_week);
+  bool AsHeld(int week) const;
   CorrectedPlayer Corrected(std::size_t player, int week, const EntryFigures& difference) const;
   void Unexplained();
   std::size_t TeamOf(std::size_t player) const {
@@ -121,7 +122,7 @@ CorrectedPlayer Planner::Corrected(std::size_t player, int week,
 // that history; the file that makes them (unless it is the week's own), when some player's
 // figures change.
 std::optional<WeekCorrection> Planner::CorrectionOf(int week, bool own_week) {
-  if (!history_ || !history_->Holds(week)) return std::nullopt;
+  if (!history_ || !history_->Holds(week) || (!own_week && AsHeld(week))) return std::nullopt;
   const FiguresByEntry& held = history_->Week(week);
   // Each written player's line of the week, by roster place.
   std::vector<std::optional<DownloadLine>> week_lines(input_.league.roster.size());
@@ -159,6 +160,26 @@ std::optional<WeekCorrection> Planner::CorrectionOf(int week, bool own_week) {
   }
   history_->Correct(week, differences);
   return correction;
+}
+
+// True when the league holds for the week what the files now give every player written, figure
+// for figure, so no correction of it can change anything: most weeks are, and are known to be
+// without writing and reading back their file. A sum that is not what the file would show
+// (sacks beyond halves, a figure out of a record's range) is never taken as held.
+bool Planner::AsHeld(int week) const {
+  const FiguresByEntry& held = history_->Week(week);
+  for (const WrittenLine& line : input_.match.written) {
+    const std::size_t player = line.members.front();
+    if (player >= held.size()) continue;
+    const KnownFigures known = KnownFromWeek(held[player]);
+    const Figures sums = SumsThrough(input_.totals, line, week);
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      const auto stat = static_cast<Stat>(s);
+      const double shown = stat == kSacks ? sums[s] : AsStored(stat, sums[s]);
+      if (known[s] && *known[s] != shown) return false;
+    }
+  }
+  return true;
 }
 
 // Of a week ahead of the league's: what the corrections leave between the league's figures and
