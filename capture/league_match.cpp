@@ -268,6 +268,7 @@ class Matcher {
   void Collect();
   std::vector<std::size_t> Unclaimed(std::vector<std::size_t> candidates) const;
   std::vector<Finding> Notes(std::size_t member) const;
+  std::optional<Finding> FindingOf(std::size_t member) const;
   std::optional<Link> NewLink(std::size_t member) const;
   std::vector<bool> LinedAfterRun() const;
   void Note(RegisterNote::Kind kind, const Link& link, int from_team = 0);
@@ -698,42 +699,49 @@ std::vector<Finding> Matcher::Notes(std::size_t member) const {
   return notes;
 }
 
+// The finding a decision not to write a player makes, as it stands once the players written are
+// known; nothing for a player on the bench no one could have found.
+std::optional<Finding> Matcher::FindingOf(std::size_t member) const {
+  const Decision& decision = decisions_[member];
+  Finding finding;
+  finding.why = decision.why;
+  finding.player = member;
+  finding.candidates = decision.candidates;
+  finding.other = decision.other;
+  finding.player_id = decision.player_id;
+  finding.evidence = decision.evidence;
+  if (decision.link_candidate != kNone) finding.linked = decision.link_candidate;
+  switch (decision.kind) {
+    case Decision::kConfirm: {
+      finding.problem = Problem::kToConfirm;
+      // Who may be him leaves out those written for others, but where that is the point.
+      const bool written_is_the_point = decision.why == Why::kLinkedToOther ||
+                                        decision.why == Why::kFitsAnother ||
+                                        decision.why == Why::kDisagrees;
+      if (!written_is_the_point) finding.candidates = Unclaimed(finding.candidates);
+      return finding;
+    }
+    case Decision::kNotFound:
+      if (!IsStarter(roster_[member])) return std::nullopt;
+      finding.candidates = Closest(member);  // now that the players written are known
+      return finding;
+    case Decision::kNotWritten:
+      if (decision.why == Why::kNoRows && !IsStarter(roster_[member])) return std::nullopt;
+      finding.problem = Problem::kNotWritten;
+      return finding;
+    case Decision::kWrite: break;
+  }
+  return std::nullopt;
+}
+
 void Matcher::Collect() {
   for (std::size_t i = 0; i < roster_.size(); ++i) {
-    const Decision& decision = decisions_[i];
-    Finding finding;
-    finding.why = decision.why;
-    finding.player = i;
-    finding.candidates = decision.candidates;
-    finding.other = decision.other;
-    finding.player_id = decision.player_id;
-    finding.evidence = decision.evidence;
-    if (decision.link_candidate != kNone) finding.linked = decision.link_candidate;
-    switch (decision.kind) {
-      case Decision::kWrite:
-        if (written_[i] && compared_[i] == Compared::kChecked) ++match_.checked;
-        if (written_[i] && compared_[i] == Compared::kNoHistory) ++match_.no_history;
-        for (Finding& note : Notes(i)) match_.findings.push_back(std::move(note));
-        continue;
-      case Decision::kConfirm:
-        finding.problem = Problem::kToConfirm;
-        // Who may be him leaves out those written for others, but where that is the point.
-        if (decision.why != Why::kLinkedToOther && decision.why != Why::kFitsAnother &&
-            decision.why != Why::kDisagrees) {
-          finding.candidates = Unclaimed(finding.candidates);
-        }
-        ++match_.to_confirm;
-        break;
-      case Decision::kNotFound:
-        if (!IsStarter(roster_[i])) continue;
-        finding.candidates = Closest(i);  // now that the players written are known
-        break;
-      case Decision::kNotWritten:
-        if (decision.why == Why::kNoRows && !IsStarter(roster_[i])) continue;
-        finding.problem = Problem::kNotWritten;
-        break;
-    }
-    match_.findings.push_back(std::move(finding));
+    if (decisions_[i].kind == Decision::kConfirm) ++match_.to_confirm;
+    if (written_[i] && compared_[i] == Compared::kChecked) ++match_.checked;
+    if (written_[i] && compared_[i] == Compared::kNoHistory) ++match_.no_history;
+    for (Finding& note : Notes(i)) match_.findings.push_back(std::move(note));
+    if (std::optional<Finding> finding = FindingOf(i))
+      match_.findings.push_back(std::move(*finding));
   }
 }
 

@@ -107,6 +107,7 @@ std::string Figure(double value) {
 // "receptions: 0 in the league, 6 in the files; rushing attempts: 10, 0"
 std::string Evidence(const std::vector<Disagreement>& evidence) {
   std::vector<std::string> parts;
+  parts.reserve(evidence.size());
   for (const Disagreement& difference : evidence) {
     parts.push_back(StatName(difference.stat) + ": " + Figure(difference.league) +
                     (parts.empty() ? " in the league, " : ", ") + Figure(difference.files) +
