@@ -673,7 +673,11 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                   "Figures of the league's week 1 no correction explains, which week 2's figures "
                   "would take:\n"
                   "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
-                  "      rushing attempts: 10 in the league, 6 in the files\n"}},
+                  "      rushing attempts: 10 in the league, 6 in the files\n",
+                  // A fall in a week ahead of the league's that the week's rows do not explain.
+                  "Season totals that would go down:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      rushing attempts 10 to 9\n"}},
       {.what = "players of whom the league holds no figures are counted, and most of it said",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
