@@ -1,8 +1,11 @@
 // How tabulon-capture's matching does on a realistic season (realistic_season.hpp): for every
 // week, how many of the league's rostered players get their own figures, another's (never, one
 // hopes), are left to confirm, or are left out; once as the files come, once with the
-// commissioner confirming the players the report offers him in the week it offers them. Writes the
-// season, a ten-season file and the league into DIR, for timing the program on them:
+// commissioner confirming the players the report offers him in the week it offers them, and once
+// as a league lives the season: each week's file as published that week (earlier weeks corrected
+// since), checked against the figures the league took, the corrections applied first, and the
+// week taken as Tabulon takes it. Writes the season, a ten-season file and the league into DIR,
+// for timing the program on them:
 //   capture_league_figures DIR
 #include <algorithm>
 #include <cstdio>
@@ -15,14 +18,19 @@
 #include <vector>
 
 #include "bench/realistic_season.hpp"
+#include "capture/corrections.hpp"
+#include "capture/download_file.hpp"
 #include "capture/franchises.hpp"
 #include "capture/league_match.hpp"
 #include "capture/league_roster.hpp"
 #include "capture/output_file.hpp"
 #include "capture/player_register.hpp"
+#include "capture/reconciliation.hpp"
 #include "capture/season_totals.hpp"
 #include "league/league_files.hpp"
 #include "league/records.hpp"
+#include "update/download_stream.hpp"
+#include "update/league_history.hpp"
 
 namespace tabulon {
 namespace {
@@ -79,11 +87,12 @@ struct Tally {
   int starters_found = 0;
 };
 
-capture::SeasonTotals Totals(const fs::path& csv, int week) {
+capture::SeasonTotals Totals(const fs::path& csv, int week, bool by_week = false) {
   std::ifstream in(csv, std::ios::binary);
   capture::SeasonFilter filter;
   filter.week = week;
   filter.season = kSeason;
+  filter.by_week = by_week;
   return capture::ReadSeasonTotals(in, filter);
 }
 
@@ -171,6 +180,156 @@ void Season(const fs::path& csv, const fs::path& league_dir, const Truth& truth,
   }
 }
 
+// --- the season as a league lives it
+// --------------------------------------------------------------
+
+// What a download file gives the league's index, as the update reads it.
+FiguresByEntry GivenBy(const fs::path& file, const StarterIndex& index) {
+  DownloadStream download(file.string());
+  FiguresByEntry given = FiguresGiven(download, index);
+  download.Close();
+  return given;
+}
+
+// The record field a section's column is stored in, set or added to.
+void StoreIn(PlayerRecord& record, const SectionColumn& column, float value, bool add) {
+  if (column.season != nullptr) {
+    const float now = add ? static_cast<float>(record.*column.season) + value : value;
+    record.*column.season = static_cast<std::int16_t>(now);
+  } else {
+    record.*column.season_single = add ? record.*column.season_single + value : value;
+  }
+}
+
+// The season figures of each record as a file (or a correction's differences) leaves them.
+void Take(capture::League& league, const FiguresByEntry& figures, bool add) {
+  for (std::size_t i = 0; i < league.roster.size() && i < figures.size(); ++i) {
+    for (const SectionFormat& format : DownloadSections()) {
+      const auto& section = figures[i].sections[static_cast<std::size_t>(format.section)];
+      if (!section) continue;
+      for (std::size_t c = 0; c < format.columns.size(); ++c) {
+        StoreIn(league.roster[i].record, format.columns[c], (*section)[c], add);
+      }
+    }
+  }
+}
+
+struct LivedWeek {
+  Tally tally;
+  int corrections = 0;   // correction files
+  int corrected = 0;     // players they correct
+  int unexplained = 0;   // players with a difference no correction explains
+  int season_right = 0;  // records holding their own sums through the week
+  int weeks_right = 0;   // players every week of whose history is as now published
+  int season_held = 0;   // records of players with rows through the week
+};
+
+// True when every week the league holds for the player is his sums through it as published now.
+bool WeeksAsPublished(const LeagueHistory& history, std::size_t entry,
+                      const capture::SeasonTotals& totals, std::size_t player, int week) {
+  for (int held = 1; held <= week; ++held) {
+    if (!history.Holds(held)) continue;
+    const capture::Figures sums = totals.weekly.Through(player, held);
+    const capture::KnownFigures known = capture::KnownFromWeek(history.Week(held)[entry]);
+    for (std::size_t stat = 0; stat < capture::kStatCount; ++stat) {
+      const double files = capture::AsStored(static_cast<capture::Stat>(stat), sums[stat]);
+      if (known[stat] && *known[stat] != files) return false;
+    }
+  }
+  return true;
+}
+
+// Each rostered player's record against the stored sums of his own rows through the week.
+void CountSeasonsRight(const capture::League& league, const LeagueHistory& history,
+                       const capture::SeasonTotals& totals, const Truth& truth, int week,
+                       LivedWeek& lived) {
+  std::map<std::string, std::size_t> by_id;
+  for (std::size_t p = 0; p < totals.players.size(); ++p) by_id[totals.players[p].id] = p;
+  for (std::size_t entry = 0; entry < league.roster.size(); ++entry) {
+    const capture::RosterPlayer& player = league.roster[entry];
+    const auto found = by_id.find(IdOf(truth, player));
+    if (found == by_id.end()) continue;
+    ++lived.season_held;
+    const capture::Figures sums = totals.weekly.Through(found->second, week);
+    const capture::Figures held = capture::StoredSeason(player.record);
+    bool right = true;
+    for (std::size_t stat = 0; stat < capture::kStatCount; ++stat) {
+      right =
+          right && held[stat] == capture::AsStored(static_cast<capture::Stat>(stat), sums[stat]);
+    }
+    lived.season_right += right ? 1 : 0;
+    lived.weeks_right += WeeksAsPublished(history, entry, totals, found->second, week) ? 1 : 0;
+  }
+}
+
+// One week: the file as published that week, the match checked against the league's figures,
+// the commissioner confirming what the report offers, the corrections applied oldest first, then
+// the week, each as Tabulon applies it.
+LivedWeek LiveWeek(const fs::path& dir, capture::League& league, LeagueHistory& history,
+                   const Truth& truth, int week) {
+  const fs::path csv = dir / "published.csv";
+  {
+    std::ofstream out(csv, std::ios::binary);
+    bench::RealisticSeason(kSeason).WritePublished(out, week);
+  }
+  const fs::path league_dir = dir / "league";
+  const capture::SeasonTotals totals = Totals(csv, week, true);
+  const std::vector<capture::Link> links = capture::ReadRegister(league_dir.string());
+  const capture::LeagueFigures figures = capture::LeagueFiguresFor(league, &history, week);
+  capture::LeagueMatch match =
+      capture::MatchLeague(league.roster, totals, capture::Franchises(), links, {}, figures);
+  match = capture::MatchLeague(league.roster, totals, capture::Franchises(), links,
+                               Confirmations(match, league, totals, truth), figures);
+  const capture::CorrectionPlan plan =
+      capture::PlanCorrections({league, totals, match, &history, week, false});
+  const StarterIndex index = capture::IndexOf(league);
+  LivedWeek lived;
+  for (const capture::WeekCorrection& correction : plan.files) {
+    const fs::path file = dir / ("WEEK" + std::to_string(correction.week) + "-CORRECTION.CAP");
+    capture::WriteWholeFile(file.string(), correction.text);
+    const Differences differences = history.DifferencesOf(correction.week, GivenBy(file, index));
+    history.Correct(correction.week, differences);
+    Take(league, differences, true);
+    ++lived.corrections;
+    lived.corrected += static_cast<int>(correction.players.size());
+  }
+  const fs::path file = dir / ("WEEK" + std::to_string(week) + ".CAP");
+  capture::WriteWholeFile(file.string(), capture::FormatDownload(match.lines, plan.stamp));
+  FiguresByEntry given = GivenBy(file, index);
+  Take(league, given, false);
+  history.Take(week, std::move(given));
+  league.stored_week = static_cast<float>(week);
+  if (match.register_changed) {
+    capture::WriteWholeFile((league_dir / capture::kRegisterFile).string(),
+                            capture::FormatRegister(match.links));
+  }
+  lived.tally = Judge(match, league, totals, truth);
+  lived.unexplained = static_cast<int>(plan.unexplained.size());
+  CountSeasonsRight(league, history, totals, truth, week, lived);
+  return lived;
+}
+
+void LivedSeason(const fs::path& dir, const Truth& truth) {
+  const fs::path league_dir = dir / "league";
+  fs::remove(league_dir / capture::kRegisterFile);
+  capture::League league = capture::ReadLeague(league_dir.string());
+  LeagueHistory history;
+  std::printf(
+      "As a league lives it: each week's file as published then, earlier weeks corrected since, "
+      "the commissioner confirming what the report offers\n");
+  std::printf(
+      "week  right  wrong  to confirm  left out  no rows yet  corrections (players)  "
+      "unexplained  season totals right  every week right\n");
+  for (int week = 1; week <= bench::kRealWeeks; ++week) {
+    const LivedWeek lived = LiveWeek(dir, league, history, truth, week);
+    std::printf("%4d  %5d  %5d  %10d  %8d  %11d  %11d (%7d)  %11d  %12d of %d  %11d of %d\n", week,
+                lived.tally.right, lived.tally.wrong, lived.tally.to_confirm, lived.tally.left_out,
+                lived.tally.no_rows, lived.corrections, lived.corrected, lived.unexplained,
+                lived.season_right, lived.season_held, lived.weeks_right, lived.season_held);
+  }
+  fs::remove(league_dir / capture::kRegisterFile);
+}
+
 int Run(const fs::path& dir) {
   fs::create_directories(dir);
   bench::RealisticSeason season(kSeason);
@@ -210,6 +369,8 @@ int Run(const fs::path& dir) {
   Season(csv, dir / "league", truth, false);
   std::printf("\n");
   Season(csv, dir / "league", truth, true);
+  std::printf("\n");
+  LivedSeason(dir, truth);
   return 0;
 }
 

@@ -286,10 +286,12 @@ void RealisticSeason::WritePassing(std::ostream& out, bool passer) {
       << "," << completions * 4 << "," << completions / 3 << ",0.4103817,-1.2837504,0,0.9";
 }
 
-void RealisticSeason::WriteRushing(std::ostream& out, int carries) {
-  out << "," << carries << "," << carries * (2 + Next(4)) - Next(3) << ","
-      << (carries > 8 ? Next(2) : 0) << ",0,0," << carries / 4 << ","
-      << (carries > 0 ? "0.1204571" : "NA") << ",0";
+// `extra` carries of three yards each are written beyond those drawn, drawing nothing more.
+void RealisticSeason::WriteRushing(std::ostream& out, int carries, int extra) {
+  const int yards = carries * (2 + Next(4)) - Next(3);
+  const int touchdowns = carries > 8 ? Next(2) : 0;
+  out << "," << carries + extra << "," << yards + 3 * extra << "," << touchdowns << ",0,0,"
+      << carries / 4 << "," << (carries > 0 ? "0.1204571" : "NA") << ",0";
 }
 
 void RealisticSeason::WriteReceiving(std::ostream& out, int targets) {
@@ -327,14 +329,28 @@ void RealisticSeason::WriteRest(std::ostream& out, Kind kind) {
   out << "," << Next(25) << "." << Next(10) << "," << Next(30) << "." << Next(10) << "\n";
 }
 
-void RealisticSeason::WriteRow(std::ostream& out, const SeasonPlayer& player, int week) {
+namespace {
+
+// One player-week in twelve of those with carries is first published with one carry too many.
+bool FirstPublishedWrong(const SeasonPlayer& player, int week) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : player.id) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  hash = (hash ^ static_cast<std::uint32_t>(week)) * 16777619u;
+  return hash % 12 == 0;
+}
+
+}  // namespace
+
+void RealisticSeason::WriteRow(std::ostream& out, const SeasonPlayer& player, int week,
+                               bool fresh) {
   WriteWho(out, player, week);
   const bool passer = player.kind == kQuarterback;
   WritePassing(out, passer);
   int carries = 0;
   if (passer) carries = Next(6);
   if (player.kind == kRunningBack) carries = Next(20);
-  WriteRushing(out, carries);
+  // The draws are the same either way, so every later figure is too.
+  WriteRushing(out, carries, fresh && carries > 0 && FirstPublishedWrong(player, week) ? 1 : 0);
   const bool catcher =
       player.kind == kReceiver || player.kind == kTightEnd || player.kind == kRunningBack;
   WriteReceiving(out, catcher ? Next(11) : 0);
@@ -342,17 +358,25 @@ void RealisticSeason::WriteRow(std::ostream& out, const SeasonPlayer& player, in
   WriteRest(out, player.kind);
 }
 
-long RealisticSeason::Write(std::ostream& out, bool header) {
+long RealisticSeason::WriteWeeks(std::ostream& out, bool header, int last_week, bool last_fresh) {
   if (header) out << kColumns << "\n";
   long rows = 0;
-  for (int week = 1; week <= kRealWeeks; ++week) {
+  for (int week = 1; week <= last_week; ++week) {
     for (const SeasonPlayer& player : players_) {
       if (week == player.bye_week || (player.absences & (1u << week)) != 0) continue;
-      WriteRow(out, player, week);
+      WriteRow(out, player, week, last_fresh && week == last_week);
       ++rows;
     }
   }
   return rows;
+}
+
+long RealisticSeason::Write(std::ostream& out, bool header) {
+  return WriteWeeks(out, header, kRealWeeks, false);
+}
+
+long RealisticSeason::WritePublished(std::ostream& out, int week) {
+  return WriteWeeks(out, true, week, true);
 }
 
 LeaguePlayer RealisticSeason::Typed(std::size_t player, int slot) {

@@ -73,6 +73,12 @@ class RealisticSeason {
   // rows written.
   long Write(std::ostream& out, bool header = true);
 
+  // The season as published once week `week` has been played: weeks 1 to `week`, the last of
+  // them as first published, with a carry now and then credited that the next publication takes
+  // back (a stat correction of an earlier week, as the open data makes them). On a season just
+  // made, as Write is.
+  long WritePublished(std::ostream& out, int week);
+
   // The league's teams of rostered players, kRealOwners of them, kRealRostered players in all.
   std::vector<std::vector<LeaguePlayer>> League();
 
@@ -81,10 +87,11 @@ class RealisticSeason {
   bool OneIn(int chance) { return Next(chance) == 0; }
   std::string Name(Kind kind, std::string& first);
   void AddTeam(int team);
-  void WriteRow(std::ostream& out, const SeasonPlayer& player, int week);
+  void WriteRow(std::ostream& out, const SeasonPlayer& player, int week, bool fresh = false);
+  long WriteWeeks(std::ostream& out, bool header, int last_week, bool last_fresh);
   void WriteWho(std::ostream& out, const SeasonPlayer& player, int week);
   void WritePassing(std::ostream& out, bool passer);
-  void WriteRushing(std::ostream& out, int carries);
+  void WriteRushing(std::ostream& out, int carries, int extra);
   void WriteReceiving(std::ostream& out, int targets);
   void WriteDefence(std::ostream& out, Kind kind);
   void WriteRest(std::ostream& out, Kind kind);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "capture/capture_error.hpp"
+#include "capture/corrections.hpp"
 #include "capture/download_file.hpp"
 #include "capture/every_player.hpp"
 #include "capture/franchises.hpp"
@@ -19,6 +20,7 @@
 #include "capture/output_file.hpp"
 #include "capture/player_register.hpp"
 #include "capture/preflight_report.hpp"
+#include "capture/reconciliation.hpp"
 #include "capture/week_checks.hpp"
 
 namespace tabulon::capture {
@@ -26,6 +28,8 @@ namespace {
 
 constexpr char kProgram[] = "tabulon-capture: ";
 constexpr char kHere[] = ".";
+constexpr char kCorrectionName[] = "-CORRECTION";
+constexpr char kDefaultExtension[] = ".CAP";
 
 // The run ends here without writing anything, with a message of its own and a status.
 struct Refusal {
@@ -40,6 +44,7 @@ struct LeagueInput {
   std::vector<Confirmed> confirmed;
   std::string register_path;   // absolute
   std::string register_shown;  // as the report names it
+  std::string dir;             // absolute
 };
 
 std::string Shown(const std::string& path) {
@@ -117,6 +122,8 @@ LeagueInput ReadLeagueInput(const std::string& dir,
   LeagueInput input;
   input.league = ReadLeague(dir);
   const std::string absolute = Absolute(dir);
+  input.dir = absolute;
+  RefuseUnfinishedUpdate(absolute);
   input.links = ReadRegister(absolute);
   input.register_path = (std::filesystem::path(absolute) / kRegisterFile).string();
   input.register_shown =
@@ -140,28 +147,61 @@ void CheckConfirmedPlayers(const std::vector<Confirmed>& confirmed, const Season
   }
 }
 
+// Where the corrections of earlier weeks go: beside the week's file, under the week's number
+// and its extension (.CAP when it has none), or in the current directory when the week's file
+// goes to standard output.
+struct CorrectionFile {
+  std::string path;   // absolute
+  std::string shown;  // as the report and its commands name it
+};
+
+CorrectionFile CorrectionFileOf(int week, const std::string& output_path,
+                                const std::string& output_shown) {
+  namespace fs = std::filesystem;
+  const fs::path output(output_path);
+  const std::string extension = output_path.empty() || !output.has_extension()
+                                    ? kDefaultExtension
+                                    : output.extension().string();
+  const std::string name = "WEEK" + std::to_string(week) + kCorrectionName + extension;
+  if (output_path.empty()) return {Absolute(name), name};
+  const fs::path shown = fs::path(output_shown).parent_path() / name;
+  return {(output.parent_path() / name).string(), shown.string()};
+}
+
 // What the run will write, all of it made before anything is written.
 class Capture {
  public:
-  Capture(const CaptureOptions& options, std::istream& in) : options_(options), in_(in) {}
+  Capture(const CaptureOptions& options, const std::string& output_shown, std::istream& in)
+      : options_(options), output_shown_(output_shown), in_(in) {}
 
   // Reads and checks everything; nothing is written yet.
   std::optional<Refusal> Prepare();
-  // Writes the download file and the register; returns the exit status.
+  // Writes the correction files, the download file and the register; returns the exit status.
   int Write(std::ostream& out, std::ostream& err);
   // What the run has to warn of so far.
   const std::vector<std::string>& Warnings() const { return heading_.warnings; }
 
  private:
+  void MatchTheLeague(const Franchises& franchises);
+  void ReadTheHistory();
   void Checks();
+  void LeagueChecks();
+  void Warn(const std::optional<std::string>& warning);
+  std::string Report(const std::optional<std::string>& register_failure) const;
 
   const CaptureOptions& options_;
+  const std::string output_shown_;  // the week's file as the user named it
   std::istream& in_;
   std::optional<LeagueInput> league_;
   SeasonTotals totals_;
   ReportHeading heading_;
   bool attention_ = false;  // something in the report for the commissioner to look at
+  bool not_yet_ = false;    // the file is not to be applied yet
+  std::optional<HistoryRead> history_;
+  LeagueFigures figures_;
   std::optional<LeagueMatch> match_;
+  std::optional<CorrectionPlan> plan_;
+  std::vector<CorrectionFile> correction_files_;
   std::optional<EveryPlayer> every_;
   std::vector<Decrease> decreases_;
 };
@@ -180,7 +220,10 @@ std::optional<Refusal> Capture::Prepare() {
   }
   const std::vector<std::string> paths =
       options_.fetch_statistics ? std::vector{options_.fetch_statistics()} : options_.csv_paths;
-  totals_ = ReadStatistics(paths, options_.filter, in_, heading_.warnings);
+  SeasonFilter filter = options_.filter;
+  // A league's figures are compared week by week with what it took.
+  filter.by_week = league_.has_value();
+  totals_ = ReadStatistics(paths, filter, in_, heading_.warnings);
   heading_.week = options_.filter.week;
   heading_.season = totals_.season;
   if (const auto missing = MissingWeek(totals_, options_.filter, FilesNamed(paths))) {
@@ -188,8 +231,7 @@ std::optional<Refusal> Capture::Prepare() {
   }
   if (league_) {
     CheckConfirmedPlayers(league_->confirmed, totals_, options_.filter);
-    match_ = MatchLeague(league_->league.roster, totals_, franchises, league_->links,
-                         league_->confirmed);
+    MatchTheLeague(franchises);
   } else {
     every_ = EveryPlayerLines(totals_, franchises);
   }
@@ -197,53 +239,112 @@ std::optional<Refusal> Capture::Prepare() {
   return std::nullopt;
 }
 
-void Capture::Checks() {
-  std::vector<std::optional<std::string>> warnings = {WeekNotOver(totals_, options_.filter),
-                                                      SectionsNotRead(totals_)};
-  if (league_) {
-    const std::optional<std::string> not_ahead =
-        WeekNotAhead(options_.filter.week, league_->league.stored_week);
-    warnings.push_back(not_ahead);
-    // Only then: in a week ahead of the league's a season total goes down with yards lost.
-    if (not_ahead) decreases_ = TotalsGoingDown(*match_, league_->league.roster);
-    attention_ = match_->starters_found < match_->starters || match_->to_confirm > 0;
-  }
-  for (const std::optional<std::string>& warning : warnings) {
-    if (!warning) continue;
-    heading_.warnings.push_back(*warning);
-    attention_ = true;
+// The history is read once the season is known: only that season's updates are its history.
+void Capture::ReadTheHistory() {
+  if (StoredWeek(league_->league) == 0) return;
+  history_ = ReadHistory(league_->dir, league_->league, totals_.season);
+  if (history_->unreadable) {
+    Warn("the league's journal cannot be read (" + *history_->unreadable +
+         "): the figures are not checked against the weeks it took, nor corrected");
   }
 }
 
+void Capture::MatchTheLeague(const Franchises& franchises) {
+  ReadTheHistory();
+  const LeagueHistory* history = history_ && history_->history ? &*history_->history : nullptr;
+  figures_ = LeagueFiguresFor(league_->league, history, options_.filter.week);
+  match_ = MatchLeague(league_->league.roster, totals_, franchises, league_->links,
+                       league_->confirmed, figures_);
+  plan_ = PlanCorrections({league_->league, totals_, *match_, history, options_.filter.week,
+                           options_.filter.postseason});
+  for (const WeekCorrection& file : plan_->files) {
+    correction_files_.push_back(CorrectionFileOf(file.week, options_.output_path, output_shown_));
+    if (correction_files_.back().path == options_.output_path) {
+      throw CaptureError("-o names " + output_shown_ + ", where the correction of week " +
+                         std::to_string(file.week) + " is written; name the week's file otherwise");
+    }
+  }
+}
+
+void Capture::Warn(const std::optional<std::string>& warning) {
+  if (!warning) return;
+  heading_.warnings.push_back(*warning);
+  attention_ = true;
+}
+
+void Capture::Checks() {
+  if (const std::optional<std::string> not_over = WeekNotOver(totals_, options_.filter)) {
+    heading_.warnings.push_back(*not_over);
+    not_yet_ = true;
+  }
+  Warn(SectionsNotRead(totals_));
+  if (league_) LeagueChecks();
+}
+
+void Capture::LeagueChecks() {
+  const int week = options_.filter.week;
+  const int stored_week = StoredWeek(league_->league);
+  Warn(WeekAgainstLeague(week, stored_week));
+  const bool history = history_ && history_->history;
+  if (week <= stored_week && history && !history_->history->Holds(week)) {
+    Warn("the league's journal holds no update of week " + std::to_string(week) +
+         ": Tabulon cannot apply a correction of it");
+  }
+  if (week > stored_week && !plan_->unexplained.empty() && history_ && !history_->unreadable &&
+      !history_->history->Holds(stored_week)) {
+    heading_.notes.push_back(
+        "the league's journal holds no update of week " + std::to_string(stored_week) +
+        ", so a correction of a week it took cannot be made; a change since goes into week " +
+        std::to_string(week) + "'s figures, and is listed");
+  }
+  if (week > stored_week) decreases_ = TotalsGoingDown(*match_, totals_, *plan_, stored_week);
+  const bool noted =
+      std::any_of(match_->findings.begin(), match_->findings.end(),
+                  [](const Finding& finding) { return finding.problem != Problem::kOtherTeam; });
+  attention_ = attention_ || noted || !decreases_.empty() || !plan_->unexplained.empty();
+  not_yet_ = not_yet_ || !plan_->files.empty();
+}
+
+std::string Capture::Report(const std::optional<std::string>& register_failure) const {
+  if (!match_) return EveryPlayerReport(heading_, *every_);
+  std::vector<std::string> shown;
+  for (const CorrectionFile& file : correction_files_) shown.push_back(file.shown);
+  return LeagueReport(
+      heading_, LeagueOutcome{*match_, league_->league.roster, totals_, figures_.week, decreases_,
+                              *plan_, shown, options_.output_path.empty() ? "" : output_shown_,
+                              league_->register_shown, register_failure});
+}
+
 int Capture::Write(std::ostream& out, std::ostream& err) {
-  const std::string download = FormatDownload(match_ ? match_->lines : every_->lines);
+  // The corrections first: the week's file is of no use without them.
+  for (std::size_t i = 0; plan_ && i < plan_->files.size(); ++i) {
+    WriteWholeFile(correction_files_[i].path, plan_->files[i].text);
+  }
+  const DownloadStamp stamp =
+      plan_ ? plan_->stamp
+            : StampOf(totals_.season, options_.filter.week, options_.filter.postseason);
+  const std::string download = FormatDownload(match_ ? match_->lines : every_->lines, stamp);
   const std::string& output_path = options_.output_path;
-  const std::string& report_path = options_.report_path;
   if (output_path.empty()) {
     out << download << std::flush;
     if (!out) throw CaptureError("cannot write the download file to standard output");
   } else {
     WriteWholeFile(output_path, download);
   }
-  std::string report;
-  if (match_) {
-    std::optional<std::string> register_failure;
-    if (match_->register_changed) {
-      try {
-        WriteWholeFile(league_->register_path, FormatRegister(match_->links));
-      } catch (const CaptureError& error) {
-        register_failure = error.what();
-        attention_ = true;
-      }
+  std::optional<std::string> register_failure;
+  if (match_ && match_->register_changed) {
+    try {
+      WriteWholeFile(league_->register_path, FormatRegister(match_->links));
+    } catch (const CaptureError& error) {
+      register_failure = error.what();
+      attention_ = true;
     }
-    report = LeagueReport(heading_, *match_, league_->league.roster, totals_, decreases_,
-                          league_->register_shown, register_failure);
-  } else {
-    report = EveryPlayerReport(heading_, *every_);
   }
+  const std::string report = Report(register_failure);
   err << report;
-  if (!report_path.empty()) WriteWholeFile(report_path, report);
-  return attention_ ? kNeedsAttention : kEveryStarterFound;
+  if (!options_.report_path.empty()) WriteWholeFile(options_.report_path, report);
+  if (not_yet_) return kNotToApplyYet;
+  return attention_ ? kNeedsAttention : kNothingToLookAt;
 }
 
 }  // namespace
@@ -258,7 +359,7 @@ int RunCapture(const CaptureOptions& options, std::istream& in, std::ostream& ou
       copy.report_path = Absolute(options.report_path);
       return copy;
     }();
-    Capture capture(absolute, in);
+    Capture capture(absolute, options.output_path, in);
     if (const std::optional<Refusal> refusal = capture.Prepare()) {
       for (const std::string& warning : capture.Warnings()) {
         err << kProgram << "warning: " << warning << "\n";

@@ -14,10 +14,14 @@
 namespace tabulon::capture {
 
 // Exit statuses, one meaning each.
-inline constexpr int kEveryStarterFound = 0;  // written; every starter found, nothing to confirm
-inline constexpr int kNeedsAttention = 1;     // written; the report says what to look at
-inline constexpr int kBadInput = 2;           // bad input or options; nothing written
-inline constexpr int kNoRowsForWeek = 3;      // no rows for the week or season; nothing written
+inline constexpr int kNothingToLookAt = 0;  // written; nothing in the report to look at
+inline constexpr int kNeedsAttention = 1;   // written; the report says what to look at, and the
+                                            // file is safe to apply
+inline constexpr int kBadInput = 2;         // bad input or options; nothing written
+inline constexpr int kNoRowsForWeek = 3;    // no rows for the week or season; nothing written
+inline constexpr int kNotToApplyYet = 4;    // written, not to be applied yet: the week's games
+                                            // are not all played, or correction files are to
+                                            // be applied first
 
 // The name that stands for standard input among the statistics files.
 inline constexpr char kStandardInput[] = "-";
@@ -35,11 +39,12 @@ struct CaptureOptions {
   std::function<std::string()> fetch_statistics;
 };
 
-// Reads the league (if any) and its player register, then the statistics files; writes the
-// download file to `out` or to options.output_path, the register when it changed, and the
-// report to `err` (and options.report_path). On bad input, or without rows for the week asked,
-// it writes only a message to `err`, and no file is created or changed. Returns the exit
-// status.
+// Reads the league (if any), its player register and its history, then the statistics files;
+// writes the correction files of earlier weeks (beside options.output_path, or in the current
+// directory), the download file to `out` or to options.output_path, the register when it
+// changed, and the report to `err` (and options.report_path). On bad input, or without rows for
+// the week asked, it writes only a message to `err`, and no file is created or changed. Returns
+// the exit status.
 int RunCapture(const CaptureOptions& options, std::istream& in, std::ostream& out,
                std::ostream& err);
 

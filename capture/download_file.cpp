@@ -215,4 +215,8 @@ std::string FormatDownload(const TeamLines& teams) {
   return text;
 }
 
+std::string FormatDownload(const TeamLines& teams, const DownloadStamp& stamp) {
+  return StampLine(stamp) + kLineEnd + FormatDownload(teams);
+}
+
 }  // namespace tabulon::capture

@@ -10,6 +10,7 @@
 #include "capture/figures.hpp"
 #include "league/tables.hpp"
 #include "update/download_format.hpp"
+#include "update/download_stamp.hpp"
 
 namespace tabulon::capture {
 
@@ -33,5 +34,9 @@ using TeamLines = std::array<std::vector<DownloadLine>, kTeamCount + 1>;
 // update reads after one header (kPlayersPerSection) is written as several sections, each with
 // its header and totals line.
 std::string FormatDownload(const TeamLines& teams);
+
+// The same after the stamp's line, which says which week the file is for and comes before the
+// first team's line.
+std::string FormatDownload(const TeamLines& teams, const DownloadStamp& stamp);
 
 }  // namespace tabulon::capture

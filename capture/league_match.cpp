@@ -125,15 +125,9 @@ Section SectionOfSlot(int slot) {
   return Section::kRushing;
 }
 
-// True when the files had a column for every statistic of the section: a section whose
-// figures were not read at all is never written, or it would set them to 0.
-bool SectionRead(const SeasonTotals& totals, Section section) {
-  const std::span<const Stat> stats = SectionStats(section);
-  return std::all_of(stats.begin(), stats.end(), [&](Stat stat) { return totals.columns[stat]; });
-}
-
 // A section gets the line when the player has figures in it this season, or when his record
-// holds figures there (which the line then sets right), and the files had its columns.
+// holds figures there (which the line then sets right), and the files had its columns: a
+// section whose figures were not read at all is never written, or it would set them to 0.
 std::array<bool, kSectionCount> SectionsFor(const Group& group, const Figures& sums,
                                             const std::vector<RosterPlayer>& roster,
                                             const SeasonTotals& totals) {
@@ -160,15 +154,26 @@ std::string LineName(const std::string& key) {
   return key.substr(0, std::min(key.size(), kNameColumns));
 }
 
-// Another rostered player of the team whose key begins with the line's name, if any.
-std::optional<std::size_t> ClashOf(const Group& group, const std::string& name,
-                                   const std::vector<RosterPlayer>& roster) {
+// Whether the update cannot tell two keys of one NFL team apart: a line under either's name
+// would update the other too.
+bool Alike(std::string_view a, std::string_view b) {
+  return a.starts_with(b.substr(0, kNameColumns)) || b.starts_with(a.substr(0, kNameColumns));
+}
+
+// For each rostered player, the first other of his NFL team the update cannot tell him from.
+std::vector<std::size_t> FirstAlike(const std::vector<RosterPlayer>& roster) {
+  std::vector<std::string> keys;
+  keys.reserve(roster.size());
+  for (const RosterPlayer& player : roster) keys.push_back(KeyOf(player));
+  std::vector<std::size_t> alike(roster.size(), kNone);
   for (std::size_t i = 0; i < roster.size(); ++i) {
-    const StarterEntry& entry = roster[i].entry;
-    if (entry.NflTeam != group.team || KeyOf(roster[i]) == group.key) continue;
-    if (entry.PlayerName.compare(0, name.size(), name) == 0) return i;
+    for (std::size_t j = 0; j < roster.size() && alike[i] == kNone; ++j) {
+      if (j != i && roster[j].entry.NflTeam == roster[i].entry.NflTeam && Alike(keys[i], keys[j])) {
+        alike[i] = j;
+      }
+    }
   }
-  return std::nullopt;
+  return alike;
 }
 
 std::string ShellQuoted(const std::string& text) {
@@ -185,6 +190,7 @@ std::string ShellQuoted(const std::string& text) {
 struct Decision {
   enum Kind { kWrite, kConfirm, kNotFound, kNotWritten } kind = kNotFound;
   std::size_t candidate = kNone;        // kWrite
+  std::size_t rows_by_name = kNone;     // kWrite: his rows without a player_id, if any
   bool linked = false;                  // by his link or a --confirm, not by a name rule
   bool confirmed = false;               // by a --confirm
   std::size_t carried = kNone;          // the link of his name for another team he takes over
@@ -192,6 +198,8 @@ struct Decision {
   std::vector<std::size_t> candidates;  // kConfirm; kNotFound: the closest
   std::size_t other = 0;                // the other rostered player named
   std::string player_id;                // kNotWritten, kNoRows
+  std::size_t link_candidate = kNone;   // kLinkPosition, kLinkTeam: the player his link names
+  std::vector<Disagreement> evidence;   // kDisagrees
 };
 
 Decision Write(std::size_t candidate, bool linked) {
@@ -224,7 +232,7 @@ class Matcher {
  public:
   Matcher(const std::vector<RosterPlayer>& roster, const SeasonTotals& totals,
           const Franchises& franchises, const std::vector<Link>& links,
-          const std::vector<Confirmed>& confirmed);
+          const std::vector<Confirmed>& confirmed, const LeagueFigures& figures);
 
   LeagueMatch Run();
 
@@ -232,7 +240,13 @@ class Matcher {
   std::size_t CandidateWithId(const std::string& id) const;
   std::size_t OwnLinkOf(std::size_t member) const;
   Decision Decide(std::size_t member) const;
-  Decision ByLink(std::size_t link) const;
+  Decision ByLink(std::size_t member, std::size_t link) const;
+  Decision FailingLink(std::size_t member, Why why, std::size_t candidate) const;
+  void TakeRowsWithoutId(std::size_t member);
+  bool SharesAWeek(std::size_t a, std::size_t b) const;
+  void SettleRowsByName();
+  void Reconcile(std::size_t member);
+  Figures SumsThrough(const Decision& decision, int week) const;
   Decision ByOtherTeamsLink(std::size_t member, const std::vector<std::size_t>& pending) const;
   Decision ByRules(std::size_t member) const;
   std::vector<std::size_t> Fitting(std::size_t member, Rule rule, bool on_team) const;
@@ -250,8 +264,11 @@ class Matcher {
   void SettleClaims(std::size_t candidate, const std::vector<std::size_t>& members);
   Decision SettledClaim(std::size_t member, const Claims& claims);
   void Settle(const Group& group);
-  void WriteLine(const Group& group, std::size_t candidate);
+  void WriteLine(const Group& group, const Decision& decision);
   void Collect();
+  std::vector<std::size_t> Unclaimed(std::vector<std::size_t> candidates) const;
+  std::vector<Finding> Notes(std::size_t member) const;
+  std::optional<Finding> FindingOf(std::size_t member) const;
   std::optional<Link> NewLink(std::size_t member) const;
   std::vector<bool> LinedAfterRun() const;
   void Note(RegisterNote::Kind kind, const Link& link, int from_team = 0);
@@ -262,6 +279,7 @@ class Matcher {
   const std::vector<RosterPlayer>& roster_;
   const SeasonTotals& totals_;
   const std::vector<Link>& links_;
+  const LeagueFigures& figures_;
   std::vector<Candidate> candidates_;
   std::unordered_map<std::string, std::size_t> by_id_;
   std::vector<std::string> confirmed_id_;  // by roster place; empty when not confirmed
@@ -269,28 +287,38 @@ class Matcher {
   std::vector<std::size_t> own_link_;      // by roster place: his line of the register, or kNone
   std::vector<bool> link_overruled_;       // by roster place: his own line gives way to a confirm
   std::vector<Group> groups_;
-  std::vector<std::size_t> group_of_;  // by roster place
-  std::vector<Decision> decisions_;    // by roster place
-  std::vector<bool> written_;          // by roster place
+  std::vector<std::size_t> group_of_;    // by roster place
+  std::vector<Decision> decisions_;      // by roster place
+  std::vector<bool> written_;            // by roster place
+  std::vector<std::size_t> without_id_;  // players of the files without a player_id
+  std::vector<std::size_t> alike_;       // by roster place: one the update cannot tell him from
+  // By roster place: whether his figures were compared with the league's.
+  enum class Compared { kNot, kChecked, kNoHistory };
+  std::vector<Compared> compared_;
   LeagueMatch match_;
 };
 
 Matcher::Matcher(const std::vector<RosterPlayer>& roster, const SeasonTotals& totals,
                  const Franchises& franchises, const std::vector<Link>& links,
-                 const std::vector<Confirmed>& confirmed)
+                 const std::vector<Confirmed>& confirmed, const LeagueFigures& figures)
     : roster_(roster),
       totals_(totals),
       links_(links),
+      figures_(figures),
       candidates_(CandidatesOf(totals, franchises)),
       confirmed_id_(roster.size()),
       groups_(GroupsOf(roster)),
       group_of_(roster.size()),
-      written_(roster.size(), false) {
+      written_(roster.size(), false),
+      compared_(roster.size(), Compared::kNot) {
   for (const RosterPlayer& player : roster) names_.push_back(RecordedName(player));
+  alike_ = FirstAlike(roster);
   for (std::size_t i = 0; i < roster.size(); ++i) own_link_.push_back(OwnLinkOf(i));
   link_overruled_.assign(roster.size(), false);
   for (std::size_t i = 0; i < totals.players.size(); ++i) {
     if (!totals.players[i].id.empty()) by_id_.emplace(totals.players[i].id, i);
+    // Only a file with ids has a row without one that stands out.
+    if (totals.ids && totals.players[i].id.empty()) without_id_.push_back(i);
   }
   for (const Confirmed& confirmation : confirmed) {
     for (const std::size_t player : confirmation.players) {
@@ -331,14 +359,92 @@ std::vector<std::size_t> Matcher::LinksOfNameElsewhere(std::size_t member) const
   return lines;
 }
 
-Decision Matcher::ByLink(std::size_t link) const {
+// A register line is used as a name rule's match would be: a player his roster slot cannot hold
+// is a slip in the file (a teammate's id), and a player of other NFL teams only is his only when
+// the commissioner said so (a confirmed or hand-written line), never by an old match of a name.
+Decision Matcher::ByLink(std::size_t member, std::size_t link) const {
   const std::size_t candidate = CandidateWithId(links_[link].player_id);
   if (candidate == kNone) {
     Decision decision = NotWritten(Why::kNoRows);
     decision.player_id = links_[link].player_id;
     return decision;
   }
+  const StarterEntry& entry = roster_[member].entry;
+  if (!SlotTakes(entry.Slot, *candidates_[candidate].positions)) {
+    return FailingLink(member, Why::kLinkPosition, candidate);
+  }
+  if (links_[link].how == LinkKind::kMatched && !PlaysFor(candidates_[candidate], entry.NflTeam)) {
+    return FailingLink(member, Why::kLinkTeam, candidate);
+  }
   return Write(candidate, true);
+}
+
+// A link that fails is not used, and no name rule writes anyone in its place: the players the
+// rules find are offered to confirm, which replaces the line.
+Decision Matcher::FailingLink(std::size_t member, Why why, std::size_t candidate) const {
+  const Decision by_rules = ByRules(member);
+  std::vector<std::size_t> players = by_rules.candidates;
+  if (by_rules.kind == Decision::kWrite) players.insert(players.begin(), by_rules.candidate);
+  Decision decision = ToConfirm(why, std::move(players));
+  decision.link_candidate = candidate;
+  return decision;
+}
+
+// Rows the files give without a player_id (a week published before the id was known) are a
+// linked player's when his name fits exactly one such player of his NFL team, who has no row in
+// a week he has one; several that fit are reported, and he is not written.
+void Matcher::TakeRowsWithoutId(std::size_t member) {
+  Decision& decision = decisions_[member];
+  if (decision.kind != Decision::kWrite || !decision.linked || !totals_.weekly.Kept()) return;
+  const Wanted his{candidates_[decision.candidate].forms, false};
+  const int team = roster_[member].entry.NflTeam;
+  std::vector<std::size_t> fits;
+  for (const std::size_t other : without_id_) {
+    const Candidate& candidate = candidates_[other];
+    if (!PlaysFor(candidate, team) || SharesAWeek(decision.candidate, other)) continue;
+    if (SameFoldedName(his, candidate) || SameInitialAndLast(his, candidate)) fits.push_back(other);
+  }
+  if (fits.size() == 1) {
+    decision.rows_by_name = fits.front();
+  } else if (fits.size() > 1) {
+    Decision several = NotWritten(Why::kRowsWithoutId);
+    several.candidates = std::move(fits);
+    decision = std::move(several);
+  }
+}
+
+bool Matcher::SharesAWeek(std::size_t a, std::size_t b) const {
+  for (int week = 1; week <= kLastWeek; ++week) {
+    if (totals_.weekly.Of(a, week) != nullptr && totals_.weekly.Of(b, week) != nullptr) return true;
+  }
+  return false;
+}
+
+Figures Matcher::SumsThrough(const Decision& decision, int week) const {
+  Figures sums = totals_.weekly.Through(decision.candidate, week);
+  if (decision.rows_by_name != kNone) {
+    const Figures more = totals_.weekly.Through(decision.rows_by_name, week);
+    for (std::size_t stat = 0; stat < kStatCount; ++stat) sums[stat] += more[stat];
+  }
+  return sums;
+}
+
+// The league's figures of the player against the sums of the player found for him. A player his
+// link or a --confirm names is him whatever the figures say (an earlier week corrected since);
+// one found by a name rule whose sums are not what the league took is another man.
+void Matcher::Reconcile(std::size_t member) {
+  Decision& decision = decisions_[member];
+  if (decision.kind != Decision::kWrite || figures_.week == 0 || !totals_.weekly.Kept() ||
+      member >= figures_.known.size()) {
+    return;
+  }
+  const std::optional<std::vector<Disagreement>> differences =
+      Disagreements(figures_.known[member], SumsThrough(decision, figures_.week), totals_);
+  compared_[member] = differences ? Compared::kChecked : Compared::kNoHistory;
+  if (!differences || differences->empty() || decision.linked) return;
+  Decision to_confirm = ToConfirm(Why::kDisagrees, {decision.candidate});
+  to_confirm.evidence = *differences;
+  decision = std::move(to_confirm);
 }
 
 // A link of his name for another team follows him only when the file has its player on his
@@ -352,7 +458,10 @@ Decision Matcher::ByOtherTeamsLink(std::size_t member,
     const std::size_t candidate = CandidateWithId(links_[k].player_id);
     if (candidate == kNone) continue;
     players.push_back(candidate);
-    if (PlaysFor(candidates_[candidate], team)) following.push_back(k);
+    if (PlaysFor(candidates_[candidate], team) &&
+        SlotTakes(roster_[member].entry.Slot, *candidates_[candidate].positions)) {
+      following.push_back(k);
+    }
   }
   if (following.size() == 1) {
     Decision decision = Write(CandidateWithId(links_[following.front()].player_id), true);
@@ -391,6 +500,7 @@ std::vector<std::size_t> Matcher::Closest(std::size_t member) const {
   for (std::size_t i = 0; i < candidates_.size(); ++i) {
     const Candidate& candidate = candidates_[i];
     if (!PlaysFor(candidate, player.entry.NflTeam)) continue;
+    if (!SlotTakes(player.entry.Slot, *candidate.positions) || Unclaimed({i}).empty()) continue;
     const std::size_t distance =
         candidate.short_name ? EditDistance(wanted.initial_last, candidate.forms.initial_last)
                              : EditDistance(wanted.full, candidate.forms.full);
@@ -421,6 +531,8 @@ Decision Matcher::ByRules(std::size_t member) const {
 }
 
 Decision Matcher::Decide(std::size_t member) const {
+  // Whatever he is found as, his line would be another's too: the update cannot tell them apart.
+  if (alike_[member] != kNone) return NotWritten(Why::kCannotTellApart, alike_[member]);
   if (!confirmed_id_[member].empty()) {
     const std::size_t candidate = CandidateWithId(confirmed_id_[member]);
     if (candidate == kNone) {  // the run refuses such an option before it gets here
@@ -433,7 +545,7 @@ Decision Matcher::Decide(std::size_t member) const {
     return decision;
   }
   if (!totals_.ids) return ByRules(member);  // links are by id: the files have none to follow
-  if (own_link_[member] != kNone) return ByLink(own_link_[member]);
+  if (own_link_[member] != kNone) return ByLink(member, own_link_[member]);
   const std::vector<std::size_t> elsewhere = LinksOfNameElsewhere(member);
   if (!elsewhere.empty()) return ByOtherTeamsLink(member, elsewhere);
   return ByRules(member);
@@ -498,73 +610,138 @@ Decision Matcher::SettledClaim(std::size_t member, const Claims& claims) {
   return ToConfirm(Why::kFitsAnother, {claims.candidate}, rival);
 }
 
-void Matcher::WriteLine(const Group& group, std::size_t candidate) {
-  const CsvPlayer& player = totals_.players[candidate];
+void Matcher::WriteLine(const Group& group, const Decision& decision) {
   const std::string name = LineName(group.key);
-  const auto refuse = [&](Why why, std::size_t other) {
-    for (const std::size_t member : group.members) decisions_[member] = NotWritten(why, other);
-  };
   if (group.team < 1 || group.team > kTeamCount || !IsReadableLineName(name)) {
-    return refuse(Why::kUnwritable, 0);
+    for (const std::size_t member : group.members)
+      decisions_[member] = NotWritten(Why::kUnwritable);
+    return;
   }
-  if (const auto clash = ClashOf(group, name, roster_)) return refuse(Why::kClash, *clash);
-  const DownloadLine line{name, player.sums, SectionsFor(group, player.sums, roster_, totals_)};
+  std::vector<std::size_t> sources = {decision.candidate};
+  Figures sums = totals_.players[decision.candidate].sums;
+  if (decision.rows_by_name != kNone) {
+    sources.push_back(decision.rows_by_name);
+    const Figures& more = totals_.players[decision.rows_by_name].sums;
+    for (std::size_t stat = 0; stat < kStatCount; ++stat) sums[stat] += more[stat];
+  }
+  const DownloadLine line{name, sums, SectionsFor(group, sums, roster_, totals_)};
   match_.lines[static_cast<std::size_t>(group.team)].push_back(line);
-  match_.written.push_back({group.members, candidate, line});
+  match_.written.push_back({group.members, decision.candidate, std::move(sources), line});
   for (const std::size_t member : group.members) {
     written_[member] = true;
     if (IsStarter(roster_[member])) ++match_.starters_found;
   }
 }
 
-// The group gets its line only when every member was found as one and the same player.
+// Only a group of one is written: several rostered players under one key are players the update
+// cannot tell apart, whom Decide leaves unwritten.
 void Matcher::Settle(const Group& group) {
-  const Decision& first = decisions_[group.members.front()];
-  const bool one_player =
-      std::all_of(group.members.begin(), group.members.end(), [&](std::size_t member) {
-        return decisions_[member].kind == Decision::kWrite &&
-               decisions_[member].candidate == first.candidate;
-      });
-  if (one_player) return WriteLine(group, first.candidate);
-  for (const std::size_t member : group.members) {
-    if (decisions_[member].kind != Decision::kWrite) continue;
-    for (const std::size_t other : group.members) {
-      const Decision& theirs = decisions_[other];
-      if (theirs.kind != Decision::kWrite || theirs.candidate != decisions_[member].candidate) {
-        decisions_[member] = NotWritten(Why::kSameKey, other);
-        break;
-      }
+  if (group.members.size() != 1) return;
+  const Decision& decision = decisions_[group.members.front()];
+  if (decision.kind == Decision::kWrite) WriteLine(group, decision);
+}
+
+// Rows without a player_id taken for one player cannot be another's too: a name rule that found
+// that same player for someone else leaves both to the commissioner.
+void Matcher::SettleRowsByName() {
+  for (std::size_t i = 0; i < roster_.size(); ++i) {
+    const std::size_t rows = decisions_[i].rows_by_name;
+    if (decisions_[i].kind != Decision::kWrite || rows == kNone) continue;
+    for (std::size_t j = 0; j < roster_.size(); ++j) {
+      if (decisions_[j].kind != Decision::kWrite || decisions_[j].candidate != rows) continue;
+      decisions_[j] = ToConfirm(Why::kLinkedToOther, {rows}, i);
+      Decision several = NotWritten(Why::kRowsWithoutId);
+      several.candidates = {rows};
+      decisions_[i] = std::move(several);
+      break;
     }
   }
 }
 
+// Players already written for someone are no suggestion for another.
+std::vector<std::size_t> Matcher::Unclaimed(std::vector<std::size_t> candidates) const {
+  std::erase_if(candidates, [&](std::size_t candidate) {
+    for (std::size_t i = 0; i < roster_.size(); ++i) {
+      if (!written_[i]) continue;
+      const Decision& decision = decisions_[i];
+      if (decision.candidate == candidate || decision.rows_by_name == candidate) return true;
+    }
+    return false;
+  });
+  return candidates;
+}
+
+// What a written player's line is worth a word on: found through his link on another team only,
+// under another display name than his register line's, or with rows found by his name.
+std::vector<Finding> Matcher::Notes(std::size_t member) const {
+  const Decision& decision = decisions_[member];
+  std::vector<Finding> notes;
+  if (!written_[member] || !decision.linked) return notes;
+  const auto note = [&](Problem problem, std::size_t candidate) {
+    Finding finding;
+    finding.problem = problem;
+    finding.player = member;
+    finding.candidates = {candidate};
+    return finding;
+  };
+  if (!PlaysFor(candidates_[decision.candidate], roster_[member].entry.NflTeam)) {
+    notes.push_back(note(Problem::kOtherTeam, decision.candidate));
+  }
+  const std::size_t link = own_link_[member] != kNone ? own_link_[member] : decision.carried;
+  if (!decision.confirmed && link != kNone && !links_[link].display_name.empty() &&
+      links_[link].display_name != totals_.players[decision.candidate].name) {
+    Finding finding = note(Problem::kOtherName, decision.candidate);
+    finding.display_name = links_[link].display_name;
+    notes.push_back(std::move(finding));
+  }
+  if (decision.rows_by_name != kNone)
+    notes.push_back(note(Problem::kRowsByName, decision.rows_by_name));
+  return notes;
+}
+
+// The finding a decision not to write a player makes, as it stands once the players written are
+// known; nothing for a player on the bench no one could have found.
+std::optional<Finding> Matcher::FindingOf(std::size_t member) const {
+  const Decision& decision = decisions_[member];
+  Finding finding;
+  finding.why = decision.why;
+  finding.player = member;
+  finding.candidates = decision.candidates;
+  finding.other = decision.other;
+  finding.player_id = decision.player_id;
+  finding.evidence = decision.evidence;
+  if (decision.link_candidate != kNone) finding.linked = decision.link_candidate;
+  switch (decision.kind) {
+    case Decision::kConfirm: {
+      finding.problem = Problem::kToConfirm;
+      // Who may be him leaves out those written for others, but where that is the point.
+      const bool written_is_the_point = decision.why == Why::kLinkedToOther ||
+                                        decision.why == Why::kFitsAnother ||
+                                        decision.why == Why::kDisagrees;
+      if (!written_is_the_point) finding.candidates = Unclaimed(finding.candidates);
+      return finding;
+    }
+    case Decision::kNotFound:
+      if (!IsStarter(roster_[member])) return std::nullopt;
+      finding.candidates = Closest(member);  // now that the players written are known
+      return finding;
+    case Decision::kNotWritten:
+      if (decision.why == Why::kNoRows && !IsStarter(roster_[member])) return std::nullopt;
+      finding.problem = Problem::kNotWritten;
+      return finding;
+    case Decision::kWrite: break;
+  }
+  return std::nullopt;
+}
+
 void Matcher::Collect() {
   for (std::size_t i = 0; i < roster_.size(); ++i) {
-    const Decision& decision = decisions_[i];
-    Finding finding{Problem::kNotFound,  decision.why,   i,
-                    decision.candidates, decision.other, decision.player_id};
-    switch (decision.kind) {
-      case Decision::kWrite:
-        if (!written_[i] || !decision.linked ||
-            PlaysFor(candidates_[decision.candidate], roster_[i].entry.NflTeam)) {
-          continue;
-        }
-        finding.problem = Problem::kOtherTeam;
-        finding.candidates = {decision.candidate};
-        break;
-      case Decision::kConfirm:
-        finding.problem = Problem::kToConfirm;
-        ++match_.to_confirm;
-        break;
-      case Decision::kNotFound:
-        if (!IsStarter(roster_[i])) continue;
-        break;
-      case Decision::kNotWritten:
-        if (decision.why == Why::kNoRows && !IsStarter(roster_[i])) continue;
-        finding.problem = Problem::kNotWritten;
-        break;
-    }
-    match_.findings.push_back(std::move(finding));
+    if (decisions_[i].kind == Decision::kConfirm) ++match_.to_confirm;
+    if (written_[i] && compared_[i] == Compared::kChecked) ++match_.checked;
+    if (written_[i] && compared_[i] == Compared::kNoHistory) ++match_.no_history;
+    for (Finding& note : Notes(i)) match_.findings.push_back(std::move(note));
+    if (std::optional<Finding> finding = FindingOf(i))
+      match_.findings.push_back(std::move(*finding));
   }
 }
 
@@ -573,7 +750,10 @@ LeagueMatch Matcher::Run() {
     decisions_.push_back(Decide(i));
     if (IsStarter(roster_[i])) ++match_.starters;
   }
+  for (std::size_t i = 0; i < roster_.size(); ++i) TakeRowsWithoutId(i);
+  for (std::size_t i = 0; i < roster_.size(); ++i) Reconcile(i);
   SettleSharedPlayers();
+  SettleRowsByName();
   for (const Group& group : groups_) Settle(group);
   Collect();
   KeepRegister();
@@ -588,7 +768,9 @@ std::vector<bool> Matcher::LinedAfterRun() const {
   std::vector<bool> lined(roster_.size());
   for (std::size_t i = 0; i < roster_.size(); ++i) {
     const bool carried = written_[i] && decisions_[i].carried != kNone;
-    lined[i] = (own_link_[i] != kNone && !link_overruled_[i]) || carried || NewLink(i).has_value();
+    const bool own = own_link_[i] != kNone && !link_overruled_[i] &&
+                     decisions_[i].why != Why::kCannotTellApart;  // a line he may share
+    lined[i] = own || carried || NewLink(i).has_value();
   }
   return lined;
 }
@@ -597,16 +779,15 @@ void Matcher::Note(RegisterNote::Kind kind, const Link& link, int from_team) {
   match_.register_notes.push_back({kind, link, from_team});
 }
 
-// A player's own line after the run: replaced by his --confirm, or with the display name of
-// the player it was used for.
+// A player's own line after the run: replaced by his --confirm. Its display name is never
+// rewritten: a name the files no longer give is the commissioner's to look at (the report
+// shows it), and may be the one sign of a line holding the wrong id.
 void Matcher::Refresh(std::size_t member, Link& link) {
   if (const std::optional<Link> confirmed = NewLink(member)) {
     if (confirmed->player_id != link.player_id || link.how != LinkKind::kConfirmed) {
       link = *confirmed;
       Note(RegisterNote::kConfirmed, link);
     }
-  } else if (written_[member] && link.how != LinkKind::kManual) {
-    link.display_name = totals_.players[decisions_[member].candidate].name;
   }
 }
 
@@ -630,8 +811,11 @@ std::optional<Link> Matcher::Kept(std::size_t k, const std::vector<bool>& lined)
   }
   // A line of a name still rostered without a line of his own waits for the commissioner:
   // until he says who the player is, no name rule may find someone else for him.
+  // So does every line of a name the update cannot tell from another's: it is still his once
+  // one of them is renamed.
   for (std::size_t i = 0; i < roster_.size() && !keep; ++i) {
-    keep = !lined[i] && own_link_[i] == kNone && SameRecordedName(names_[i], link.name);
+    const bool waits = own_link_[i] == kNone || decisions_[i].why == Why::kCannotTellApart;
+    keep = !lined[i] && waits && SameRecordedName(names_[i], link.name);
   }
   if (keep) return link;
   Note(gave_way ? RegisterNote::kGaveWay : RegisterNote::kDropped, link);
@@ -710,6 +894,17 @@ Confirmed PlayersConfirmed(const Confirmation& confirmation,
     }
     throw CaptureError(message);
   }
+  // Whoever he is confirmed as, his line would be another's too.
+  const std::size_t player = confirmed.players.front();
+  if (const std::vector<std::size_t> alike = CannotTellApart(player, roster); !alike.empty()) {
+    const auto described = [&](std::size_t i) {
+      return Cp437ToUtf8(KeyOf(roster[i])) + " (" + SlotName(roster[i].entry.Slot) + ", " +
+             Cp437ToUtf8(roster[i].owner_team) + ")";
+    };
+    throw CaptureError(Quoted(confirmation) + ": Tabulon cannot tell " + described(player) +
+                       " and " + described(alike.front()) + " of " +
+                       TeamName(roster[player].entry.NflTeam) + " apart; rename one in the game");
+  }
   return confirmed;
 }
 
@@ -746,8 +941,21 @@ std::string ConfirmOption(std::size_t player, const std::vector<RosterPlayer>& r
 
 LeagueMatch MatchLeague(const std::vector<RosterPlayer>& roster, const SeasonTotals& totals,
                         const Franchises& franchises, const std::vector<Link>& links,
-                        const std::vector<Confirmed>& confirmed) {
-  return Matcher(roster, totals, franchises, links, confirmed).Run();
+                        const std::vector<Confirmed>& confirmed, const LeagueFigures& figures) {
+  return Matcher(roster, totals, franchises, links, confirmed, figures).Run();
+}
+
+std::vector<std::size_t> CannotTellApart(std::size_t player,
+                                         const std::vector<RosterPlayer>& roster) {
+  const std::string key = KeyOf(roster[player]);
+  const int team = roster[player].entry.NflTeam;
+  std::vector<std::size_t> alike;
+  for (std::size_t i = 0; i < roster.size(); ++i) {
+    if (i != player && roster[i].entry.NflTeam == team && Alike(key, KeyOf(roster[i]))) {
+      alike.push_back(i);
+    }
+  }
+  return alike;
 }
 
 }  // namespace tabulon::capture

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "capture/capture_error.hpp"
+#include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
 #include "platform/errors.hpp"
@@ -61,7 +62,50 @@ League LeagueHere() {
   return league;
 }
 
+std::string JournalIn(const std::string& dir) { return dir + "/" + kJournalDirectory; }
+
+std::string FailureText(const TrappedFailure& failure) {
+  const std::string& text = ErrorText(failure.Number());
+  std::string said =
+      (text.empty() ? "" : text + ", ") + "error " + std::to_string(failure.Number());
+  if (!failure.File().empty()) said += ": " + failure.File();
+  return said;
+}
+
 }  // namespace
+
+StarterIndex IndexOf(const League& league) {
+  StarterIndex index;
+  index.reserve(league.roster.size());
+  for (const RosterPlayer& player : league.roster) index.push_back(player.entry);
+  return index;
+}
+
+void RefuseUnfinishedUpdate(const std::string& dir) {
+  bool unfinished = false;
+  try {
+    unfinished = LeagueJournal(JournalIn(dir)).HasUnfinished();
+  } catch (const TrappedFailure&) {
+    return;  // a journal that cannot be read at all is told when its history is read
+  }
+  if (unfinished) {
+    throw CaptureError(
+        "the league has an update that did not finish: start Tabulon in it first, which puts it "
+        "back");
+  }
+}
+
+HistoryRead ReadHistory(const std::string& dir, const League& league, int season) {
+  HistoryRead read;
+  try {
+    read.history = LeagueHistory::Read(LeagueJournal(JournalIn(dir)), IndexOf(league), season);
+  } catch (const DamagedJournal& damaged) {
+    read.unreadable = std::string(damaged.what()) + " (its kept download file is not whole)";
+  } catch (const TrappedFailure& failure) {
+    read.unreadable = FailureText(failure);
+  }
+  return read;
+}
 
 Figures StoredSeason(const PlayerRecord& r) {
   Figures stored{};

@@ -2,11 +2,13 @@
 // its starter index (the same entries, under the same LAST,FIRST keys) and each entry's record.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/figures.hpp"
 #include "league/records.hpp"
+#include "update/league_history.hpp"
 #include "update/starter_index.hpp"
 
 namespace tabulon::capture {
@@ -30,6 +32,21 @@ League ReadLeague(const std::string& dir);
 
 // The season totals a record holds, as the download file's statistics.
 Figures StoredSeason(const PlayerRecord& record);
+
+// The league's index as the update builds it: the roster's entries, in its order.
+StarterIndex IndexOf(const League& league);
+
+// Throws CaptureError when the league's journal (in `dir`) holds an update that did not finish,
+// or one it cannot read: the league is then half-written until Tabulon puts it back, and no
+// figure of it can be trusted. The journal is only read, never locked or recovered.
+void RefuseUnfinishedUpdate(const std::string& dir);
+
+// What the league took week by week, from its journal in `dir`, for `season`.
+struct HistoryRead {
+  std::optional<LeagueHistory> history;   // none when the journal cannot be read
+  std::optional<std::string> unreadable;  // why, then
+};
+HistoryRead ReadHistory(const std::string& dir, const League& league, int season);
 
 // True when `dir` holds a league, that is an owners.dta in any letter case.
 bool HoldsLeague(const std::string& dir);

@@ -45,10 +45,18 @@ constexpr char kUsage[] =
     "  -h, --help             show this help and end\n"
     "  -V, --version          show the version and end\n"
     "\n"
-    "Exit status: 0 written, every starter found and nothing to confirm;\n"
-    "1 written, with something in the report to look at (starters not found, players\n"
-    "to confirm, a week behind the league's or not yet over); 2 bad input or options,\n"
-    "nothing written; 3 no rows for the week or season asked, nothing written.\n";
+    "The file's first line says its season and week. Weeks the league has taken that the\n"
+    "files now give otherwise are written first as correction files beside it\n"
+    "(WEEK3-CORRECTION.CAP), and the report says in which order to apply them.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  written, nothing in the report to look at\n"
+    "  1  written, with something in the report to look at (starters not found, players\n"
+    "     to confirm, figures that differ from the league's); safe to apply\n"
+    "  2  bad input or options, nothing written\n"
+    "  3  no rows for the week or season asked, nothing written\n"
+    "  4  written, but not to be applied yet: the week's games are not all played, or\n"
+    "     correction files are to be applied first\n";
 
 enum LongOnly {
   kWeek = 256,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/corrections.hpp"
 #include "capture/every_player.hpp"
 #include "capture/league_match.hpp"
 #include "capture/league_roster.hpp"
@@ -20,18 +21,32 @@ struct ReportHeading {
   int week = 0;
   int season = 0;
   std::vector<std::string> warnings;
+  std::vector<std::string> notes;  // worth knowing, nothing to do about
 };
 
-// The starters found and the players to confirm, the warnings, then every season total that
-// would go down, every starter not found with the closest players of his NFL team, every player
-// to confirm with the players who may be him, every player no line could be written for, the
-// players found through their link on another team, and what became of the player register
-// (`register_file` names it; `register_failure`, when given, says why it could not be written).
-// Each player who may be the one meant comes with the --confirm option that says so.
-std::string LeagueReport(const ReportHeading& heading, const LeagueMatch& match,
-                         const std::vector<RosterPlayer>& roster, const SeasonTotals& totals,
-                         const std::vector<Decrease>& decreases, const std::string& register_file,
-                         const std::optional<std::string>& register_failure);
+// What a capture with a league did, for its report.
+struct LeagueOutcome {
+  const LeagueMatch& match;
+  const std::vector<RosterPlayer>& roster;
+  const SeasonTotals& totals;
+  int compared_week = 0;  // the week the league's figures were compared through
+  const std::vector<Decrease>& decreases;
+  const CorrectionPlan& plan;
+  std::vector<std::string> correction_files;    // as the report names them, by plan.files
+  std::string week_file;                        // the week's file as named; empty: standard output
+  std::string register_file;                    // as the report names it
+  std::optional<std::string> register_failure;  // why the register could not be written
+};
+
+// The starters found and the players to confirm, the warnings, the players checked against the
+// league's figures, the corrections of earlier weeks with the files that hold them and the
+// commands to apply everything in order, the differences no correction explains, then every
+// season total that would go down, every starter not found with the closest players of his NFL
+// team, every player to confirm with the players who may be him, every player no line could be
+// written for, the players written through their link whose line is worth a look, and what became
+// of the player register. Each player who may be the one meant comes with the --confirm option
+// that says so.
+std::string LeagueReport(const ReportHeading& heading, const LeagueOutcome& outcome);
 
 // How many players were written, and the teams left out for want of a counterpart.
 std::string EveryPlayerReport(const ReportHeading& heading, const EveryPlayer& every);

@@ -274,6 +274,33 @@ void AddOnce(std::vector<std::string>& list, std::string_view item) {
 
 int RegularSeasonWeeks(int season) { return season <= kLastSeasonOf17Weeks ? 17 : 18; }
 
+const WeekFigures* WeeklyFigures::Of(std::size_t player, int week) const {
+  if (player >= places_.size() || week < 1 || week > kLastWeek) return nullptr;
+  const std::uint32_t place = places_[player][static_cast<std::size_t>(week)];
+  if (place == 0) return nullptr;
+  return &blocks_[(place - 1) / kBlockWeeks][(place - 1) % kBlockWeeks];
+}
+
+Figures WeeklyFigures::Through(std::size_t player, int week) const {
+  Figures sums{};
+  for (int w = 1; w <= week; ++w) {
+    if (const WeekFigures* figures = Of(player, w)) {
+      for (std::size_t stat = 0; stat < kStatCount; ++stat) sums[stat] += (*figures)[stat];
+    }
+  }
+  return sums;
+}
+
+WeekFigures& WeeklyFigures::Room(std::size_t player, int week) {
+  if (player >= places_.size()) places_.resize(player + 1, {});
+  std::uint32_t& place = places_[player][static_cast<std::size_t>(week)];
+  if (place == 0) {
+    if (rows_ % kBlockWeeks == 0) blocks_.push_back(std::make_unique<WeekFigures[]>(kBlockWeeks));
+    place = static_cast<std::uint32_t>(++rows_);
+  }
+  return blocks_[(place - 1) / kBlockWeeks][(place - 1) % kBlockWeeks];
+}
+
 // Room for more players than a season has, made once: the memory is only taken as players come,
 // page by page, where a vector that grows moves every player to fresh pages each time it doubles.
 constexpr std::size_t kRoomForPlayers = 4096;
@@ -287,6 +314,7 @@ class SeasonReader::Summer {
     totals_.players.reserve(kRoomForPlayers);
     weeks_.reserve(kRoomForPlayers);
     next_.reserve(kRoomForPlayers);
+    if (filter.by_week) totals_.weekly.Reserve(kRoomForPlayers);
   }
 
   void StartFile(const Layout& layout);
@@ -313,6 +341,7 @@ class SeasonReader::Summer {
   std::size_t LookUpPlayer(const Row& row);
   void CheckWeek(const Row& row, std::size_t at, long line, bool utf8_so_far);
   void TakeName(const Row& row, std::size_t at);
+  void KeepWeek(const Row& row, std::size_t at);
 
   SeasonFilter filter_;  // a copy: the reader may be given a temporary
   SeasonTotals totals_;
@@ -433,6 +462,15 @@ void SeasonReader::Summer::TakeName(const Row& row, std::size_t at) {
   }
 }
 
+// Two files may each give some statistics of one week (the older offence and defence files):
+// they add up in the week's one room.
+void SeasonReader::Summer::KeepWeek(const Row& row, std::size_t at) {
+  WeekFigures& week = totals_.weekly.Room(at, row.week);
+  for (std::size_t stat = 0; stat < kStatCount; ++stat) {
+    week[stat] += static_cast<float>(row.figures[stat]);
+  }
+}
+
 void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   ++totals_.rows;
   if (!InSeason(row, line) || row.part == SeasonPart::kOther) return;
@@ -447,6 +485,7 @@ void SeasonReader::Summer::Add(const Row& row, long line, bool utf8_so_far) {
   CheckWeek(row, at, line, utf8_so_far);
   CsvPlayer& player = totals_.players[at];
   for (std::size_t stat = 0; stat < kStatCount; ++stat) player.sums[stat] += row.figures[stat];
+  if (filter_.by_week) KeepWeek(row, at);
   TakeName(row, at);
   // The team of his latest row is among his teams already; most rows are of that team.
   if (row.team != player.team) AddOnce(player.teams, row.team);

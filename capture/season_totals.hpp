@@ -2,7 +2,8 @@
 // week, columns found by their header names in either generation of the names). Several files
 // may make one season between them, as the older generation's offence and defence files do.
 //
-// The files are streamed: only one running sum per player is kept, whatever their size.
+// The files are streamed: one running sum per player is kept, whatever their size, and, when
+// asked, each player's figures week by week (at most a season's weeks for each player).
 #pragma once
 
 #include <array>
@@ -31,6 +32,37 @@ struct SeasonFilter {
   int week = 1;               // rows of weeks 1 to `week` count
   std::optional<int> season;  // only rows of this season; none: the files must hold one season
   bool postseason = false;    // POST rows count as well as REG rows
+  // Keep each player's figures week by week (SeasonTotals::weekly), for comparing with what a
+  // league took week after week; without a league only the sums are needed.
+  bool by_week = false;
+};
+
+// A player's figures of one week: the sum of his counted rows of that week. Singles, which
+// hold every whole number and half of a football statistic exactly in half a double's room.
+using WeekFigures = std::array<float, kStatCount>;
+
+// Each player's figures week by week, by his place in SeasonTotals::players. The weeks are
+// kept in blocks of their own, so memory grows with the rows counted, never by moving them.
+class WeeklyFigures {
+ public:
+  // The player's figures of `week`, or nothing when he has no counted row in it.
+  const WeekFigures* Of(std::size_t player, int week) const;
+  // The sums of his figures of weeks 1 to `week`.
+  Figures Through(std::size_t player, int week) const;
+  // True when figures were kept at all (SeasonFilter::by_week).
+  bool Kept() const { return rows_ > 0; }
+
+  // Room for the weeks of `players` players, taken only as they come.
+  void Reserve(std::size_t players) { places_.reserve(players); }
+  // The room for a player's week, made (all 0) the first time it is asked for.
+  WeekFigures& Room(std::size_t player, int week);
+
+ private:
+  static constexpr std::size_t kBlockWeeks = 1024;
+  // By player: for each week, 1 + the place of its figures among the rows, or 0 for none.
+  std::vector<std::array<std::uint32_t, kLastWeek + 1>> places_;
+  std::vector<std::unique_ptr<WeekFigures[]>> blocks_;
+  std::size_t rows_ = 0;
 };
 
 // One player of the files, with the sums of the rows that count.
@@ -63,6 +95,7 @@ struct SeasonTotals {
   bool ids = false;                             // some file has a player_id column
   int lowest_season = 0;                        // of every row read, 0 without rows
   int highest_season = 0;
+  WeeklyFigures weekly;  // with SeasonFilter::by_week, the counted rows week by week
 };
 
 // Reads files one after another into one season's sums. Rows are merged by player (his id, or

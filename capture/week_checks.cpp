@@ -39,13 +39,6 @@ int LastWeekWithRows(const SeasonTotals& totals) {
   return 0;
 }
 
-// The figure the update will store from a sum: the download file shows whole numbers, and
-// sacks in halves.
-double AsStored(Stat stat, double sum) {
-  if (stat == kSacks) return std::nearbyint(sum * 2) / 2;
-  return std::nearbyint(sum);
-}
-
 }  // namespace
 
 std::string StatName(Stat stat) { return kStatNames[stat]; }
@@ -97,17 +90,21 @@ std::optional<std::string> WeekNotOver(const SeasonTotals& totals, const SeasonF
          std::to_string(median) + ": its games may not all have been played";
 }
 
-std::optional<std::string> WeekNotAhead(int week, float stored_week) {
-  const long stored = std::lround(stored_week);
-  if (week > stored) return std::nullopt;
-  if (week == stored) {
-    return "week " + std::to_string(week) +
-           " is the week the league holds: Tabulon will apply it in place of that week's update "
-           "(a correction)";
+std::optional<std::string> WeekAgainstLeague(int week, int stored_week) {
+  const std::string asked = "week " + std::to_string(week);
+  if (week <= stored_week) {
+    return asked + " is a week the league has taken (it holds week " + std::to_string(stored_week) +
+           "): the file is stamped as a correction of " + asked +
+           ", which Tabulon applies as one, changing the league only by what the files now give "
+           "otherwise (no question on its screens, no --replace with --apply)";
   }
-  return "week " + std::to_string(week) + " is behind the league's week " + std::to_string(stored) +
-         ": Tabulon would take the season totals back to week " + std::to_string(week) +
-         " and store negative figures for the week";
+  if (week <= stored_week + 1) return std::nullopt;
+  const std::string skipped = week == stored_week + 2 ? "week " + std::to_string(stored_week + 1)
+                                                      : "weeks " + std::to_string(stored_week + 1) +
+                                                            " to " + std::to_string(week - 1);
+  return asked + " is past the league's next week, " + std::to_string(stored_week + 1) +
+         ": Tabulon asks before it skips " + skipped +
+         " (--apply needs --skip-weeks), and their figures go into " + asked + "'s";
 }
 
 std::optional<std::string> SectionsNotRead(const SeasonTotals& totals) {
@@ -125,22 +122,25 @@ std::optional<std::string> SectionsNotRead(const SeasonTotals& totals) {
          "has them too)";
 }
 
-std::vector<Decrease> TotalsGoingDown(const LeagueMatch& match,
-                                      const std::vector<RosterPlayer>& roster) {
+std::vector<Decrease> TotalsGoingDown(const LeagueMatch& match, const SeasonTotals& totals,
+                                      const CorrectionPlan& plan, int stored_week) {
   std::vector<Decrease> decreases;
   for (const WrittenLine& written : match.written) {
-    for (const std::size_t member : written.members) {
-      const Figures stored = StoredSeason(roster[member].record);
-      Decrease decrease{member, {}};
-      for (const Section section : kSections) {
-        if (!written.line.sections[static_cast<std::size_t>(section)]) continue;
-        for (const Stat stat : SectionStats(section)) {
-          const double to = AsStored(stat, written.line.figures[stat]);
-          if (to < stored[stat]) decrease.falls.push_back({stat, stored[stat], to});
+    const std::size_t player = written.members.front();
+    const Figures& from = plan.league_after[player];
+    const Figures through = SumsThrough(totals, written, stored_week);
+    Decrease decrease{player, {}};
+    for (const Section section : kSections) {
+      if (!written.line.sections[static_cast<std::size_t>(section)]) continue;
+      for (const Stat stat : SectionStats(section)) {
+        const double to = AsStored(stat, written.line.figures[stat]);
+        // The league holding the sums through its week, the fall is the later rows' own.
+        if (to < from[stat] && from[stat] != AsStored(stat, through[stat])) {
+          decrease.falls.push_back({stat, from[stat], to});
         }
       }
-      if (!decrease.falls.empty()) decreases.push_back(std::move(decrease));
     }
+    if (!decrease.falls.empty()) decreases.push_back(std::move(decrease));
   }
   std::sort(decreases.begin(), decreases.end(),
             [](const Decrease& a, const Decrease& b) { return a.player < b.player; });

@@ -1,11 +1,12 @@
 // Whether the statistics files can bring the league to the week asked: the week is there at
-// all, its games have all been played, and the league is not already past it.
+// all, its games have all been played, and where it stands to the league's week.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "capture/corrections.hpp"
 #include "capture/figures.hpp"
 #include "capture/league_match.hpp"
 #include "capture/league_roster.hpp"
@@ -25,29 +26,31 @@ std::optional<std::string> MissingWeek(const SeasonTotals& totals, const SeasonF
 // played always is.
 std::optional<std::string> WeekNotOver(const SeasonTotals& totals, const SeasonFilter& filter);
 
-// The week asked is the one the league holds (a correction, which Tabulon applies in place of
-// that week's update) or one before it (almost always a mistake).
-std::optional<std::string> WeekNotAhead(int week, float stored_week);
+// The week asked against the league's stored week: a week the league has taken (the file is
+// then stamped as a correction of it, which Tabulon applies as one), or a week past the next,
+// whose update would skip weeks.
+std::optional<std::string> WeekAgainstLeague(int week, int stored_week);
 
 // Sections whose statistics no file had a column for: they are not written, and the league's
 // figures in them are left as they were.
 std::optional<std::string> SectionsNotRead(const SeasonTotals& totals);
 
-// A rostered player whose season totals the download would lower: the update would give him a
-// negative figure for the week. Worth telling when the week asked is not ahead of the league's,
-// where it is the trace of a mistake; in a week ahead a total goes down with yards lost.
+// A rostered player whose season totals the download would lower, where the rows since the
+// league's week do not explain it (yards lost are real): the update would give him a figure for
+// the week his rows do not have.
 struct Decrease {
   std::size_t player = 0;  // place in the roster
   struct Fall {
     Stat stat;
-    double from = 0;  // as the record holds it
+    double from = 0;  // as the league will hold it, once the corrections are in
     double to = 0;    // as the update will store it
   };
   std::vector<Fall> falls;
 };
 
-std::vector<Decrease> TotalsGoingDown(const LeagueMatch& match,
-                                      const std::vector<RosterPlayer>& roster);
+// For a week ahead of the league's `stored_week`.
+std::vector<Decrease> TotalsGoingDown(const LeagueMatch& match, const SeasonTotals& totals,
+                                      const CorrectionPlan& plan, int stored_week);
 
 // A statistic's name for the report: "rushing yards".
 std::string StatName(Stat stat);

@@ -1,9 +1,9 @@
 // Fuzz target: any bytes read as a CSV file. The reader either reads records or stops with
 // CsvError; records it reads, written out again with every field quoted, read back the same;
-// the season sums over the same bytes end either with totals or with CaptureError, and so does
-// reading them as the league's player register, whose links written out read back the same; the
-// check of a fetched body gives a reason or keeps it, never more, and keeps a body whose length
-// was not announced only when it ends with a line end.
+// the season sums over the same bytes, each player's weeks kept, end either with totals or with
+// CaptureError, and so does reading them as the league's player register, whose links written
+// out read back the same; the check of a fetched body gives a reason or keeps it, never more,
+// and keeps a body whose length was not announced only when it ends with a line end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,8 +51,14 @@ void SumSeason(const std::string& text) {
   std::istringstream in(text);
   tabulon::capture::SeasonFilter filter;
   filter.week = 3;
+  filter.by_week = true;  // the weeks kept as well as the sums, as with a league
   try {
-    tabulon::capture::ReadSeasonTotals(in, filter);
+    const tabulon::capture::SeasonTotals totals = tabulon::capture::ReadSeasonTotals(in, filter);
+    // Every player's weeks are there to be read, and only his.
+    for (std::size_t p = 0; p < totals.players.size(); ++p) {
+      totals.weekly.Through(p, tabulon::capture::kLastWeek);
+    }
+    if (totals.weekly.Kept() != (totals.counted_rows > 0)) std::abort();
   } catch (const tabulon::capture::CaptureError&) {
   }
 }

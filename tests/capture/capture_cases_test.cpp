@@ -25,11 +25,13 @@ constexpr int kBills = 1;
 constexpr int kJets = 11;
 constexpr int kFalcons = 15;
 constexpr int kCowboys = 17;
+constexpr int kVikings = 21;
 constexpr int kCardinals = 25;  // the Phoenix Cardinals, ARI
 
 constexpr int kQuarterback = 1;
 constexpr int kRunningBack = 2;
 constexpr int kWideReceiver = 5;
+constexpr int kDefensiveLine = 9;
 constexpr int kLinebacker = 11;
 constexpr int kDefensiveBack = 13;
 constexpr int kBench = 15;
@@ -49,14 +51,26 @@ constexpr Stat kColumnOrder[] = {capture::kPassAtt,   capture::kPassComp, captur
                                  capture::kRecYards,  capture::kRecTD,    capture::kDefInt,
                                  capture::kDefTD,     capture::kSacks};
 
-// A row of one statistic; every other one is 0.
+// A row of the statistics given; every other one is 0.
 std::string Row(const std::string& id, const std::string& name, const std::string& position,
-                const std::string& team, int week, Stat stat, double value,
+                const std::string& team, int week,
+                const std::vector<std::pair<Stat, double>>& figures,
                 const std::string& type = "REG") {
   std::ostringstream row;
   row << id << ",," << name << "," << position << "," << team << ",2026," << week << "," << type;
-  for (const Stat column : kColumnOrder) row << "," << (column == stat ? value : 0);
+  for (const Stat column : kColumnOrder) {
+    double value = 0;
+    for (const auto& [stat, figure] : figures) value = stat == column ? figure : value;
+    row << "," << value;
+  }
   return row.str() + "\n";
+}
+
+// A row of one statistic.
+std::string Row(const std::string& id, const std::string& name, const std::string& position,
+                const std::string& team, int week, Stat stat, double value,
+                const std::string& type = "REG") {
+  return Row(id, name, position, team, week, {{stat, value}}, type);
 }
 
 // Players of other teams, so that a week has rows for `teams` teams.
@@ -87,6 +101,7 @@ struct Case {
   std::optional<std::string> register_after = std::nullopt;
   std::optional<int> season = std::nullopt;
   bool postseason = false;
+  std::optional<std::string> stamp = std::nullopt;  // the download's first line
 };
 
 // The first line under `key`, as "KEY first-figure"; empty when there is none.
@@ -129,7 +144,8 @@ void RunCase(const Case& c) {
 
   EXPECT_EQ(status, c.status) << report;
   const bool written = std::filesystem::exists("OUT.CAP");
-  EXPECT_EQ(written, c.status <= capture::kNeedsAttention) << "the download file";
+  EXPECT_EQ(written, c.status <= capture::kNeedsAttention || c.status == capture::kNotToApplyYet)
+      << "the download file";
   const std::string download = written ? ReadFileText("OUT.CAP") : "";
   for (const std::string& line : c.lines) {
     EXPECT_EQ(LineOf(download, line.substr(0, line.find(' '))), line) << report;
@@ -139,6 +155,9 @@ void RunCase(const Case& c) {
   }
   for (const std::string& part : c.report) {
     EXPECT_NE(report.find(part), std::string::npos) << "no \"" << part << "\" in:\n" << report;
+  }
+  if (c.stamp) {
+    EXPECT_EQ(download.substr(0, download.find("\r\n")), *c.stamp);
   }
   if (c.register_after) {
     EXPECT_EQ(ReadFileText("tabulon-players.csv"), *c.register_after) << report;
@@ -159,7 +178,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                   Player("Michael Carter II", kDefensiveBack, kJets)},
        .files = {header + Row("J-1", "Michael Carter", "RB", "NYJ", 1, capture::kRushAtt, 12) +
                  Row("J-2", "Michael Carter II", "CB", "NYJ", 1, capture::kDefInt, 2)},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"CARTER,MICHAEL 12", "II,MICHAEL 2"},
        .register_after = std::string(kRegisterHeader) +
                          "Michael Carter,NEW YORK JETS,J-1,Michael Carter,matched\n"
@@ -190,7 +209,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .roster = {Player("Kyle Brown", kLinebacker, kCowboys)},
        .files = {header + Row("A-1", "Kyle Brown", "LB", "ARI", 1, capture::kSacks, 2)},
        .confirmations = {"Brown,Kyle=A-1"},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"BROWN,KYLE 2"},
        .report = {"Found on another team:\n  BROWN,KYLE ",
                   "      linked to Kyle Brown (ARI, LB, A-1)\n",
@@ -203,7 +222,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .status = capture::kNeedsAttention,
        .not_written = {"BROWN,KYLE"},
        .report = {"Starters not found:\n  BROWN,KYLE ",
-                  "        --confirm \"BROWN,KYLE=D-1\"  Kyle Brown (DAL, LB, D-1)\n"}},
+                  "      no statistics this week: no player of his NFL team in the files fits "
+                  "him\n"}},
 
       // --- a file that stops before the week, or whose week is not over ---
       {.what = "a file that stops before the week asked writes nothing",
@@ -218,7 +238,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .files = {header + OtherTeams(8, {"ATL", "DAL", "NYG", "CHI"}) +
                  Row("F-1", "Sam Lee", "WR", "ATL", 9, capture::kRec, 4) + OtherTeams(9, {"DAL"})},
        .week = 9,
-       .status = capture::kNeedsAttention,
+       .stored_week = 8,
+       .status = capture::kNotToApplyYet,
        .lines = {"LEE,SAM 4"},
        .report = {"1 of 1 starters found.\nWarning: week 9 has rows for 2 teams only, the "
                   "season's other weeks for 4: its games may not all have been played.\n"}},
@@ -228,7 +249,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                  Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 4) +
                  OtherTeams(2, {"DAL", "NYG"})},
        .week = 2,
-       .status = capture::kEveryStarterFound,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
        .lines = {"LEE,SAM 4"}},
       {.what = "a post-season week without --postseason is refused as post-season",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
@@ -243,12 +265,14 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 18, capture::kRec, 4) +
                  Row("F-1", "Sam Lee", "WR", "ATL", 19, capture::kRec, 3, "POST")},
        .week = 19,
-       .status = capture::kEveryStarterFound,
+       .stored_week = 18,
+       .status = capture::kNothingToLookAt,
        .lines = {"LEE,SAM 7"},
-       .postseason = true},
+       .postseason = true,
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 19 POST"},
 
-      // --- a week at or behind the league's ---
-      {.what = "a week behind the league's is told, with the totals that would go down",
+      // --- where the week asked stands to the league's ---
+      {.what = "a week behind the league's is stamped as a correction of that week, and told",
        .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {9, 90, 1},
                                 {5, 50, 1})},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
@@ -257,12 +281,15 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .stored_week = 2,
        .status = capture::kNeedsAttention,
        .lines = {"LEE,SAM 4"},
-       .report = {"Warning: week 1 is behind the league's week 2",
-                  "Season totals that would go down:\n"
-                  "  LEE,SAM              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
-                  "      receptions 9 to 4, receiving yards 90 to 0, receiving touchdowns 1 to "
-                  "0\n"}},
-      {.what = "the league's own week again is a correction, told",
+       .report = {"Warning: week 1 is a week the league has taken (it holds week 2): the file is "
+                  "stamped as a correction of week 1, which Tabulon applies as one, changing the "
+                  "league only by what the files now give otherwise (no question on its screens, "
+                  "no --replace with --apply).\n",
+                  // No journal, no history: Tabulon has nothing to correct from.
+                  "Warning: the league's journal holds no update of week 1: Tabulon cannot apply "
+                  "a correction of it.\n"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 1 REG CORRECTION"},
+      {.what = "the league's own week again is a correction of it",
        .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {9, 0, 0}, {5, 0, 0})},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
                  Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
@@ -270,8 +297,31 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .stored_week = 2,
        .status = capture::kNeedsAttention,
        .lines = {"LEE,SAM 9"},
-       .report = {"Warning: week 2 is the week the league holds: Tabulon will apply it in place "
-                  "of that week's update (a correction).\n"}},
+       .report = {"Warning: week 2 is a week the league has taken (it holds week 2)"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 2 REG CORRECTION"},
+      {.what = "the league's next week is stamped as such",
+       .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {4, 0, 0}, {4, 0, 0})},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 9"},
+       .report = {"Checked against the league's figures through week 1: 1 player.\n"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 2 REG"},
+      {.what = "a week past the league's next is told: its update skips weeks",
+       .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {4, 0, 0}, {4, 0, 0})},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 4, capture::kRec, 1)},
+       .week = 4,
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .lines = {"LEE,SAM 10"},
+       .report = {"Warning: week 4 is past the league's next week, 2: Tabulon asks before it skips "
+                  "weeks 2 to 3 (--apply needs --skip-weeks), and their figures go into week "
+                  "4's.\n"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 4 REG"},
 
       // --- the older generation's two files ---
       {.what = "the older offence and defence files together",
@@ -285,7 +335,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                  "def_sacks\n"
                  "D-1,Ed Rusher,ATL,2026,1,0,0,1.5\n"
                  "D-1,Ed Rusher,ATL,2026,19,0,0,2\n"},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"PASSER,JOE 30", "RUSHER,ED 1.5"}},
       {.what = "the offence file alone leaves the defensive sections alone, and says so",
        .roster = {Player("Joe Passer", kQuarterback, kFalcons)},
@@ -317,7 +367,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .files = {header + Row("A-2", "Marquise Brown", "WR", "ARI", 1, capture::kRec, 6)},
        .register_before =
            std::string(kRegisterHeader) + "HOLLYWOOD BROWN,Phoenix Cardinals,A-2,,manual\n",
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"BROWN,HOLLYWOOD 6"},
        .register_after = std::string(kRegisterHeader) +  // unchanged, so not written again
                          "HOLLYWOOD BROWN,Phoenix Cardinals,A-2,,manual\n"},
@@ -329,7 +379,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                               "Jos\xE9 Ib\xE1\xF1"
                               "ez",
                               "WR", "ATL", 1, capture::kRec, 5)},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"IBANEZ,JOSE 5"},
        .report = {"Warning: a.csv is not UTF-8 text: read as Windows-1252.\n"},
        .register_after = std::string(kRegisterHeader) +
@@ -341,7 +391,7 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .roster = {Player("Josh Allen", kQuarterback, kBills)},
        .files = {short_names + Row("B-1", "J.Allen", "QB", "BUF", 1, capture::kPassAtt, 31) +
                  Row("B-2", "J.Allen", "LB", "JAX", 1, capture::kSacks, 1)},
-       .status = capture::kEveryStarterFound,
+       .status = capture::kNothingToLookAt,
        .lines = {"ALLEN,JOSH 31"}},
       {.what = "a short name two players of the team share is left to confirm",
        .roster = {Player("Josh Allen", kBench, kBills)},
@@ -383,7 +433,8 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .week = 2,
        .register_before =
            std::string(kRegisterHeader) + "Kyle Brown,DALLAS COWBOYS,D-1,Kyle Brown,confirmed\n",
-       .status = capture::kEveryStarterFound,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
        .lines = {"BROWN,KYLE 2"},
        .report = {"  followed from DALLAS COWBOYS: Kyle Brown (PHOENIX CARDINALS) is Kyle Brown, "
                   "D-1\n"},
@@ -405,14 +456,14 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
            std::string(kRegisterHeader) + "Kyle Brown,DALLAS COWBOYS,D-1,Kyle Brown,matched\n"},
       {.what = "a player linked to another is not taken by a name rule",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons),
-                  Player("Samuel Lee", kBench, kFalcons)},
+                  Player("Samuel Leigh", kBench, kFalcons)},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
        .register_before =
-           std::string(kRegisterHeader) + "Samuel Lee,ATLANTA FALCONS,F-1,Sam Lee,manual\n",
+           std::string(kRegisterHeader) + "Samuel Leigh,ATLANTA FALCONS,F-1,Sam Lee,manual\n",
        .status = capture::kNeedsAttention,
-       .lines = {"LEE,SAMUEL 4"},
+       .lines = {"LEIGH,SAMUEL 4"},
        .not_written = {"LEE,SAM"},
-       .report = {"      the player who may be him is linked to LEE,SAMUEL (Green Machine):\n"}},
+       .report = {"      the player who may be him is linked to LEIGH,SAMUEL (Green Machine):\n"}},
       {.what = "a confirm outranks another player's link, which gives way",
        .roster = {Player("Sam Lee", kWideReceiver, kFalcons), Player("Tom Lee", kBench, kFalcons)},
        .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
@@ -435,6 +486,210 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .status = capture::kNeedsAttention,
        .not_written = {"LEE,SAM"},
        .report = {"      linked to F-1, who has no rows in weeks 1 to 1\n"}},
+
+      // --- lines the download cannot carry ---
+      {.what = "a trade onto a namesake's team: Tabulon cannot tell them apart, neither is written",
+       .roster = {WithRushing(Player("Chris Jones", kRunningBack, kVikings), {10, 40, 0},
+                              {10, 40, 0}),
+                  WithReceiving(Player("Chris Jones", kWideReceiver, kVikings), {5, 60, 0},
+                                {5, 60, 0})},
+       .files = {header +
+                 Row("J-1", "Chris Jones", "RB", "NYJ", 1,
+                     {{capture::kRushAtt, 10}, {capture::kRushYards, 40}}) +
+                 Row("J-1", "Chris Jones", "RB", "MIN", 2, capture::kRushAtt, 7) +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 1,
+                     {{capture::kRec, 5}, {capture::kRecYards, 60}}) +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 2, capture::kRec, 6) +
+                 OtherTeams(2, {"NYJ"})},
+       .week = 2,
+       .register_before = std::string(kRegisterHeader) +
+                          "Chris Jones,NEW YORK JETS,J-1,Chris Jones,matched\n"
+                          "Chris Jones,MINNESOTA VIKINGS,V-1,Chris Jones,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .not_written = {"JONES,CHRIS"},
+       .report = {"Not written:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      Tabulon cannot tell him and JONES,CHRIS (WIDE RECEIVER, Green Machine) of "
+                  "his NFL team apart; rename one in the game\n"
+                  "  JONES,CHRIS          WIDE RECEIVER    MINNESOTA VIKINGS      Green Machine\n"
+                  "      Tabulon cannot tell him and JONES,CHRIS (RUNNING BACK, Green Machine) of "
+                  "his NFL team apart; rename one in the game\n"},
+       // Both lines wait until one of them is renamed.
+       .register_after = std::string(kRegisterHeader) +
+                         "Chris Jones,NEW YORK JETS,J-1,Chris Jones,matched\n"
+                         "Chris Jones,MINNESOTA VIKINGS,V-1,Chris Jones,matched\n"},
+      {.what = "a line whose name begins another's key would update him too: neither is written",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons),
+                  Player("Samuel Lee", kBench, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-2", "Samuel Lee", "RB", "ATL", 1, capture::kRushAtt, 9)},
+       .status = capture::kNeedsAttention,
+       .not_written = {"LEE,SAM", "LEE,SAMUEL"},
+       .report = {"      Tabulon cannot tell him and LEE,SAMUEL (BENCH, Green Machine) of his NFL "
+                  "team apart; rename one in the game\n",
+                  "      Tabulon cannot tell him and LEE,SAM (WIDE RECEIVER, Green Machine) of his "
+                  "NFL team apart; rename one in the game\n"}},
+      {.what = "a confirm of a player the update cannot tell from another is refused",
+       .roster = {Player("Chris Jones", kRunningBack, kVikings),
+                  Player("Chris Jones", kDefensiveLine, kVikings)},
+       .files = {header + Row("J-1", "Chris Jones", "RB", "MIN", 1, capture::kRushAtt, 10)},
+       .confirmations = {"JONES,CHRIS=J-1"},
+       .status = capture::kBadInput,
+       .report = {"--confirm \"JONES,CHRIS=J-1\": Tabulon cannot tell JONES,CHRIS (RUNNING BACK, "
+                  "Green Machine) and JONES,CHRIS (DEFENSIVE LINE, Green Machine) of MINNESOTA "
+                  "VIKINGS apart; rename one in the game"}},
+
+      // --- register links checked like any match ---
+      {.what = "a register line holding a teammate's id his slot cannot hold is not used",
+       .roster = {Player("Zach Wilson", kQuarterback, kJets)},
+       .files = {header +
+                 Row("Z-1", "Zach Wilson", "QB", "NYJ", 1,
+                     {{capture::kPassAtt, 30}, {capture::kPassYards, 210}}) +
+                 Row("J-9", "Garrett Wilson", "WR", "NYJ", 1,
+                     {{capture::kRec, 7}, {capture::kRecYards, 90}})},
+       .register_before = std::string(kRegisterHeader) +
+                          "Zach Wilson,NEW YORK JETS,J-9,Garrett Wilson,confirmed\n",
+       .status = capture::kNeedsAttention,
+       .not_written = {"WILSON,ZACH"},
+       .report = {"      his register line names Garrett Wilson (NYJ, WR, J-9), whom a "
+                  "quarterback slot cannot hold: not used:\n"
+                  "        --confirm \"WILSON,ZACH=Z-1\"  Zach Wilson (NYJ, QB, Z-1)\n"},
+       // The line is the commissioner's to put right; its display name is never rewritten.
+       .register_after = std::string(kRegisterHeader) +
+                         "Zach Wilson,NEW YORK JETS,J-9,Garrett Wilson,confirmed\n"},
+      {.what = "a register line matched by name to another NFL team's player is not used",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("D-3", "Sam Lee", "WR", "DAL", 1, capture::kRec, 4)},
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,D-3,Sam Lee,matched\n",
+       .status = capture::kNeedsAttention,
+       .not_written = {"LEE,SAM"},
+       .report =
+           {"      his register line, matched by name, names Sam Lee (DAL, WR, D-3), of other "
+            "NFL teams only: not used unless confirmed:\n"
+            "        --confirm \"LEE,SAM=D-3\"  Sam Lee (DAL, WR, D-3)\n"}},
+      {.what = "a register line's display name the files no longer give is shown, not rewritten",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Samuel Lee,matched\n",
+       .status = capture::kNeedsAttention,
+       .lines = {"LEE,SAM 4"},
+       .report =
+           {"Register lines the files name otherwise:\n"
+            "  LEE,SAM              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
+            "      his register line calls him Samuel Lee, the files Sam Lee (ATL, WR, F-1)\n"},
+       .register_after =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Samuel Lee,matched\n"},
+      {.what = "a linked player's week without a player_id is found by his name on his team",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
+       .week = 2,
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Sam Lee,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .lines = {"LEE,SAM 9"},
+       .report = {"Rows without a player_id:\n"
+                  "  LEE,SAM              WIDE RECEIVER    ATLANTA FALCONS        Green Machine\n"
+                  "      taken by his name: Sam Lee (ATL, WR), week 2\n"}},
+      {.what = "rows without a player_id that several players of his name may be are reported",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5) +
+                 Row("", "Sam Lee Jr.", "WR", "ATL", 2, capture::kRec, 1)},
+       .week = 2,
+       .register_before =
+           std::string(kRegisterHeader) + "Sam Lee,ATLANTA FALCONS,F-1,Sam Lee,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .not_written = {"LEE,SAM"},
+       .report = {"      rows without a player_id may be his, of Sam Lee (ATL, WR) or Sam Lee Jr. "
+                  "(ATL, WR)\n"}},
+      {.what = "suggestions leave out impossible positions and players written for others",
+       .roster = {Player("Nolan Greythorn", kDefensiveBack, kCowboys),
+                  Player("Trevon Diggs", kDefensiveBack, kCowboys)},
+       .files = {header + Row("D-5", "Drew Pearson", "WR", "DAL", 1, capture::kRec, 3) +
+                 Row("D-6", "Trevon Diggs", "CB", "DAL", 1, capture::kDefInt, 1)},
+       .status = capture::kNeedsAttention,
+       .lines = {"DIGGS,TREVON 1"},
+       .not_written = {"GREYTHORN,NOLAN"},
+       .report = {"  GREYTHORN,NOLAN      DEFENSIVE BACK   DALLAS COWBOYS         Green Machine\n"
+                  "      no statistics this week: no player of his NFL team in the files fits "
+                  "him\n"}},
+
+      // --- the league's own figures ---
+      {.what = "figures that agree with the league's prove the match",
+       .roster = {WithReceiving(Player("Sam Lee", kWideReceiver, kFalcons), {4, 40, 0},
+                                {4, 40, 0})},
+       .files = {header +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 1,
+                     {{capture::kRec, 4}, {capture::kRecYards, 40}}) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2,
+                     {{capture::kRec, 2}, {capture::kRecYards, -3}})},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 6"},
+       // Yards lost in the week's own rows are real: no total going down is told.
+       .report = {"Week 2 of season 2026: 1 of 1 starters found.\n"
+                  "Checked against the league's figures through week 1: 1 player.\n"}},
+      {.what = "a player found by name whose sums are not the league's is another: to confirm",
+       .roster = {WithRushing(Player("Chris Jones", kRunningBack, kVikings), {10, 40, 0},
+                              {10, 40, 0})},
+       .files = {header +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 1,
+                     {{capture::kRec, 5}, {capture::kRecYards, 60}}) +
+                 Row("V-1", "Chris Jones", "WR", "MIN", 2, capture::kRec, 6)},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .not_written = {"JONES,CHRIS"},
+       .report = {"To confirm, not written:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      the league's figures through week 1 are not this player's sums (rushing "
+                  "attempts: 10 in the league, 0 in the files; rushing yards: 40, 0; receptions: "
+                  "0, 5; receiving yards: 0, 60):\n"
+                  "        --confirm \"JONES,CHRIS=V-1\"  Chris Jones (MIN, WR, V-1)\n"},
+       .register_after = ""},
+      {.what = "a linked player whose sums are not the league's is written, the difference told",
+       .roster = {WithRushing(Player("Chris Jones", kRunningBack, kVikings), {10, 40, 0},
+                              {10, 40, 0})},
+       .files = {header +
+                 Row("V-2", "Chris Jones", "RB", "MIN", 1,
+                     {{capture::kRushAtt, 6}, {capture::kRushYards, 40}}) +
+                 Row("V-2", "Chris Jones", "RB", "MIN", 2, capture::kRushAtt, 3)},
+       .week = 2,
+       .register_before =
+           std::string(kRegisterHeader) + "Chris Jones,MINNESOTA VIKINGS,V-2,Chris Jones,matched\n",
+       .stored_week = 1,
+       .status = capture::kNeedsAttention,
+       .lines = {"JONES,CHRIS 9"},
+       .report = {"Note: the league's journal holds no update of week 1, so a correction of a week "
+                  "it took cannot be made; a change since goes into week 2's figures, and is "
+                  "listed.\n",
+                  "Figures of the league's week 1 no correction explains, which week 2's figures "
+                  "would take:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      rushing attempts: 10 in the league, 6 in the files\n",
+                  // A fall in a week ahead of the league's that the week's rows do not explain.
+                  "Season totals that would go down:\n"
+                  "  JONES,CHRIS          RUNNING BACK     MINNESOTA VIKINGS      Green Machine\n"
+                  "      rushing attempts 10 to 9\n"}},
+      {.what = "players of whom the league holds no figures are counted, and most of it said",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 5)},
+       .week = 2,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 9"},
+       .report = {"Checked against the league's figures through week 1: 0 players. No history: 1 "
+                  "player.\n"
+                  "Most of the league has no figures to check by: its history cannot be checked "
+                  "yet.\n"}},
 
       // --- bad confirmations and registers: nothing written ---
       {.what = "a confirm of a key several NFL teams share must name the team",

@@ -82,9 +82,10 @@ TestRecord Grint() { return Player("Hollis Grint", kDefensiveBack2, kBears); }
 // Maximilian Threlkeld-Oxley, cut to the record's 20 characters.
 TestRecord Threlkeld() { return Player("Maximilian Threlkeld", kWideReceiver, kBears); }
 
+// The league has taken week 1 elsewhere: Tabulon offers week 2 next.
 void WriteLeague() {
   WriteOwners({"Green Machine", "Bay City 49 ers"});
-  WriteConfig(0);
+  WriteConfig(1);
   WriteTeamFile("GREENMAC.DTA",
                 Roster({Ashdown(), Quarrelby(), Villasenor(), Ibanez(), JonPettibone(), Hale(),
                         Nettleship(), Marlowe(), Wrenfield(), Brandywine(), Tollemache()}));
@@ -113,7 +114,7 @@ std::vector<TestRecord> GreenMachineAfterWeekThree() {
 std::vector<TestRecord> BayCityAfterWeekThree() {
   return Roster({
       WithPassing(Fenstanton(), {67, 37, 440, 3, 3}, {22, 12, 140, 2, 2}),
-      WithReceiving(JonathanPettibone(), {18, 232, 3}, {0, 0, 0}),
+      JonathanPettibone(),  // Tabulon cannot tell him and Jon Pettibone apart: no line
       Grint(),
       WithReceiving(Threlkeld(), {13, 153, 1}, {6, 70, 0}),
   });
@@ -166,11 +167,9 @@ std::vector<std::string> ProblemPlayers() {
   return names;
 }
 
-// The statistics files of one generation, and how they name one of the Cowboys the report lists
-// as a closest player.
+// The statistics files of one generation.
 struct FixtureFiles {
   std::vector<std::string> names;
-  const char* quarrelby;
 };
 
 void PrintTo(const FixtureFiles& files, std::ostream* out) { *out << files.names.front(); }
@@ -217,24 +216,23 @@ TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
 
   const std::string report =
       "Week 3 of season 2026: 10 of 13 starters found.\n"
+      "Checked against the league's figures through week 2: 11 players.\n"
       "\n"
       "Starters not found:\n"
       "  MARLOWE,GIDEON       LINEBACKER       DALLAS COWBOYS         Green Machine\n"
-      "      closest for DALLAS COWBOYS:\n"
-      "        --confirm \"MARLOWE,GIDEON=T-15\"  Gideon Marlow (DAL, WR, T-15)\n"
-      "        --confirm \"MARLOWE,GIDEON=T-05\"  Jon Pettibone (DAL, WR, T-05)\n"
-      "        --confirm \"MARLOWE,GIDEON=T-02\"  " +
-      std::string(GetParam().quarrelby) +
-      " (DAL, RB, T-02)\n"
+      "      no statistics this week: no player of his NFL team in the files fits him\n"
       "  GRINT,HOLLIS         DEFENSIVE BACK   CHICAGO BEARS          Bay City 49 ers\n"
       "      closest for CHICAGO BEARS:\n"
       "        --confirm \"GRINT,HOLLIS=T-17\"  Benedict Ruel (CHI, LB, T-17)\n"
       "        --confirm \"GRINT,HOLLIS=T-16\"  Amos Quibble (CHI, S, T-16)\n"
-      "        --confirm \"GRINT,HOLLIS=T-09\"  Ezra Nettleship (CHI, DL, T-09)\n"
       "\n"
       "Not written:\n"
       "  PETTIBONE,JON        WIDE RECEIVER    DALLAS COWBOYS         Green Machine\n"
-      "      its line would also update PETTIBONE,JONATHAN (Bay City 49 ers)\n";
+      "      Tabulon cannot tell him and PETTIBONE,JONATHAN (BENCH, Bay City 49 ers) of his NFL "
+      "team apart; rename one in the game\n"
+      "  PETTIBONE,JONATHAN   BENCH            DALLAS COWBOYS         Bay City 49 ers\n"
+      "      Tabulon cannot tell him and PETTIBONE,JON (WIDE RECEIVER, Green Machine) of his NFL "
+      "team apart; rename one in the game\n";
   EXPECT_EQ(week3.err, report);
   EXPECT_EQ(ReadFileText("preflight.txt"), report);
   // What the report told before the update is what the update found.
@@ -242,14 +240,14 @@ TEST_P(CaptureThenUpdate, EveryPlayerFoundGetsHisSeasonSumsAndTheWeeksFigures) {
             (std::vector<std::string>{"PETTIBONE,JON", "MARLOWE,GIDEON", "GRINT,HOLLIS"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothGenerations, CaptureThenUpdate,
-    ::testing::Values(FixtureFiles{{"stats_player_week_2026.csv"}, "Dorian Quarrelby"},
-                      FixtureFiles{{"player_stats_2026.csv", "player_stats_def_2026.csv"},
-                                   "Dorian Quarrelby Jr."}),
-    [](const ::testing::TestParamInfo<FixtureFiles>& param) {
-      return param.index == 0 ? std::string("Newer") : std::string("OlderTwoFiles");
-    });
+INSTANTIATE_TEST_SUITE_P(BothGenerations, CaptureThenUpdate,
+                         ::testing::Values(FixtureFiles{{"stats_player_week_2026.csv"}},
+                                           FixtureFiles{{"player_stats_2026.csv",
+                                                         "player_stats_def_2026.csv"}}),
+                         [](const ::testing::TestParamInfo<FixtureFiles>& param) {
+                           return param.index == 0 ? std::string("Newer")
+                                                   : std::string("OlderTwoFiles");
+                         });
 
 TEST(Capture, WritesNoLineItCannotMakeRight) {
   UpdateHarness h;
@@ -313,7 +311,7 @@ TEST(Capture, ASectionLongerThanTheUpdatesWindowIsReadWhole) {
   WriteFile("stats.csv", csv);
 
   const CaptureResult week1 = Capture(CaptureOf("stats.csv", 1, "WEEK1.CAP"));
-  EXPECT_EQ(week1.status, capture::kEveryStarterFound) << week1.err;
+  EXPECT_EQ(week1.status, capture::kNothingToLookAt) << week1.err;
   Update(h, "WEEK1.CAP");
 
   for (std::size_t t = 0; t < teams.size(); ++t) {
@@ -339,7 +337,7 @@ TEST(Capture, WithoutALeagueEveryPlayerIsWrittenUnderHisLatestTeam) {
             "Kit Ray,BAL,2026,1,REG,0,0,0,0,0,0,0,0,0,0,0,0,0,1.5\n"
             "Ned Idle,BAL,2026,1,REG,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
   CaptureResult plain = Capture(CaptureOf("stats.csv", 1, ""));
-  EXPECT_EQ(plain.status, capture::kEveryStarterFound);
+  EXPECT_EQ(plain.status, capture::kNothingToLookAt);
   EXPECT_NE(plain.out.find("NEW YORK GIANTS\r\n\r\nPASSING"), std::string::npos);
   EXPECT_NE(plain.out.find("\r\nIBANEZ,JOSE        4    50"), std::string::npos) << plain.out;
   EXPECT_EQ(plain.err,
@@ -376,7 +374,8 @@ TEST(Capture, ReadsALeagueItsUserMayNotWrite) {
            result.err.starts_with("Week 3 of season 2026: 10 of 13 starters found.") &&
            result.err.find("  not written, the links above are not kept: cannot write ") !=
                std::string::npos &&
-           ReadFileText(out / "WEEK3.CAP").starts_with("ATLANTA FALCONS\r\n");
+           ReadFileText(out / "WEEK3.CAP")
+               .starts_with("TABULON-CAPTURE SEASON 2026 WEEK 3 REG\r\nATLANTA FALCONS\r\n");
   }));
   fs::permissions(h.dir.Path(), fs::perms::owner_all);
 }

@@ -26,6 +26,8 @@ check 0 "Usage: tabulon-capture --week N" --help
 check 0 "Usage: tabulon-capture --week N" -h
 check 0 "tabulon-capture 1." --version
 check 0 "ATLANTA FALCONS" --week 3 "$csv"
+check 0 "TABULON-CAPTURE SEASON 2026 WEEK 3 REG" --week 3 "$csv"
+check 0 "4  written, but not to be applied yet" --help
 check 0 "Week 3 of season 2026: 17 players written, no league." --week 3 "$csv"
 check 2 "give a statistics file" --week 3
 check 2 "statistics an earlier file already gave" --week 3 "$csv" "$csv"

@@ -144,6 +144,41 @@ TEST(StatisticsFile, CountsRegularWeeksUpToTheWeekAsked) {
   EXPECT_TRUE(ReadFile(kNewer, Through(3, 2025)).players.empty());
 }
 
+// Week by week, as a league took them: the sums through any week up to the one asked, and a
+// week's own figures, from both of the older generation's files.
+TEST(StatisticsFile, KeepsEachPlayersWeeksWhenAsked) {
+  SeasonFilter filter = Through(3);
+  filter.by_week = true;
+  SeasonReader reader(filter);
+  for (const std::string& path : {kOlder, kOlderDefence}) {
+    std::ifstream in(path, std::ios::binary);
+    reader.Read(in);
+  }
+  const SeasonTotals totals = reader.Finish();
+  ASSERT_TRUE(totals.weekly.Kept());
+  for (std::size_t p = 0; p < totals.players.size(); ++p) {
+    EXPECT_EQ(totals.weekly.Through(p, 3), totals.players[p].sums) << totals.players[p].name;
+  }
+  const auto place = [&](const std::string& name) {
+    return static_cast<std::size_t>(Find(totals, name) - totals.players.data());
+  };
+  const std::size_t ashdown = place("Corwin Ashdown");
+  EXPECT_EQ(totals.weekly.Through(ashdown, 1)[kPassAtt], 30);
+  EXPECT_EQ(totals.weekly.Through(ashdown, 2)[kPassAtt], 65);
+  ASSERT_NE(totals.weekly.Of(ashdown, 3), nullptr);
+  EXPECT_EQ((*totals.weekly.Of(ashdown, 3))[kPassAtt], 38);
+  EXPECT_EQ(totals.weekly.Of(ashdown, 4), nullptr);  // beyond the week asked
+  // Marcus Hale of the Giants, a defender: his week is the defence file's.
+  const CsvPlayer* giant = Find(totals, "Marcus Hale", "NYG");
+  ASSERT_NE(giant, nullptr);
+  const WeekFigures* week3 =
+      totals.weekly.Of(static_cast<std::size_t>(giant - totals.players.data()), 3);
+  ASSERT_NE(week3, nullptr);
+  EXPECT_EQ((*week3)[kDefInt], 1);
+
+  EXPECT_FALSE(ReadFile(kNewer, Through(3)).weekly.Kept());  // only the sums, unless asked
+}
+
 TEST(StatisticsFile, EmptyAndNotAvailableCellsAreNothing) {
   const SeasonTotals totals = ReadFile(kNewer, Through(kLastWeek, std::nullopt, true));
   const CsvPlayer* ashdown = Find(totals, "Corwin Ashdown");

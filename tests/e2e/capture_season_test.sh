@@ -126,11 +126,15 @@ capture 0 3 "$stats"
 update WEEK3.CAP 3
 check_figures 3 "$stats"
 
-# A correction of week 3: told as such, and applied in place of week 3's update.
+# A correction of week 3: stamped and told as such, with what it corrects, and applied in place
+# of week 3's update.
 capture 1 3 "$corrected"
-report_has "Warning: week 3 is the week the league holds: Tabulon will apply it in place of that week's update (a correction)."
-report_has "      passing yards 781 to 776"
-report_has "      sacks 3 to 2.5"
+report_has "Warning: week 3 is a week the league has taken (it holds week 3): the file is stamped as a correction of week 3"
+report_has "What the correction of week 3 changes in its rows:"
+report_has "      passing yards 301 to 296"
+report_has "      sacks 1.5 to 1"
+head -n 1 "$league/WEEK3.CAP" | grep -qx $'TABULON-CAPTURE SEASON 2026 WEEK 3 REG CORRECTION\r' ||
+  e2e_fail "WEEK3.CAP's stamp: $(head -n 1 "$league/WEEK3.CAP")"
 update WEEK3.CAP 3 again
 check_figures 3 "$corrected"
 echo "PASS"

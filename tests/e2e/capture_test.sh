@@ -21,8 +21,9 @@ status=0
 head -n 1 "$league/preflight.txt" | grep -qx "Week 5 of season 2026: 7 of 84 starters found." ||
   e2e_fail "preflight report: $(head -n 1 "$league/preflight.txt")"
 cmp -s "$E2E_SCRATCH/stderr" "$league/preflight.txt" || e2e_fail "stderr and --report differ"
-cmp -s <(head -c 17 "$league/WEEK5.CAP") <(printf 'ATLANTA FALCONS\r\n') ||
-  e2e_fail "WEEK5.CAP does not begin with the Falcons and CR LF"
+cmp -s <(head -c 57 "$league/WEEK5.CAP") \
+  <(printf 'TABULON-CAPTURE SEASON 2026 WEEK 5 REG\r\nATLANTA FALCONS\r\n') ||
+  e2e_fail "WEEK5.CAP does not begin with its stamp, then the Falcons, each ended by CR LF"
 
 e2e_start "$league" "$tabulon"
 e2e_update_week5
