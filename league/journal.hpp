@@ -77,11 +77,16 @@ inline constexpr char kJournalDirectory[] = ".tabulon";
 class DamagedJournal : public std::runtime_error {
  public:
   explicit DamagedJournal(const JournalEntry& entry)
-      : std::runtime_error("the journal entry " + entry.id + " is damaged"), week_(entry.week) {}
+      : std::runtime_error("the journal entry " + entry.id + " is damaged"),
+        week_(entry.week),
+        id_(entry.id) {}
   float Week() const { return week_; }
+  // The damaged entry's folder in the journal.
+  const std::string& Id() const { return id_; }
 
  private:
   float week_;
+  std::string id_;
 };
 
 // A rule of the journal's own broken by its caller: a program error, never the disk's.
