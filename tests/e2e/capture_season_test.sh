@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A short season through the real binaries, as a commissioner runs it: tabulon-capture, then
 # tabulon in tmux, week after week; a player known by a nickname confirmed once, a player traded
-# in week 3, and a stat correction of week 3 applied in place of its update. After every update
+# in week 3, and a stat correction of week 3 applied as what it changes. After every update
 # each rostered player's season and weekly figures must be the sums of his own rows of the
 # statistics file, computed here with awk:
 # capture_season_test.sh TABULON TABULON_CAPTURE WRITE_TEST_LEAGUE LEAGUE_FIGURES DATA_DIR
@@ -80,7 +80,7 @@ report_has() {
 }
 
 # update FILE WEEK [again]: Tabulon's update with FILE for WEEK, as a person answers it; "again"
-# when WEEK was the last week applied, which Tabulon then replaces.
+# when WEEK was the last week applied, which Tabulon then corrects by what the file changes.
 update() {
   local file=$1 week=$2 again=${3:-}
   e2e_start "$league" "$tabulon"
@@ -100,8 +100,14 @@ update() {
   if [ -n "$again" ]; then
     e2e_wait_for "Week $week was already applied"
     e2e_keys Left Enter
+    # A correction has no pauses and no report: a message says what it changed.
+    e2e_wait_for "Week $week corrected:"
+    e2e_keys x
+    e2e_wait_for "Run Benchboss?"
+    e2e_keys Right Enter
+  else
+    e2e_finish_update
   fi
-  e2e_finish_update
   local status
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "tabulon's update of week $week ended with status $status"
@@ -126,7 +132,7 @@ capture 0 3 "$stats"
 update WEEK3.CAP 3
 check_figures 3 "$stats"
 
-# A correction of week 3: told as such, and applied in place of week 3's update.
+# A correction of week 3: told as such, and applied as what it changes.
 capture 1 3 "$corrected"
 report_has "Warning: week 3 is the week the league holds: Tabulon will apply it in place of that week's update (a correction)."
 report_has "      passing yards 781 to 776"

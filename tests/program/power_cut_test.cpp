@@ -1,10 +1,10 @@
 // A power cut at every point of the runs that write the league: the sample week's update, a
-// correction that replaces it, a late correction that applies the week after again, an undo,
-// and the next start's recovery cut short by a second power cut. At each crash point the disk
-// is rebuilt as the cut left it (tests/support/power_cut.hpp), the next start's recovery runs
-// on it, and then every league file must be byte for byte as before the run or as after it,
-// the journal say the same (the updates that stand), and an undo of the last update give what
-// it gives on the league before or after: nothing else, ever.
+// correction of that week, a correction of an older week, an undo, an undo of a correction, and
+// the next start's recovery cut short by a second power cut. At each crash point the disk is
+// rebuilt as the cut left it (tests/support/power_cut.hpp), the next start's recovery runs on
+// it, and then every league file must be byte for byte as before the run or as after it, the
+// journal say the same (the updates and corrections that stand), and an undo of the last of
+// them give what it gives on the league before or after: nothing else, ever.
 //
 // TABULON_POWER_CUT_POINTS says how many crash points each run tries: a number (30 when unset)
 // spread evenly over the points at which the disk changes, or "all" for every system call of
@@ -41,8 +41,8 @@ constexpr int kDefaultPoints = 30;
 
 // --- the league's states -------------------------------------------------------------------------
 
-// What a run may leave: the league, the updates that stand by their ids, and the league an undo
-// of the last of them gives (none when there is nothing to undo).
+// What a run may leave: the league, the updates and corrections that stand by their ids, and the
+// league an undo of the last of them gives (none when there is nothing to undo).
 struct LeagueState {
   LeagueBytes league;
   std::vector<std::string> standing;
@@ -52,13 +52,13 @@ struct LeagueState {
 
 std::vector<std::string> StandingIds(const LeagueJournal& journal) {
   std::vector<std::string> ids;
-  for (const JournalEntry& entry : journal.StandingUpdates()) ids.push_back(entry.id);
+  for (const JournalEntry& entry : journal.StandingEntries()) ids.push_back(entry.id);
   return ids;
 }
 
-// The undo of the last update that stands, as tabulon --undo makes it.
+// The undo of the last update or correction that stands, as tabulon --undo makes it.
 LeagueBytes UndoLastUpdate(LeagueJournal& journal) {
-  const JournalEntry last = journal.StandingUpdates().back();
+  const JournalEntry last = journal.StandingEntries().back();
   journal.Begin(
       EntryPlan{EntryKind::kUndo, last.week, last.download, last.id, journal.FilesBefore(last)});
   journal.RestoreBefore(last);
@@ -133,15 +133,22 @@ void CopySample() {
   WriteChangedCapture("WEEK6.CAP", '3', '4');
 }
 
-// The keys of an update of `file` for `week` (the one offered when empty), with `again` the
-// answer to a question about earlier updates, if one is asked.
-std::vector<int> UpdateOf(const std::string& file, const std::string& week,
-                          const std::vector<int>& again = {}) {
+// The keys of an update of `file` for `week` (the one offered when empty).
+std::vector<int> UpdateOf(const std::string& file, const std::string& week) {
   UpdateKeys keys(file);
   const std::vector<int> typed = Typed(week);
   keys.week.insert(keys.week.begin(), typed.begin(), typed.end());
-  keys.again = again;
   return keys.All();
+}
+
+// The keys of a correction of `week`, a week the league has taken, with `file`: YES to the
+// question, then the message that says what it changed.
+std::vector<int> CorrectionOf(const std::string& file, const std::string& week) {
+  UpdateKeys keys(file);
+  const std::vector<int> typed = Typed(week);
+  keys.week.insert(keys.week.begin(), typed.begin(), typed.end());
+  keys.again = kYes;
+  return keys.AsCorrection().All();
 }
 
 int RunProgram(const std::vector<int>& keys, bool undo) {
@@ -168,20 +175,28 @@ struct PowerCutRun {
 std::vector<PowerCutRun> Runs() {
   return {
       {"an update of the sample week", [] {}, UpdateOf("WEEK5.CAP", "")},
-      {"a correction replacing it", [] { ApplyWeek("WEEK5.CAP"); },
-       UpdateOf("WEEK5C.CAP", "5", kYes)},
-      {"a late correction, the week after applied again",
+      {"a correction of that week", [] { ApplyWeek("WEEK5.CAP"); },
+       CorrectionOf("WEEK5C.CAP", "5")},
+      {"a correction of an older week",
        [] {
          ApplyWeek("WEEK5.CAP");
          ApplyWeek("WEEK6.CAP");
        },
-       UpdateOf("WEEK5C.CAP", "5", kYes)},
+       CorrectionOf("WEEK5C.CAP", "5")},
       {"an undo", [] { ApplyWeek("WEEK5.CAP"); }, {key::kLeft, key::kEnter, kAnyKey}, true},
       // The undo brings back a team file removed since the update; cut short, it goes again.
       {"an undo that brings back a team file",
        [] {
          ApplyWeek("WEEK5.CAP");
          fs::remove("SUNDAYGR.DTA");
+       },
+       {key::kLeft, key::kEnter, kAnyKey},
+       true},
+      {"an undo of a correction of an older week",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ApplyWeek("WEEK6.CAP");
+         ASSERT_EQ(RunProgram(CorrectionOf("WEEK5C.CAP", "5"), false), 0);
        },
        {key::kLeft, key::kEnter, kAnyKey},
        true},
@@ -340,12 +355,13 @@ TEST_P(PowerCut, ARecoveryCutShortByASecondPowerCutIsDoneAgain) {
 }
 
 std::string RunName(const ::testing::TestParamInfo<int>& run) {
-  static const char* const kNames[] = {"Update", "Correction", "LateCorrection", "Undo",
-                                       "UndoBringingBackAFile"};
+  static const char* const kNames[] = {
+      "Update",           "Correction", "CorrectionOfAnOlderWeek", "Undo", "UndoBringingBackAFile",
+      "UndoOfACorrection"};
   return kNames[run.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 5), RunName);
+INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 6), RunName);
 
 }  // namespace
 }  // namespace tabulon::testing
