@@ -292,5 +292,74 @@ TEST(RightWeek, AMalformedStampIsIgnoredWithAWarning) {
   EXPECT_TRUE(SameLeague(LeagueNow(), script_league));
 }
 
+// The stamp's week is offered; another typed is asked about, each line within the question's
+// box, NO first.
+TEST(RightWeek, AnotherWeekThanTheStampsIsAskedAboutNamingBoth) {
+  ScratchWorkDir dir;
+  StampedWeeks();
+  UpdateKeys keys("W4.CAP");
+  keys.week.clear();
+  {
+    ProgramRun run;
+    run.Keys(keys.ToWeek());
+    EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the week
+    EXPECT_NE(run.Shown().find("║                            4░"), std::string::npos)
+        << "the stamp's week offered, not the league's next\n"
+        << run.Shown();
+  }
+  keys.week = {'3', key::kEnter, key::kEnter};
+  ProgramRun run;
+  run.Keys(keys.ToWeek());
+  EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the question
+  EXPECT_TRUE(ScreenText(run.console.Screen(), run.console.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗
+░░░░░░░░░║                  Input the week of play                   ║
+░░░░░░░░░║                            3░                             ║
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░╒═════════════════════════╕
+░░░░░░░░░░░░░░░░░░░░░░░░░░│ The file is for week 4. │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│  Apply it as week 3?    │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│            ╔══════╗     │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│      YES   ║  NO  ║     │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│            ╚══════╝     │
+░░░░░░░░░░░░░░░░░░░░░░░░░░╘═════════════════════════╛
+)")));
+}
+
+// A file that needs a correction the league has not taken is refused before anything is
+// written, with a message; a key goes back to the file prompt.
+TEST(RightWeek, AFileThatNeedsACorrectionNotTakenIsRefusedWithAMessage) {
+  ScratchWorkDir dir;
+  StampedWeeks();
+  ProgramRun run;
+  run.Keys(UpdateKeys("W3.CAP").ToWeek());
+  EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the message
+  EXPECT_TRUE(ScreenText(run.console.Screen(), run.console.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+
+░░░░░░░░░░░░░░░░░░░░░░░╔════════════════════════════════╗
+░░░░░░░░░░░░░░░░░░░░░░░║ This file needs the correction ║
+░░░░░░░░░░░░░░░░░░░░░░░║ of week 1 applied first.       ║
+░░░░░░░░░░░░░░░░░░░░░░░║ Nothing was changed.           ║
+░░░░░░░░░░░░░░░░░░░░░░░╚════════════════════════════════╝
+)")));
+}
+
 }  // namespace
 }  // namespace tabulon::testing

@@ -18,9 +18,9 @@ inline constexpr int kVikingsTeam = 21;
 inline constexpr int kSeason = 2026;
 
 // Alpha's records, by their place in its team file.
-inline constexpr int kHall = 1;      // a running back of the Jets
-inline constexpr int kJefferson = 2; // a receiver of the Vikings
-inline constexpr int kBench = 3;     // a running back of the Jets on the bench
+inline constexpr int kHall = 1;       // a running back of the Jets
+inline constexpr int kJefferson = 2;  // a receiver of the Vikings
+inline constexpr int kBench = 3;      // a running back of the Jets on the bench
 
 // The one team Alpha at week `week`, its players with no figures yet.
 inline void WriteAlpha(float week) {
