@@ -44,6 +44,58 @@ const JournalEntry* SameFileOfAnotherWeek(const std::vector<JournalEntry>& stand
   return nullptr;
 }
 
+bool StampedCorrection(const UpdatePlan& plan) { return plan.stamp && plan.stamp->correction; }
+
+// Why the plan cannot be applied whatever the answers, if it cannot: corrections its stamp needs
+// that the league has not taken, or a correction of a week the league has not `taken`.
+std::optional<Refusal> RefusalOf(const UpdatePlan& plan, const std::vector<JournalEntry>& standing,
+                                 bool taken) {
+  if (plan.stamp) {
+    std::vector<NeededCorrection> missing = MissingCorrections(standing, plan.stamp->after);
+    if (!missing.empty()) {
+      return Refusal{
+          .kind = RefusalKind::kCorrectionsMissing, .week = plan.week, .missing = missing};
+    }
+  }
+  if (StampedCorrection(plan) && !taken) {
+    return Refusal{
+        .kind = RefusalKind::kWeekNotTaken, .week = plan.week, .other_week = plan.league_week};
+  }
+  return std::nullopt;
+}
+
+// What the user is asked about the plan, in order; `league_season` is the season of the
+// league's entries.
+std::vector<Concern> ConcernsOf(const UpdatePlan& plan, const std::vector<JournalEntry>& standing,
+                                int league_season) {
+  std::vector<Concern> concerns;
+  if (plan.stamp && static_cast<float>(plan.stamp->week) != plan.week) {
+    concerns.push_back({.kind = ConcernKind::kStampedForAnotherWeek,
+                        .week = plan.week,
+                        .other_week = static_cast<float>(plan.stamp->week)});
+  }
+  if (plan.season != 0 && league_season != 0 && plan.season != league_season) {
+    concerns.push_back({.kind = ConcernKind::kAnotherSeason,
+                        .week = plan.week,
+                        .season = plan.season,
+                        .league_season = league_season});
+  }
+  // A file that says it is a correction needs no question: applied twice it changes nothing.
+  if (plan.kind == EntryKind::kCorrection && !StampedCorrection(plan)) {
+    concerns.push_back(
+        {.kind = ConcernKind::kWeekTaken, .week = plan.week, .other_week = plan.league_week});
+  }
+  if (const JournalEntry* same = SameFileOfAnotherWeek(standing, plan)) {
+    concerns.push_back(
+        {.kind = ConcernKind::kSameFile, .week = plan.week, .other_week = same->week});
+  }
+  if (plan.kind == EntryKind::kUpdate && plan.week > plan.league_week + 1.0f) {
+    concerns.push_back(
+        {.kind = ConcernKind::kSkipsWeeks, .week = plan.week, .other_week = plan.league_week});
+  }
+  return concerns;
+}
+
 void StoreWeek(UpdateState& state, float week) {
   ConfigFile config;
   ConfigRecord record = config.Read();
@@ -114,56 +166,17 @@ int LeagueSeason(const std::vector<JournalEntry>& standing) {
 CheckedPlan CheckEarlierUpdates(const LeagueJournal& journal, UpdatePlan plan,
                                 const AnswerConcern& answer) {
   const std::vector<JournalEntry> standing = journal.StandingEntries();
-  bool stamped_correction = false;
-  if (plan.stamp) {
-    std::vector<NeededCorrection> missing = MissingCorrections(standing, plan.stamp->after);
-    if (!missing.empty()) {
-      return {.refusal = Refusal{.kind = RefusalKind::kCorrectionsMissing,
-                                 .week = plan.week,
-                                 .missing = std::move(missing)}};
-    }
-    const auto stamped_week = static_cast<float>(plan.stamp->week);
-    if (stamped_week != plan.week && !answer({.kind = ConcernKind::kStampedForAnotherWeek,
-                                              .week = plan.week,
-                                              .other_week = stamped_week})) {
-      return {};
-    }
-    plan.season = plan.stamp->season;
-    stamped_correction = plan.stamp->correction;
-  }
+  if (plan.stamp) plan.season = plan.stamp->season;
   const int league_season = LeagueSeason(standing);
   // A new season's file is its first weeks, never a correction of the last season's.
   const bool new_season = plan.season != 0 && league_season != 0 && plan.season != league_season;
-  if (new_season && !answer({.kind = ConcernKind::kAnotherSeason,
-                             .week = plan.week,
-                             .season = plan.season,
-                             .league_season = league_season})) {
-    return {};
-  }
   const bool taken = !new_season && plan.week <= plan.league_week;
-  if (stamped_correction && !taken) {
-    return {.refusal = Refusal{.kind = RefusalKind::kWeekNotTaken,
-                               .week = plan.week,
-                               .other_week = plan.league_week}};
+  if (taken) plan.kind = EntryKind::kCorrection;
+  if (std::optional<Refusal> refusal = RefusalOf(plan, standing, taken)) {
+    return {.refusal = std::move(refusal)};
   }
-  if (taken) {
-    plan.kind = EntryKind::kCorrection;
-    // A file that says it is a correction needs no question: applied twice it changes nothing.
-    if (!stamped_correction &&
-        !answer(
-            {.kind = ConcernKind::kWeekTaken, .week = plan.week, .other_week = plan.league_week})) {
-      return {};
-    }
-  }
-  if (const JournalEntry* same = SameFileOfAnotherWeek(standing, plan);
-      same != nullptr &&
-      !answer({.kind = ConcernKind::kSameFile, .week = plan.week, .other_week = same->week})) {
-    return {};
-  }
-  if (!taken && plan.week > plan.league_week + 1.0f &&
-      !answer(
-          {.kind = ConcernKind::kSkipsWeeks, .week = plan.week, .other_week = plan.league_week})) {
-    return {};
+  for (const Concern& concern : ConcernsOf(plan, standing, league_season)) {
+    if (!answer(concern)) return {};
   }
   return {.plan = std::move(plan)};
 }

@@ -74,13 +74,13 @@ struct CheckedPlan {
 };
 
 // Checks the chosen file and week against config.dta's week (plan.league_week) and the entries
-// that stand, before anything is written; the concerns are put to `answer` in this order, and
-// the first NO ends the check. Refused first: a stamp that needs corrections the league has not
-// taken. Then the stamp's week and season. A file stamped CORRECTION, or one for a week at or
-// before the league's (asked about), is a correction of that week; any other, a new week's
-// update, asked about when it is the very file of an entry of another week or skips weeks. A
-// CORRECTION of a week the league has not taken is refused. A file of another season, once the
-// user goes on, is a new week's update whatever its week.
+// that stand, before anything is written. A file for a week at or before the league's is a
+// correction of that week, unless its stamp names another season than the league's entries: a
+// new season's file is always a new week's update. Refused whatever the answers: a stamp that
+// needs corrections the league has not taken, and a file stamped CORRECTION for a week the
+// league has not taken. Then put to `answer`, in this order, the first NO ending the check:
+// another week than the stamp's, another season, a week the league has taken (not for a file
+// stamped CORRECTION), the very file of an entry of another week, and weeks skipped.
 CheckedPlan CheckEarlierUpdates(const LeagueJournal& journal, UpdatePlan plan,
                                 const AnswerConcern& answer);
 
