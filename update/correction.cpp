@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -69,10 +70,9 @@ std::optional<DownloadSection> SectionNotHeld(const EntryFigures& held, const En
 }
 
 bool HasDifferences(const EntryFigures& differences) {
-  for (const std::optional<SectionFigures>& section : differences.sections) {
-    if (section) return true;
-  }
-  return false;
+  return std::any_of(
+      differences.sections.begin(), differences.sections.end(),
+      [](const std::optional<SectionFigures>& section) { return section.has_value(); });
 }
 
 // The league's history of the plan's season against `index`, into `history`; or why a
