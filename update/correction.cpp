@@ -189,6 +189,8 @@ bool AddDifference(const SectionFormat& format, const SectionFigures& difference
 
 std::optional<Refusal> ApplyCorrection(UpdateCore& core, UpdateState& state,
                                        const UpdatePlan& plan) {
+  // The game offer that follows starts the game from where config.dta says, as after an update.
+  state.GameDiskFlag = ConfigFile(RecordFile::Access::kReadOnly).Read().GameDiskFlag;
   core.observer.WeekBegins();
   state.Index.clear();
   {

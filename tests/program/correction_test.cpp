@@ -5,6 +5,7 @@
 // hold; the week's file made with its corrections in; the screens' message; and the undo.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "program/apply.hpp"
 #include "tests/program/whole_run.hpp"
 #include "tests/support/cases.hpp"
+#include "tests/support/environment.hpp"
 #include "tests/support/week_files.hpp"
 
 namespace tabulon::testing {
@@ -241,6 +243,26 @@ TEST(Correction, TheScreensSayWhatItChangedAndWhatItLeftBeforeTheGameOffer) {
 ░░░░░░░░░░░░░░░░░░░░░░░░║ HALL,BREECE: would not fit  ║
 ░░░░░░░░░░░░░░░░░░░░░░░░╚═════════════════════════════╝
 )")));
+}
+
+// The game offer after a correction starts the game from where config.dta says: here its own
+// disk, found on the PATH.
+TEST(Correction, TheGameOfferAfterItStartsTheGameWhereTheLeagueSays) {
+  ScratchWorkDir dir;
+  TwoWeeks();
+  WriteFile("config.dta", ConfigBytes(2, 1));  // the game runs from its own disk
+  std::filesystem::create_directory("disk");
+  WriteFile("disk/bnb", "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions("disk/bnb", std::filesystem::perms::owner_all);
+  const std::string path = (dir.Path() / "disk").string();
+  const EnvironmentVariable game_disk("PATH", path);
+  WriteCorrection("C.CAP", 1, kWeek1Corrected);
+  UpdateKeys keys("C.CAP");
+  keys.AsCorrection();
+  keys.game = kEnter;  // YES
+  const RunOutcome outcome = WholeUpdate(keys);
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  EXPECT_EQ(outcome.replace_with, path + "/bnb");
 }
 
 // An undo takes back the last entry that stands, a correction as well as an update, from its own
