@@ -69,6 +69,12 @@ std::string RefusalNote(const Refusal& refusal, const std::string& typed) {
       return line + " applied first" + std::string(kUnchanged);
     }
     case RefusalKind::kWeekNotTaken:
+      if (refusal.season != 0) {
+        return "tabulon: " + typed + " is a correction of week " + week + " of season " +
+               std::to_string(refusal.season) +
+               ", a season the league has not taken (its updates are for " +
+               std::to_string(refusal.league_season) + ")" + std::string(kUnchanged);
+      }
       return "tabulon: " + typed + " is a correction of week " + week +
              ", a week the league has not taken (its week is " + ShownWeek(refusal.other_week) +
              ")" + std::string(kUnchanged);

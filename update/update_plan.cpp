@@ -46,10 +46,16 @@ const JournalEntry* SameFileOfAnotherWeek(const std::vector<JournalEntry>& stand
 
 bool StampedCorrection(const UpdatePlan& plan) { return plan.stamp && plan.stamp->correction; }
 
+// A file's season that is not the league's, when both are known.
+bool IsAnotherSeason(int season, int league_season) {
+  return season != 0 && league_season != 0 && season != league_season;
+}
+
 // Why the plan cannot be applied whatever the answers, if it cannot: corrections its stamp needs
-// that the league has not taken, or a correction of a week the league has not `taken`.
+// that the league has not taken, or a correction of a week the league has not `taken`, perhaps
+// of another season than the league's, `league_season`.
 std::optional<Refusal> RefusalOf(const UpdatePlan& plan, const std::vector<JournalEntry>& standing,
-                                 bool taken) {
+                                 bool taken, int league_season) {
   if (plan.stamp) {
     std::vector<NeededCorrection> missing = MissingCorrections(standing, plan.stamp->after);
     if (!missing.empty()) {
@@ -58,8 +64,13 @@ std::optional<Refusal> RefusalOf(const UpdatePlan& plan, const std::vector<Journ
     }
   }
   if (StampedCorrection(plan) && !taken) {
-    return Refusal{
+    Refusal refusal{
         .kind = RefusalKind::kWeekNotTaken, .week = plan.week, .other_week = plan.league_week};
+    if (IsAnotherSeason(plan.season, league_season)) {
+      refusal.season = plan.season;
+      refusal.league_season = league_season;
+    }
+    return refusal;
   }
   return std::nullopt;
 }
@@ -74,7 +85,7 @@ std::vector<Concern> ConcernsOf(const UpdatePlan& plan, const std::vector<Journa
                         .week = plan.week,
                         .other_week = static_cast<float>(plan.stamp->week)});
   }
-  if (plan.season != 0 && league_season != 0 && plan.season != league_season) {
+  if (IsAnotherSeason(plan.season, league_season)) {
     concerns.push_back({.kind = ConcernKind::kAnotherSeason,
                         .week = plan.week,
                         .season = plan.season,
@@ -169,10 +180,9 @@ CheckedPlan CheckEarlierUpdates(const LeagueJournal& journal, UpdatePlan plan,
   if (plan.stamp) plan.season = plan.stamp->season;
   const int league_season = LeagueSeason(standing);
   // A new season's file is its first weeks, never a correction of the last season's.
-  const bool new_season = plan.season != 0 && league_season != 0 && plan.season != league_season;
-  const bool taken = !new_season && plan.week <= plan.league_week;
+  const bool taken = !IsAnotherSeason(plan.season, league_season) && plan.week <= plan.league_week;
   if (taken) plan.kind = EntryKind::kCorrection;
-  if (std::optional<Refusal> refusal = RefusalOf(plan, standing, taken)) {
+  if (std::optional<Refusal> refusal = RefusalOf(plan, standing, taken, league_season)) {
     return {.refusal = std::move(refusal)};
   }
   for (const Concern& concern : ConcernsOf(plan, standing, league_season)) {

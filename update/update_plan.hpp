@@ -53,7 +53,8 @@ using AnswerConcern = std::function<bool(const Concern&)>;
 // Why a file is not applied, whatever the answers: nothing of the league is written.
 enum class RefusalKind {
   kCorrectionsMissing,  // the stamp needs `missing` in the league first
-  kWeekNotTaken,        // a CORRECTION of `week`, a week the league (at other_week) has not taken
+  kWeekNotTaken,        // a CORRECTION of `week`, a week the league (at other_week) has not
+                        // taken; or one of `season`, not the league's season, league_season
   kWeekNotHeld,         // the journal holds no update of `week` to correct
   kKeptFileDamaged,     // correcting `week` needs the kept download file of `entry` (a week
                         // other_week entry), which is missing or damaged
@@ -65,6 +66,8 @@ struct Refusal {
   float other_week = 0;
   std::string entry{};
   std::vector<NeededCorrection> missing{};
+  int season = 0;
+  int league_season = 0;
 };
 
 // What the check made of a file: a plan to apply, a refusal, or neither (a question answered NO).

@@ -152,6 +152,10 @@ LineList RefusalLines(const Refusal& refusal) {
               "of " + WeeksText(weeks) + " applied first.", "Nothing was changed."};
     }
     case RefusalKind::kWeekNotTaken:
+      if (refusal.season != 0) {
+        return {"This file corrects week " + week + " of " + std::to_string(refusal.season) + ",",
+                "a season the league has not taken.", "Nothing was changed."};
+      }
       return {"This file corrects week " + week + ",", "a week the league has not taken.",
               "Nothing was changed."};
     case RefusalKind::kWeekNotHeld:

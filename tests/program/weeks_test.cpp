@@ -31,8 +31,9 @@ const Totals kWeek3 = {20, 90, 12, 140, 3};  // made with week 1's correction in
 
 // Alpha with weeks 1 and 2 applied from files tabulon-capture stamped, and the files the cases
 // give: week 1 corrected, with and without its stamp; week 3, which needs that correction; a
-// week past the next; the next season's first week; a correction of a week not taken; week 2's
-// statistics stamped for week 3 (no one played); a stamp in no form Tabulon reads.
+// week past the next; the next season's first week and a correction of it; a correction of a
+// week not taken; week 2's statistics stamped for week 3 (no one played); a stamp in no form
+// Tabulon reads.
 void StampedWeeks() {
   WriteAlpha(0);
   WriteDownload("W1.CAP", WeekLines(kWeek1, Stamp(1)));
@@ -45,6 +46,7 @@ void StampedWeeks() {
   WriteDownload("W4.CAP", WeekLines({24, 100, 14, 160, 4}, Stamp(4)));
   WriteDownload("W7C.CAP", WeekLines({30, 120, 20, 200, 5}, Stamp(7, true)));
   WriteDownload("NEXT-SEASON.CAP", WeekLines({3, 9, 1, 12, 0}, Stamp(1, false, {}, 2027)));
+  WriteDownload("NEXT-SEASON-C.CAP", WeekLines({3, 9, 1, 12, 0}, Stamp(1, true, {}, 2027)));
   WriteDownload("W3-SAME.CAP", WeekLines(kWeek2, Stamp(3)));
   WriteDownload("BAD.CAP", WeekLines(kWeek3, "TABULON-CAPTURE SEASON 26 WEEK 3 REG"));
 }
@@ -143,6 +145,10 @@ const WeekCase kCases[] = {
      "tabulon: W7C.CAP is a correction of week 7, a week the league has not taken (its week is "
      "2); nothing was changed",
      "This file corrects week 7,", "a week the league has not taken.", nullptr, ""},
+    {"a correction of another season", StampedWeeks, "NEXT-SEASON-C.CAP", 0, 1,
+     "tabulon: NEXT-SEASON-C.CAP is a correction of week 1 of season 2027, a season the league "
+     "has not taken (its updates are for 2026); nothing was changed",
+     "This file corrects week 1 of 2027,", "a season the league has not taken.", nullptr, ""},
     {"week 2's statistics stamped for week 3", StampedWeeks, "W3-SAME.CAP", 0, 0,
      "tabulon: week 3 applied; every starter updated", "", "", nullptr, "", false, NobodyPlayed},
     {"week 2's very file again for week 3", PlainWeeks, "P2.CAP", 3, 1,
