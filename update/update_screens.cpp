@@ -11,7 +11,6 @@
 #include "screenkit/windows.hpp"
 #include "update/end_note.hpp"
 #include "update/scan_loop.hpp"
-#include "update/update_plan.hpp"
 
 namespace tabulon {
 namespace {
