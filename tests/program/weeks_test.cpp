@@ -80,6 +80,15 @@ void NobodyPlayed() {
   EXPECT_EQ(ConfigFile(RecordFile::Access::kReadOnly).Read().WeekOfPlay, 3);
 }
 
+// The next season begun: week 1 stored, the update's entry naming its season.
+void NewSeasonBegun() {
+  EXPECT_EQ(ConfigFile(RecordFile::Access::kReadOnly).Read().WeekOfPlay, 1);
+  const std::vector<JournalEntry> standing = LeagueJournal().StandingEntries();
+  EXPECT_EQ(standing.back().kind, EntryKind::kUpdate);
+  EXPECT_EQ(standing.back().season, 2027);
+  EXPECT_EQ(standing.front().season, kSeason);
+}
+
 void Nothing() {}
 
 struct WeekCase {
@@ -140,7 +149,8 @@ const WeekCase kCases[] = {
      "tabulon: NEXT-SEASON.CAP is for season 2027, the league's updates for 2026; nothing was "
      "changed; give --new-season to begin that season with it",
      "The file is for season 2027,", "the league's updates for 2026. Go on?",
-     &ApplyRequest::new_season, "tabulon: week 1 applied; every starter updated"},
+     &ApplyRequest::new_season, "tabulon: week 1 applied; every starter updated", false,
+     NewSeasonBegun},
     {"a correction of a week the league has not taken", StampedWeeks, "W7C.CAP", 0, 1,
      "tabulon: W7C.CAP is a correction of week 7, a week the league has not taken (its week is "
      "2); nothing was changed",
