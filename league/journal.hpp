@@ -2,8 +2,10 @@
 // update changes a byte of the league, copies of every file it may change are made durable in a
 // folder of .tabulon/ beside the league (so the backup travels with it), with a manifest that
 // says what the update was and how far it got (league/manifest.hpp). An update that did not
-// complete is put back from its copies; a completed one can be undone, replaced by a corrected
-// capture of the same week, or corrected late, the weeks after it applied again.
+// complete is put back from its copies; a completed one can be undone, and a week it took can be
+// corrected by an entry of its own, which is undone by its own copies in turn. (Journals of
+// earlier versions hold updates that replaced others; their undo still goes back to before the
+// update replaced.)
 //
 // The journal holds nothing but copies of league files and of download files, and the
 // manifests. A copy is restored only when every copy of its entry is there, whole and with the
@@ -23,8 +25,9 @@
 //     file written (*: RestoreBefore refuses a file no open entry journalled).
 //  4. An entry completes only after every league file it wrote is synced; the commit is one
 //     rename of a manifest saying complete, synced with its folder. Entries begun together
-//     (a late correction: its undos, its update and the weeks applied again) complete together:
-//     they name the first as their group, and only its manifest commits them all.
+//     (as earlier versions began a late correction: its undos, its update and the weeks applied
+//     again) complete together: they name the first as their group, and only its manifest
+//     commits them all.
 //  5. A manifest is only ever replaced whole (FileReplacement): a temporary file, synced,
 //     renamed over it, the folder synced.
 //  6. Putting back writes only from copies that are all there and hash to the manifest's
@@ -77,11 +80,16 @@ inline constexpr char kJournalDirectory[] = ".tabulon";
 class DamagedJournal : public std::runtime_error {
  public:
   explicit DamagedJournal(const JournalEntry& entry)
-      : std::runtime_error("the journal entry " + entry.id + " is damaged"), week_(entry.week) {}
+      : std::runtime_error("the journal entry " + entry.id + " is damaged"),
+        week_(entry.week),
+        id_(entry.id) {}
   float Week() const { return week_; }
+  // The damaged entry's folder in the journal.
+  const std::string& Id() const { return id_; }
 
  private:
   float week_;
+  std::string id_;
 };
 
 // A rule of the journal's own broken by its caller: a program error, never the disk's.

@@ -97,6 +97,12 @@ std::vector<std::string> LeagueFilesToJournal(const Owners& owners) {
   return names;
 }
 
+std::vector<std::string> TeamFilesToJournal(const Owners& owners) {
+  std::vector<std::string> names = LeagueFilesToJournal(owners);
+  names.erase(names.begin());  // config.dta, always first
+  return names;
+}
+
 TeamFile::TeamFile(const std::string& file_name, RecordFile::Access access)
     : file_(LeagueFileFor(SafeTeamFileName(file_name), access), kPlayerRecordLength, access) {}
 

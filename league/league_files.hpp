@@ -42,6 +42,8 @@ bool TeamFileExists(const std::string& file_name);
 // every owner, each once (two owners' names may give one file name). A name that is refused is
 // left out; whether each file is there is for the one who opens it to find out.
 std::vector<std::string> LeagueFilesToJournal(const Owners& owners);
+// The team files alone, as LeagueFilesToJournal names them: what a correction may write.
+std::vector<std::string> TeamFilesToJournal(const Owners& owners);
 
 // A team file, opened for reading and writing its 142-byte records, or for reading only by a
 // reader of the league that never writes it (a league it may not write can still be read).

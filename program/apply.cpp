@@ -2,9 +2,9 @@
 // core, the report written, and every end turned into an outcome.
 #include "program/apply.hpp"
 
-#include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,8 +16,10 @@
 #include "platform/errors.hpp"
 #include "platform/file_names.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/text.hpp"
 #include "program/league_guard.hpp"
 #include "program/run.hpp"
+#include "update/download_stamp.hpp"
 #include "update/end_note.hpp"
 #include "update/update_core.hpp"
 #include "update/update_plan.hpp"
@@ -46,18 +48,50 @@ std::string OneLine(const LineList& lines) {
   return line;
 }
 
-std::string LowerFirst(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
+// Whether the request's options say yes to a concern, as the screens' YES does.
+bool Allows(const ApplyRequest& request, ConcernKind kind) {
+  switch (kind) {
+    case ConcernKind::kStampedForAnotherWeek: return false;  // the stamp is believed
+    case ConcernKind::kAnotherSeason: return request.new_season;
+    case ConcernKind::kWeekTaken: return request.replace;
+    case ConcernKind::kSameFile: return request.same_file;
+    case ConcernKind::kSkipsWeeks: return request.skip_weeks;
+  }
+  return false;
 }
 
-// What the screens' question would have offered, as a refusal: "tabulon: week 5 was already
-// applied; nothing was changed; give --replace to apply this file in its place".
-std::string Refusal(const ApplyAgainQuestion& question) {
-  std::string offer = LowerFirst(question.line2);
-  if (offer.ends_with('?')) offer.pop_back();
-  return "tabulon: " + LowerFirst(question.line1) + "; nothing was changed; give --replace to " +
-         offer;
+// A concern the options did not settle, as the refusal says it: what is the matter, that
+// nothing changed, and the option that would have said yes.
+std::string ConcernRefusal(const Concern& concern, const std::string& typed) {
+  const std::string week = ShownWeek(concern.week);
+  const std::string other = ShownWeek(concern.other_week);
+  constexpr std::string_view kUnchanged = "; nothing was changed";
+  switch (concern.kind) {
+    case ConcernKind::kStampedForAnotherWeek:
+      return "tabulon: " + typed + " is stamped for week " + other + ", not week " + week +
+             std::string(kUnchanged) + " (leave out --week to apply it for week " + other + ")";
+    case ConcernKind::kAnotherSeason:
+      return "tabulon: " + typed + " is for season " + std::to_string(concern.season) +
+             ", the league's updates for " + std::to_string(concern.league_season) +
+             std::string(kUnchanged) + "; give --new-season to begin that season with it";
+    case ConcernKind::kWeekTaken:
+      if (concern.week == concern.other_week) {
+        return "tabulon: week " + week + " was already applied" + std::string(kUnchanged) +
+               "; give --replace to apply this file as a correction of it";
+      }
+      return "tabulon: week " + week + " is older than the league's week " + other +
+             std::string(kUnchanged) + "; give --replace to apply it as a correction of week " +
+             week;
+    case ConcernKind::kSameFile:
+      return "tabulon: already applied for week " + other + std::string(kUnchanged) +
+             "; give --same-file to apply it as week " + week;
+    case ConcernKind::kSkipsWeeks:
+      return "tabulon: week " + week + " skips " +
+             WeekRangeText(concern.other_week + 1.0f, concern.week - 1.0f) +
+             " (the league's week is " + other + ")" + std::string(kUnchanged) +
+             "; give --skip-weeks to apply it all the same";
+  }
+  return "";
 }
 
 class ApplyRun {
@@ -84,6 +118,7 @@ class ApplyRun {
   UpdateState state;
   // What an earlier run left unfinished and this one put back, a line for each.
   std::vector<std::string> recovered;
+  std::vector<std::string> warnings;  // "tabulon: warning: ..." lines
 
  private:
   void Lock() {
@@ -103,28 +138,47 @@ class ApplyRun {
   }
 
   void Update() {
-    const std::string file = DownloadFileName(request_.download);
+    const std::string& typed = request_.download;
+    const std::string file = DownloadFileName(typed);
     if (!FileExists(file)) ExitProgram(1, LookedForNote("can't find the download file", file));
     UpdatePlan plan;
-    plan.week = request_.week;
-    plan.typed_name = request_.download;
+    plan.typed_name = typed;
     plan.download.name = file;
-    plan.download.digest =
-        OnDownloadFile(file, request_.download, [&] { return DigestOfFile(file); });
-    std::optional<ApplyAgainQuestion> refused;
-    const std::optional<UpdatePlan> checked =
-        CheckEarlierUpdates(journal_, std::move(plan), [&](const ApplyAgainQuestion& question) {
-          if (!request_.replace) refused = question;
-          return request_.replace;
+    const StampFound stamped = OnDownloadFile(file, typed, [&] { return ReadStamp(file); });
+    if (stamped.malformed) {
+      warnings.push_back(
+          "tabulon: warning: the stamp of " + typed +
+          " is malformed, so it is read as a file without one: " + *stamped.malformed);
+    }
+    plan.stamp = stamped.stamp;
+    plan.week = request_.week;
+    if (plan.week == 0) {
+      if (!plan.stamp)
+        ExitProgram(2, "tabulon: " + typed + " has no stamp that says its week: give --week N");
+      plan.week = static_cast<float>(plan.stamp->week);
+    }
+    // Read only: a correction never writes config.dta.
+    plan.league_week = ConfigFile(RecordFile::Access::kReadOnly).Read().WeekOfPlay;
+    plan.download.digest = OnDownloadFile(file, typed, [&] { return DigestOfFile(file); });
+    std::optional<Concern> unsettled;
+    const CheckedPlan checked =
+        CheckEarlierUpdates(journal_, std::move(plan), [&](const Concern& concern) {
+          if (Allows(request_, concern.kind)) return true;
+          unsettled = concern;
+          return false;
         });
-    if (!checked) ExitProgram(1, Refusal(*refused));
+    if (checked.refusal) ExitProgram(1, RefusalNote(*checked.refusal, typed));
+    if (!checked.plan) ExitProgram(1, ConcernRefusal(*unsettled, typed));
     Unwatched observer(note);
     UpdateCore core{owners_, journal_, observer};
-    ApplyUpdatePlan(core, state, *checked);
+    if (const std::optional<Refusal> refused = ApplyUpdatePlan(core, state, *checked.plan)) {
+      ExitProgram(1, RefusalNote(*refused, typed));
+    }
   }
 
   RunOutcome WriteReport() {
     UpdateResult& result = state.Result;
+    if (result.corrected) return RunOutcome{};  // the week's report stands
     try {
       WriteProblemReport(request_.report,
                          ProblemReportLines(state.Index, owners_, {result.week, request_.today()}));
@@ -159,8 +213,12 @@ RunOutcome ApplyWithoutScreen(const ApplyRequest& request) {
     outcome.message =
         EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
   }
-  if (run.state.Result.applied) outcome.applied = AppliedNote(run.state.Result);
+  if (run.state.Result.applied) {
+    outcome.applied = AppliedNote(run.state.Result);
+    outcome.untouched = UntouchedNotes(run.state.Result);
+  }
   outcome.recovered = std::move(run.recovered);
+  outcome.warnings = std::move(run.warnings);
   return outcome;
 }
 

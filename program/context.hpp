@@ -55,9 +55,14 @@ struct RunOutcome {
   // What the run's completed update did, printed on standard error before the message; "" when
   // no update of this run stands.
   std::string applied{};
+  // After a correction's `applied` line, a line for each record it left as it was.
+  std::vector<std::string> untouched{};
   // What an earlier run left unfinished and was put back, a line for each, printed first: the
   // run without a screen says on standard error what the screens' run says in its windows.
   std::vector<std::string> recovered{};
+  // "tabulon: warning: ..." lines of the run without a screen (a malformed stamp), printed after
+  // those.
+  std::vector<std::string> warnings{};
 };
 
 }  // namespace tabulon

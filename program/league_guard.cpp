@@ -16,7 +16,12 @@ constexpr int kQuestionRow = 17;
 constexpr int kQuestionCol = 25;
 
 std::string WhatDidNotFinish(const JournalEntry& entry) {
-  return entry.kind == EntryKind::kUndo ? "undo" : "update";
+  switch (entry.kind) {
+    case EntryKind::kUndo: return "undo";
+    case EntryKind::kCorrection: return "correction";
+    case EntryKind::kUpdate: break;
+  }
+  return "update";
 }
 
 std::string WeekAndFile(const JournalEntry& entry) {

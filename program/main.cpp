@@ -30,28 +30,39 @@ using tabulon::SayOnStandardError;
 
 constexpr const char* kUsage =
     "Usage: tabulon [DOWNLOAD-FILE]\n"
-    "       tabulon --apply FILE --week N [--report FILE] [--replace]\n"
+    "       tabulon --apply FILE [--week N] [--report FILE] [--replace]\n"
+    "               [--same-file] [--skip-weeks] [--new-season]\n"
     "       tabulon --undo | --help | --version\n"
     "\n"
     "Tabulon brings the player statistics of a Benchboss Fantasy Football league up\n"
     "to date from this week's download file. Start it in the directory that holds\n"
     "the league's files (owners.dta, config.dta and the team files). A DOWNLOAD-FILE\n"
     "given here fills the file prompt. tabulon-capture(1) makes the download file\n"
-    "from a weekly NFL player statistics CSV file. See tabulon(1).\n"
+    "from a weekly NFL player statistics CSV file and stamps it with its week. A file\n"
+    "for a week the league has taken corrects that week: each player's figures change\n"
+    "by what the file changes. See tabulon(1).\n"
     "\n"
-    "  --apply FILE   apply FILE for week N with no screen (for scripts and cron\n"
-    "                 jobs); the starters not updated are listed in the report\n"
-    "  --week N       the week of play FILE is for (1-22)\n"
+    "  --apply FILE   apply FILE with no screen (for scripts and cron jobs); the\n"
+    "                 starters not updated are listed in the report\n"
+    "  --week N       the week of play FILE is for (1-22); by default the week its\n"
+    "                 stamp names (a file without a stamp needs it)\n"
     "  --report FILE  write the problem players report to FILE (problem.prn)\n"
-    "  --replace      apply FILE even when it, or its week, was already applied, or\n"
-    "                 when its week is older than the league's last update\n"
-    "  --undo         put the league back as it was before its last update\n"
+    "  --replace      apply FILE as a correction of its week, the league's week or\n"
+    "                 an older one, when FILE does not say it is a correction\n"
+    "  --same-file    apply FILE for its week even when it is the very file of\n"
+    "                 another week's update (no rostered player played)\n"
+    "  --skip-weeks   apply FILE even when its week is past the league's next week\n"
+    "  --new-season   apply FILE even when its stamp names another season than the\n"
+    "                 league's updates: it begins that season\n"
+    "  --undo         put the league back as it was before its last update or\n"
+    "                 correction\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n"
     "Exit status: 0 done; 1 the league left as it was (or, with --apply, the report\n"
-    "not written), the reason on standard error; 2 a bad command line; 128+N ended\n"
-    "by signal N, the league put back.\n";
+    "not written), the reason on standard error; 2 a bad command line, or --apply\n"
+    "without --week for a file without a stamp; 128+N ended by signal N, the league\n"
+    "put back.\n";
 
 // What a bad command line is answered with, after the line that names the fault.
 constexpr const char* kTryHelp = "Try 'tabulon --help'.";
@@ -72,6 +83,9 @@ struct CommandLine {
   std::string week{};      // --week as given
   std::string report{};    // --report as given
   bool replace = false;
+  bool same_file = false;
+  bool skip_weeks = false;
+  bool new_season = false;
 };
 
 // The words for an option getopt_long refused in `word`: a long one as typed, a short one by
@@ -91,11 +105,10 @@ CommandLine BadArguments(const std::string& why) {
   return {Mode::kBadArguments};
 }
 
-// The options that go with --apply only, given without it, or --apply without its week.
+// The options that go with --apply only, given without it; a week given that is none.
 CommandLine CheckApplyOptions(CommandLine line, bool week_given, bool report_given) {
   if (line.mode == Mode::kApply) {
-    if (!week_given) return BadArguments("--apply needs --week N");
-    if (!tabulon::IsWeekOfPlay(line.week)) {
+    if (week_given && !tabulon::IsWeekOfPlay(line.week)) {
       return BadArguments("--week takes a week of play, " +
                           std::to_string(tabulon::kFirstWeekOfPlay) + " to " +
                           std::to_string(tabulon::kLastWeekOfPlay) + ", not '" + line.week + "'");
@@ -106,16 +119,26 @@ CommandLine CheckApplyOptions(CommandLine line, bool week_given, bool report_giv
   if (week_given) return BadArguments("--week goes with --apply");
   if (report_given) return BadArguments("--report goes with --apply");
   if (line.replace) return BadArguments("--replace goes with --apply");
+  if (line.same_file) return BadArguments("--same-file goes with --apply");
+  if (line.skip_weeks) return BadArguments("--skip-weeks goes with --apply");
+  if (line.new_season) return BadArguments("--new-season goes with --apply");
   return line;
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
-  enum { kApply = 256, kWeek, kReport, kReplace };
+  enum { kApply = 256, kWeek, kReport, kReplace, kSameFile, kSkipWeeks, kNewSeason };
   static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
-      {"undo", no_argument, nullptr, 'u'},         {"apply", required_argument, nullptr, kApply},
-      {"week", required_argument, nullptr, kWeek}, {"report", required_argument, nullptr, kReport},
-      {"replace", no_argument, nullptr, kReplace}, {nullptr, 0, nullptr, 0},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {"undo", no_argument, nullptr, 'u'},
+      {"apply", required_argument, nullptr, kApply},
+      {"week", required_argument, nullptr, kWeek},
+      {"report", required_argument, nullptr, kReport},
+      {"replace", no_argument, nullptr, kReplace},
+      {"same-file", no_argument, nullptr, kSameFile},
+      {"skip-weeks", no_argument, nullptr, kSkipWeeks},
+      {"new-season", no_argument, nullptr, kNewSeason},
+      {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // our own words for a bad argument
   CommandLine line;
@@ -148,6 +171,9 @@ CommandLine ReadCommandLine(int argc, char** argv) {
         line.report = optarg;
         break;
       case kReplace: line.replace = true; break;
+      case kSameFile: line.same_file = true; break;
+      case kSkipWeeks: line.skip_weeks = true; break;
+      case kNewSeason: line.new_season = true; break;
       default:
         // A known option that takes a value and was given none.
         if (optopt == kApply || optopt == kWeek || optopt == kReport) {
@@ -191,6 +217,7 @@ int RunInTerminal(const CommandLine& line) {
   }  // the terminal is given back here, before anything is printed or started
 
   if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
+  for (const std::string& untouched : outcome.untouched) SayOnStandardError(untouched);
   if (!outcome.message.empty()) SayOnStandardError(outcome.message);
   if (!outcome.replace_with.empty()) {
     try {
@@ -220,13 +247,21 @@ int ApplyInScript(const CommandLine& line) {
   TerminalSignals signals(-1);  // no terminal whose modes to keep
   ApplyRequest request;
   request.download = line.download;
-  request.week = NumericValue(Trim(line.week));
+  // No week given: the one the file's stamp names.
+  request.week = line.week.empty() ? 0.0f : NumericValue(Trim(line.week));
   if (!line.report.empty()) request.report = line.report;
   request.replace = line.replace;
+  request.same_file = line.same_file;
+  request.skip_weeks = line.skip_weeks;
+  request.new_season = line.new_season;
   const RunOutcome outcome = ApplyWithoutScreen(request);
   for (const std::string& recovered : outcome.recovered) SayOnStandardError(recovered);
+  for (const std::string& warning : outcome.warnings) SayOnStandardError(warning);
   if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
+  for (const std::string& untouched : outcome.untouched) SayOnStandardError(untouched);
   if (!outcome.message.empty()) SayOnStandardError(outcome.message);
+  // A week the command line left out and the file does not say is a bad command line.
+  if (outcome.status == 2) SayOnStandardError(kTryHelp);
   return outcome.status;
 }
 

@@ -154,7 +154,10 @@ RunOutcome RunTabulon(ProgramContext& context) {
     outcome.message =
         EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
   }
-  if (context.update.Result.applied) outcome.applied = AppliedNote(context.update.Result);
+  if (context.update.Result.applied) {
+    outcome.applied = AppliedNote(context.update.Result);
+    outcome.untouched = UntouchedNotes(context.update.Result);
+  }
   return outcome;
 }
 

@@ -44,16 +44,23 @@ LineList ChangedFileLines(const std::vector<std::string>& changed) {
   ExitProgram(status);
 }
 
+// How the question and the message name what is undone: "week 5", or "week 3's correction";
+// `week` is the first word as the sentence needs it.
+std::string WhatIsUndone(const JournalEntry& entry, const std::string& week = "week") {
+  const std::string what = week + " " + ShownWeek(entry.week);
+  return entry.kind == EntryKind::kCorrection ? what + "'s correction" : what;
+}
+
 bool AskToUndo(ProgramContext& context, const JournalEntry& update,
                const std::vector<std::string>& changed) {
   ClearScreen(context.console);
   OpenCenteredWindow(context.console, context.styles.NoticeStyle, kNoticeRow,
                      UndoNoticeLines(update, changed));
-  std::string question = "Undo week " + ShownWeek(update.week) + "?";
+  std::string question = "Undo " + WhatIsUndone(update) + "?";
   std::string second;
   if (!changed.empty()) {
     question = "Put back the changed files";
-    second = "and undo week " + ShownWeek(update.week) + " anyway?";
+    second = "and undo " + WhatIsUndone(update) + " anyway?";
   }
   context.answer = Answer::kNo;  // NO first: an undo is not taken by a stray Enter
   return Verify(context.console, context.styles, kQuestionRow, kQuestionCol, question, second,
@@ -78,20 +85,23 @@ void PutBackBefore(ProgramContext& context, const JournalEntry& update) {
 
 bool HasSomethingToUndo(const LeagueJournal& journal) {
   try {
-    return !journal.StandingUpdates().empty() || journal.HasUnfinished();
+    return !journal.StandingEntries().empty() || journal.HasUnfinished();
   } catch (const TrappedFailure&) {
     return true;
   }
 }
 
 LineList UndoNoticeLines(const JournalEntry& update, const std::vector<std::string>& changed) {
+  const bool correction = update.kind == EntryKind::kCorrection;
+  const std::string what = correction ? "correction" : "update";
   LineList lines = {
-      MessageLine("Undo the last update"), "",
-      MessageLine("Week " + ShownWeek(update.week) + ", from " + update.download.name),
+      MessageLine("Undo the last " + what), "",
+      MessageLine("Week " + ShownWeek(update.week) + (correction ? " corrected" : "") + ", from " +
+                  update.download.name),
       MessageLine("applied " + update.time.substr(0, 16)), ""};
   if (changed.empty()) {
     lines.push_back(MessageLine("The league's files go back to what"));
-    lines.push_back(MessageLine("they were before this update."));
+    lines.push_back(MessageLine("they were before this " + what + "."));
     return lines;
   }
   lines.push_back(MessageLine("Changed since, by the game or by hand:"));
@@ -102,7 +112,8 @@ LineList UndoNoticeLines(const JournalEntry& update, const std::vector<std::stri
 void UndoLastUpdate(ProgramContext& context) {
   WindowDefaults(context.styles);
   TakeLeague(context);
-  const std::vector<JournalEntry> standing = context.journal.StandingUpdates();
+  // The last entry that stands, update or correction: each is undone by its own backups.
+  const std::vector<JournalEntry> standing = context.journal.StandingEntries();
   if (standing.empty()) EndWithMessage(context, {"There is no update to undo."}, 1);
   const JournalEntry& update = standing.back();
   if (!AskToUndo(context, update, context.journal.ChangedSince(update))) ExitProgram(0);
@@ -114,10 +125,10 @@ void UndoLastUpdate(ProgramContext& context) {
                     "so it cannot be undone.", "The league was left as it is."},
                    1);
   }
-  EndWithMessage(context,
-                 {"Week " + ShownWeek(update.week) + " has been undone.",
-                  "The league is as it was before it."},
-                 0);
+  EndWithMessage(
+      context,
+      {WhatIsUndone(update, "Week") + " has been undone.", "The league is as it was before it."},
+      0);
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
@@ -34,12 +35,13 @@ class UpdateObserver {
   UpdateObserver(const UpdateObserver&) = delete;
   UpdateObserver& operator=(const UpdateObserver&) = delete;
 
-  // A week's update begins, once its files are journalled and its week stored.
+  // A week's update begins, once its files are journalled and its week stored; or a correction
+  // begins, before the index and the league's history are read.
   virtual void WeekBegins() {}
   // Before each of the 20 roster places of each owner's team file is read for the index.
   virtual void RosterPlaceReached() {}
-  // The index of a week is built; `first_week` for the week chosen, not one applied again.
-  virtual void IndexBuilt([[maybe_unused]] bool first_week) {}
+  // The index of the week's update is built.
+  virtual void IndexBuilt() {}
   // The first team's block was found: what follows is the teams' players.
   virtual void FirstTeamFound() {}
   // The first team's block is not among the first lines of `download`: the update ends with
@@ -57,9 +59,6 @@ class UpdateObserver {
   // The scan is over, whether the download file ended or its last line to scan was read: the
   // team files are written back next.
   virtual void ScanEnded() {}
-  // The update that a correction would replace cannot be taken out, its backup being damaged;
-  // the league is put back as it was and the update ends with status 1 after this.
-  virtual void UpdateUnreplaceable([[maybe_unused]] float week) {}
 };
 
 // What the core is given for a run.
@@ -70,6 +69,22 @@ struct UpdateCore {
   UpdateObserver& observer;
 };
 
+// Why a correction left a record as it was.
+enum class UntouchedWhy {
+  kWouldNotFit,          // a corrected figure would not fit its field (the update's own rule)
+  kNothingToCorrectFrom  // the corrected file names the player in a section the week as the
+                         // league took it did not: there is no figure to correct from
+};
+
+// A record a correction left as it was.
+struct UntouchedRecord {
+  std::string player;  // LAST,FIRST, as the index and the problem players report name him
+  std::string team;    // the league team whose file holds him
+  DownloadSection section;
+  UntouchedWhy why;
+  friend bool operator==(const UntouchedRecord&, const UntouchedRecord&) = default;
+};
+
 // What became of an update, for the line left on standard error at the end of the run.
 struct UpdateResult {
   bool applied = false;  // the update completed: it stands, whatever came after
@@ -77,6 +92,12 @@ struct UpdateResult {
   int starters_not_updated = 0;
   std::string listed_in;       // where the report went ("problem.prn"), or "" for nowhere
   std::string report_failure;  // why the report last failed to be written, or ""
+  // A correction of `week`: the records it changed, whether the week was the league's own (its
+  // weekly figures were corrected too), and the records it left as they were.
+  bool corrected = false;
+  int records_corrected = 0;
+  bool weekly_corrected = false;
+  std::vector<UntouchedRecord> untouched{};
 };
 
 // The state the update keeps while it runs; the program reads GameDiskFlag afterwards. Its
@@ -88,6 +109,12 @@ struct UpdateState {
   OpenTeamFiles TeamFiles;
   std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
   UpdateResult Result;
+};
+
+// Closes the week's team files however its update ends, written back or not.
+struct ClosingTeamFiles {
+  OpenTeamFiles& files;
+  ~ClosingTeamFiles() { files.CloseAll(); }
 };
 
 }  // namespace tabulon

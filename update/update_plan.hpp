@@ -1,6 +1,7 @@
-// The update a run applies, decided and carried out with no screen: the download file and its
-// week checked against the updates that stand, then every week of the plan journalled, applied
-// and completed together, or the league put back as it was.
+// The update a run applies, decided and carried out with no screen: the download file, its stamp
+// and its week checked against the league's week and the entries that stand, then the file
+// journalled and applied, as a new week's update or as a correction of a week the league has
+// taken, or the league left as it was.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "league/journal.hpp"
+#include "update/download_stamp.hpp"
 #include "update/update_core.hpp"
 
 namespace tabulon {
@@ -16,30 +18,78 @@ namespace tabulon {
 // True for a week of play: a whole number of the season's weeks, blanks around it aside.
 bool IsWeekOfPlay(const std::string& text);
 
-// What the user chose to apply: the file and its week, the earlier update it takes the place of
-// (a correction), and the updates of later weeks to apply again after it (a late correction).
+// What the user chose to apply: the file and its week, what its stamp says, and what the check
+// made of it: a new week's update, or a correction of a week the league has taken.
 struct UpdatePlan {
   DownloadFile download;
   std::string typed_name;  // the download file's name as the user gave it, for what names it
   float week = 0;
-  std::optional<JournalEntry> replaces;
-  std::vector<JournalEntry> reapplied;  // oldest first
+  std::optional<DownloadStamp> stamp;   // the file's stamp, when it has one in the exact form
+  EntryKind kind = EntryKind::kUpdate;  // kUpdate or kCorrection, as the check decides
+  int season = 0;                       // the stamp's season, for the journal; 0 when unknown
+  float league_week = 0;                // the week config.dta held when the file was chosen
 };
 
-// The questions the check against the updates that stand asks; NO is always the safe answer.
-struct ApplyAgainQuestion {
-  std::string line1;  // what is the matter: "Week 5 was already applied"
-  std::string line2;  // what YES does: "Apply this file in its place?"
+// A matter the check raises that the user settles: the screens ask (NO first), and --apply
+// refuses unless given the option that says yes. Each front end puts it into its own words.
+enum class ConcernKind {
+  kStampedForAnotherWeek,  // the file's stamp names other_week
+  kAnotherSeason,          // the stamp names `season`; the league's entries name league_season
+  kWeekTaken,              // an unstamped (or not CORRECTION) file for a week the league has
+                           // taken: its week, other_week, is at or after `week`
+  kSameFile,               // the very file of the entry of other_week, for another week
+  kSkipsWeeks,             // the league's week is other_week: the weeks between are skipped
 };
-using AnswerApplyAgain = std::function<bool(const ApplyAgainQuestion&)>;
 
-// Checks the chosen file and week against the updates that stand, before anything is written:
-// the week of the last update, or its very file, replaces that update when the answer is YES
-// (a stat correction), keeping that update's week; an older week is a late correction, which
-// takes the league back to before that week and applies the later weeks again; the file of an
-// older update is applied as a new one when the answer is YES. NO gives nothing.
-std::optional<UpdatePlan> CheckEarlierUpdates(LeagueJournal& journal, UpdatePlan plan,
-                                              const AnswerApplyAgain& answer);
+struct Concern {
+  ConcernKind kind;
+  float week = 0;  // the week the file is to be applied for
+  float other_week = 0;
+  int season = 0;
+  int league_season = 0;
+};
+using AnswerConcern = std::function<bool(const Concern&)>;
+
+// Why a file is not applied, whatever the answers: nothing of the league is written.
+enum class RefusalKind {
+  kCorrectionsMissing,  // the stamp needs `missing` in the league first
+  kWeekNotTaken,        // a CORRECTION of `week`, a week the league (at other_week) has not
+                        // taken; or one of `season`, not the league's season, league_season
+  kWeekNotHeld,         // the journal holds no update of `week` to correct
+  kKeptFileDamaged,     // correcting `week` needs the kept download file of `entry` (a week
+                        // other_week entry), which is missing or damaged
+};
+
+struct Refusal {
+  RefusalKind kind;
+  float week = 0;
+  float other_week = 0;
+  std::string entry{};
+  std::vector<NeededCorrection> missing{};
+  int season = 0;
+  int league_season = 0;
+};
+
+// What the check made of a file: a plan to apply, a refusal, or neither (a question answered NO).
+struct CheckedPlan {
+  std::optional<UpdatePlan> plan{};
+  std::optional<Refusal> refusal{};
+};
+
+// Checks the chosen file and week against config.dta's week (plan.league_week) and the entries
+// that stand, before anything is written. A file for a week at or before the league's is a
+// correction of that week, unless its stamp names another season than the league's entries: a
+// new season's file is always a new week's update. Refused whatever the answers: a stamp that
+// needs corrections the league has not taken, and a file stamped CORRECTION for a week the
+// league has not taken. Then put to `answer`, in this order, the first NO ending the check:
+// another week than the stamp's, another season, a week the league has taken (not for a file
+// stamped CORRECTION), the very file of an entry of another week, and weeks skipped.
+CheckedPlan CheckEarlierUpdates(const LeagueJournal& journal, UpdatePlan plan,
+                                const AnswerConcern& answer);
+
+// The season of the league's entries: that of the last standing entry whose stamp named one, or
+// 0 when none did.
+int LeagueSeason(const std::vector<JournalEntry>& standing);
 
 // Runs `read` on the download file `file`; a failure of that file names it as the user gave it,
 // `typed`.
@@ -53,12 +103,12 @@ auto OnDownloadFile(const std::string& file, const std::string& typed, Read&& re
   }
 }
 
-// Applies the whole plan, in the journal's order: the later weeks taken out, latest first; the
-// week chosen applied; the later weeks applied again from their kept files; then the journal's
-// entries completed together, and state.Result filled in for the week chosen (state.Index is
-// that week's). However it is left before it completes, the league is put back as it was
-// before the exception goes on; an update to replace whose backup is damaged ends the program
-// with status 1, after the observer is told.
-void ApplyUpdatePlan(UpdateCore& core, UpdateState& state, const UpdatePlan& plan);
+// Applies the checked plan through the journal: a new week's update (the week stored, the index,
+// the scan) or a correction (see update/correction.hpp), then the entry completed, and
+// state.Result filled in. A correction that cannot be measured against the league's history is
+// refused before anything is written, and the refusal returned. However it is left before it
+// completes, the league is put back as it was before the exception goes on.
+std::optional<Refusal> ApplyUpdatePlan(UpdateCore& core, UpdateState& state,
+                                       const UpdatePlan& plan);
 
 }  // namespace tabulon

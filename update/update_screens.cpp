@@ -11,7 +11,6 @@
 #include "screenkit/windows.hpp"
 #include "update/end_note.hpp"
 #include "update/scan_loop.hpp"
-#include "update/update_plan.hpp"
 
 namespace tabulon {
 namespace {
@@ -79,9 +78,7 @@ void UpdateScreens::WeekBegins() { ShowProcessingWindow(ctx_); }
 
 void UpdateScreens::RosterPlaceReached() { ShowProgress(ctx_, kProgressRow, kProgressCol); }
 
-void UpdateScreens::IndexBuilt(bool first_week) {
-  if (first_week) state_.PauseMode = AskPauseMode(ctx_);
-}
+void UpdateScreens::IndexBuilt() { state_.PauseMode = AskPauseMode(ctx_); }
 
 void UpdateScreens::FirstTeamFound() { ClearPlayerDisplay(ctx_.console); }
 
@@ -116,12 +113,6 @@ void UpdateScreens::DownloadEnded() {
 }
 
 void UpdateScreens::ScanEnded() { players_.DrawOwed(); }
-
-void UpdateScreens::UpdateUnreplaceable(float week) {
-  OpenCenteredWindow(ctx_.console, ctx_.styles.MessageStyle, kMessageRow,
-                     {"The backup of week " + ShownWeek(week) + " is damaged,",
-                      "so that update cannot be replaced.", "The league was left as it is."});
-}
 
 void ShowProgress(UpdateContext& ctx, int row, int col) {
   std::string marker(5, ' ');

@@ -13,7 +13,7 @@
 namespace tabulon {
 
 // The screens of an update, drawn as the core reports its progress; asks for the pause mode
-// once the first week's index is built, and keeps it in the run's state. The players written
+// once the week's index is built, and keeps it in the run's state. The players written
 // are owed to the display (see player_display.hpp) until the screen is due to be shown, a pause
 // draws over it, or the scan ends.
 class UpdateScreens : public UpdateObserver {
@@ -23,7 +23,7 @@ class UpdateScreens : public UpdateObserver {
 
   void WeekBegins() override;
   void RosterPlaceReached() override;
-  void IndexBuilt(bool first_week) override;
+  void IndexBuilt() override;
   void FirstTeamFound() override;
   void FirstTeamMissing(const std::string& download) override;
   void MayStop() override;
@@ -31,7 +31,6 @@ class UpdateScreens : public UpdateObserver {
   void PlayerWritten(const WrittenPlayer& player) override;
   void DownloadEnded() override;
   void ScanEnded() override;
-  void UpdateUnreplaceable(float week) override;
 
  private:
   UpdateContext& ctx_;

@@ -55,25 +55,29 @@ check 2 "" "tabulon: unexpected argument '--help'" week5.cap --help
 check 2 "" "tabulon: unexpected argument 'extra'" --undo extra
 check 2 "" "tabulon: unexpected argument 'week5.cap'" --help week5.cap
 check 2 "" "tabulon: option '--help' takes no value" --help=x
-# The update with no screen: its week is needed and must be one of the season; its options go
-# with it alone.
-check 2 "" "tabulon: --apply needs --week N" --apply week5.cap
+# The update with no screen: a week given must be one of the season; its options go with it
+# alone.
 check 2 "" "tabulon: --week takes a week of play, 1 to 22, not '0'" --apply week5.cap --week 0
 check 2 "" "tabulon: --week takes a week of play, 1 to 22, not '5.5'" --apply week5.cap --week 5.5
 check 2 "" "tabulon: option '--week' needs a value" --apply week5.cap --week
 check 2 "" "tabulon: --week goes with --apply" --week 5
 check 2 "" "tabulon: --report goes with --apply" --report r.prn week5.cap
 check 2 "" "tabulon: --replace goes with --apply" --undo --replace
+check 2 "" "tabulon: --same-file goes with --apply" --same-file
+check 2 "" "tabulon: --skip-weeks goes with --apply" --skip-weeks week5.cap
+check 2 "" "tabulon: --new-season goes with --apply" --undo --new-season
 check 2 "" "tabulon: --apply and --undo go apart" --undo --apply week5.cap --week 5
 check 2 "" "tabulon: unexpected argument 'extra'" --apply week5.cap --week 5 extra
 
-# It needs no terminal: the sample league's week 5, applied, then refused as applied already.
+# It needs no terminal: the sample league's week 5, whose file has no stamp to say its week,
+# applied, then refused as applied already.
 cp -r "$(dirname "$0")/../../data/sample" "$scratch/league"
 (
   cd "$scratch/league"
+  check 2 "" "tabulon: WEEK5.CAP has no stamp that says its week: give --week N" --apply WEEK5.CAP
   check 0 "" "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn" \
     --apply WEEK5.CAP --week 5
-  check 1 "" "tabulon: week 5 was already applied; nothing was changed; give --replace to apply this file in its place" \
+  check 1 "" "tabulon: week 5 was already applied; nothing was changed; give --replace to apply this file as a correction of it" \
     --apply WEEK5.CAP --week 5
   [ -s problem.prn ] || { echo "FAIL: --apply wrote no problem.prn" >&2; failures=$((failures + 1)); }
   exit "$failures"

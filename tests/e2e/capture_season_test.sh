@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A short season through the real binaries, as a commissioner runs it: tabulon-capture, then
 # tabulon in tmux, week after week; a player known by a nickname confirmed once, a player traded
-# in week 3, and a stat correction of week 3 applied in place of its update. After every update
+# in week 3, and a stat correction of week 3 applied as what it changes. After every update
 # each rostered player's season and weekly figures must be the sums of his own rows of the
 # statistics file, computed here with awk:
 # capture_season_test.sh TABULON TABULON_CAPTURE WRITE_TEST_LEAGUE LEAGUE_FIGURES DATA_DIR
@@ -79,10 +79,11 @@ report_has() {
   grep -qF -- "$1" "$E2E_SCRATCH/report" || { cat "$E2E_SCRATCH/report" >&2; e2e_fail "no '$1'"; }
 }
 
-# update FILE WEEK [again]: Tabulon's update with FILE for WEEK, as a person answers it; "again"
-# when WEEK was the last week applied, which Tabulon then replaces.
+# update FILE WEEK [correction]: Tabulon's update with FILE, as a person answers it: the week
+# prompt offers the week the file's stamp names, WEEK. A file stamped as a correction of a week
+# the league has taken is applied as what it changes, with no question.
 update() {
-  local file=$1 week=$2 again=${3:-}
+  local file=$1 week=$2 correction=${3:-}
   e2e_start "$league" "$tabulon"
   e2e_wait_for "Press Any Key"  # the title notice: the league has no title picture
   e2e_keys x
@@ -90,18 +91,18 @@ update() {
   e2e_type "$file"
   e2e_keys Enter
   e2e_wait_for "Input the week of play"
-  if [ -n "$again" ]; then
-    e2e_keys BSpace BSpace
-    e2e_type "$week"
-  fi
   e2e_keys Enter
   e2e_wait_for "Week $week"
   e2e_keys Enter
-  if [ -n "$again" ]; then
-    e2e_wait_for "Week $week was already applied"
-    e2e_keys Left Enter
+  if [ -n "$correction" ]; then
+    # A correction has no pauses and no report: a message says what it changed.
+    e2e_wait_for "Week $week corrected:"
+    e2e_keys x
+    e2e_wait_for "Run Benchboss?"
+    e2e_keys Right Enter
+  else
+    e2e_finish_update
   fi
-  e2e_finish_update
   local status
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "tabulon's update of week $week ended with status $status"
@@ -126,8 +127,8 @@ capture 0 3 "$stats"
 update WEEK3.CAP 3
 check_figures 3 "$stats"
 
-# A correction of week 3: stamped and told as such, with what it corrects, and applied in place
-# of week 3's update.
+# A correction of week 3: stamped and told as such, with what it corrects, and applied as what
+# it changes.
 capture 1 3 "$corrected"
 report_has "Warning: week 3 is a week the league has taken (it holds week 3): the file is stamped as a correction of week 3"
 report_has "What the correction of week 3 changes in its rows:"
@@ -135,6 +136,6 @@ report_has "      passing yards 301 to 296"
 report_has "      sacks 1.5 to 1"
 head -n 1 "$league/WEEK3.CAP" | grep -qx $'TABULON-CAPTURE SEASON 2026 WEEK 3 REG CORRECTION\r' ||
   e2e_fail "WEEK3.CAP's stamp: $(head -n 1 "$league/WEEK3.CAP")"
-update WEEK3.CAP 3 again
+update WEEK3.CAP 3 correction
 check_figures 3 "$corrected"
 echo "PASS"

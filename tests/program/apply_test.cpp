@@ -1,6 +1,7 @@
 // The update with no screen (--apply) against the same update on the screens: the league files
 // and the report byte for byte over the fixture leagues and generated ones, through corrections
-// and late corrections; the refusals, failures and exit statuses of a run without a screen.
+// of the league's week and of older weeks; the refusals, failures and exit statuses of a run
+// without a screen.
 #include "program/apply.hpp"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ LeagueBytes FolderNow() {
 struct Step {
   std::string file;
   int week = 0;
-  bool again = false;  // the file or its week was applied already: YES, or --replace
+  bool again = false;  // a week the league has taken: YES, or --replace, and it is corrected
 };
 
 // The same league in two folders, updated on the screens in one and without a screen in the
@@ -80,7 +81,10 @@ class TwoLeagues {
       keys.week = {key::kCtrlY};  // the week offered taken away, the step's typed
       for (const int key : Typed(std::to_string(step.week))) keys.week.push_back(key);
       keys.week.insert(keys.week.end(), {key::kEnter, key::kEnter});
-      if (step.again) keys.again = kYes;
+      if (step.again) {
+        keys.again = kYes;
+        keys.AsCorrection();
+      }
       on_screens = WholeUpdate(keys);
     }
     const WorkingDirectory here(script_.Path());
@@ -89,6 +93,7 @@ class TwoLeagues {
     EXPECT_EQ(on_screens.status, 0) << on_screens.message;
     EXPECT_EQ(script.status, 0) << script.message;
     EXPECT_EQ(script.applied, on_screens.applied);
+    EXPECT_EQ(script.untouched, on_screens.untouched);
     EXPECT_TRUE(SameFolder(FolderNow(), Screens()));
   }
 
@@ -102,12 +107,12 @@ class TwoLeagues {
   ScratchDir script_;
 };
 
-TEST(ApplyWithoutScreen, WritesTheLeagueAsTheScreensDoThroughCorrectionsAndLateOnes) {
+TEST(ApplyWithoutScreen, WritesTheLeagueAsTheScreensDoThroughCorrectionsOfAnyWeek) {
   TwoLeagues leagues(WriteLeague);
   leagues.Apply({"week.cap", 5});
-  leagues.Apply({"corrected.cap", 5, true});  // a correction: week 5's update replaced
+  leagues.Apply({"corrected.cap", 5, true});  // a correction of the league's week
   leagues.Apply({"next.cap", 6});
-  leagues.Apply({"week.cap", 5, true});  // a late correction: week 6 applied again after it
+  leagues.Apply({"week.cap", 5, true});  // a correction of an older week: season totals only
 }
 
 TEST(ApplyWithoutScreen, WritesTheSampleLeagueAsTheScreensDo) {
@@ -239,25 +244,34 @@ RunOutcome Apply(const std::string& file, float week, bool replace = false) {
   return ApplyWithoutScreen(ApplyRequest{.download = file, .week = week, .replace = replace});
 }
 
-TEST(ApplyWithoutScreen, RefusesWhatTheScreensAskAboutUnlessToldToReplace) {
+TEST(ApplyWithoutScreen, RefusesWhatTheScreensAskAboutUnlessItsOptionIsGiven) {
   const struct {
     const char* what;
     const char* file;
     float week;
     const char* message;
+    bool ApplyRequest::*option;  // the option that says yes
   } cases[] = {
       {"the week applied again", "corrected.cap", 6,
        "tabulon: week 6 was already applied; nothing was changed; give --replace to apply this "
-       "file in its place"},
-      {"the file applied again", "next.cap", 7,
-       "tabulon: already applied for week 6; nothing was changed; give --replace to apply it as "
-       "week 6 again"},
-      {"an earlier week's file", "week.cap", 7,
-       "tabulon: already applied for week 5; nothing was changed; give --replace to apply it "
-       "anyway"},
+       "file as a correction of it",
+       &ApplyRequest::replace},
+      {"the file applied again, for the next week", "next.cap", 7,
+       "tabulon: already applied for week 6; nothing was changed; give --same-file to apply it as "
+       "week 7",
+       &ApplyRequest::same_file},
+      {"an earlier week's file, for the next week", "week.cap", 7,
+       "tabulon: already applied for week 5; nothing was changed; give --same-file to apply it as "
+       "week 7",
+       &ApplyRequest::same_file},
       {"an older week", "corrected.cap", 5,
        "tabulon: week 5 is older than the league's week 6; nothing was changed; give --replace "
-       "to apply it and re-apply week 6"},
+       "to apply it as a correction of week 5",
+       &ApplyRequest::replace},
+      {"a week past the next", "corrected.cap", 9,
+       "tabulon: week 9 skips weeks 7 and 8 (the league's week is 6); nothing was changed; give "
+       "--skip-weeks to apply it all the same",
+       &ApplyRequest::skip_weeks},
   };
   ForEachCase(cases, [](const auto& c) {
     ScratchWorkDir dir;
@@ -265,14 +279,19 @@ TEST(ApplyWithoutScreen, RefusesWhatTheScreensAskAboutUnlessToldToReplace) {
     ASSERT_EQ(Apply("week.cap", 5).status, 0);
     ASSERT_EQ(Apply("next.cap", 6).status, 0);
     const LeagueBytes before = FolderNow();
-    const RunOutcome refused = Apply(c.file, c.week);
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.message, c.message);
-    EXPECT_EQ(refused.applied, "");
+    if (c.option != &ApplyRequest::replace) {
+      EXPECT_EQ(Apply(c.file, c.week, true).status, 1) << "--replace is no answer to it";
+    }
+    ApplyRequest request{.download = c.file, .week = c.week};
+    const RunOutcome without = ApplyWithoutScreen(request);
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.message, c.message);
+    EXPECT_EQ(without.applied, "");
     EXPECT_TRUE(SameFolder(FolderNow(), before));
-    const RunOutcome replaced = Apply(c.file, c.week, true);
-    EXPECT_EQ(replaced.status, 0) << replaced.message;
-    EXPECT_NE(replaced.applied, "");
+    request.*c.option = true;
+    const RunOutcome with = ApplyWithoutScreen(request);
+    EXPECT_EQ(with.status, 0) << with.message;
+    EXPECT_NE(with.applied, "");
   });
 }
 

@@ -39,6 +39,7 @@ std::vector<Scenario> Scenarios() {
   correction.file = Typed("corrected.cap");
   correction.week = {'5', key::kEnter, key::kEnter};
   correction.again = kYes;
+  correction.AsCorrection();
   RunKeys week6;
   week6.file = Typed("next.cap");
   RunKeys after_kill;

@@ -1,7 +1,8 @@
 // Whole runs in-process over a fixture league, for the promise that nothing is lost: an update
 // interrupted anywhere before it completes leaves the league exactly as it was, and the next run
-// says so and gives the bytes of an uninterrupted one; a week applied again replaces the first
-// application; undo walks back; a second Tabulon keeps off; a printer failure keeps the report.
+// says so and gives the bytes of an uninterrupted one; a week applied again corrects it by what
+// the file changes; undo walks back; a second Tabulon keeps off; a printer failure keeps the
+// report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,41 +210,31 @@ TEST(NothingLost, TheSameFileAgainAsksFirstAndNoWritesNothing) {
   EXPECT_EQ(LeagueJournal().Entries().size(), 1u);
 }
 
-TEST(NothingLost, ApplyingAWeekAgainGivesTheBytesOfOneApplication) {
+TEST(NothingLost, CorrectingTheLeaguesWeekGivesTheBytesOfOneApplicationOfTheFile) {
   const struct {
     const char* what;
     std::string file;
-    std::vector<int> week;  // as confirmed the second time
-    std::string expected_file;
-    float expected_week;
   } cases[] = {
-      {"the same file, the same week", "week.cap", {'5', key::kEnter, key::kEnter}, "week.cap", 5},
-      {"a corrected file for the same week",
-       "corrected.cap",
-       {'5', key::kEnter, key::kEnter},
-       "corrected.cap",
-       5},
-      {"the same file, the next week offered: it keeps its week",
-       "week.cap",
-       {key::kEnter, key::kEnter},
-       "week.cap",
-       5},
+      {"the same file again: nothing changes", "week.cap"},
+      {"a corrected file", "corrected.cap"},
   };
   ForEachCase(cases, [&](const auto& c) {
-    LeagueBytes expected = UpdatedOnce(c.expected_file);
-    expected["config.dta"] = ConfigBytes(c.expected_week);
+    const LeagueBytes expected = UpdatedOnce(c.file);
     ScratchWorkDir dir;
     WriteLeague();
     ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
     RunKeys again;
     again.file = Typed(c.file);
-    again.week = c.week;
+    again.week = {'5', key::kEnter, key::kEnter};
     again.again = kYes;
+    again.AsCorrection();
     EXPECT_EQ(WholeUpdate(again).status, 0);
     EXPECT_TRUE(SameLeague(LeagueNow(), expected));
-    const std::vector<JournalEntry> standing = LeagueJournal().StandingUpdates();
-    ASSERT_EQ(standing.size(), 1u) << "the first application was replaced";
-    EXPECT_EQ(standing[0].download.name, c.file);
+    const std::vector<JournalEntry> standing = LeagueJournal().StandingEntries();
+    ASSERT_EQ(standing.size(), 2u) << "the week's update stands, and its correction after it";
+    EXPECT_EQ(standing[1].kind, EntryKind::kCorrection);
+    EXPECT_EQ(standing[1].week, 5);
+    EXPECT_EQ(standing[1].download.name, c.file);
   });
 }
 
@@ -281,7 +272,7 @@ TEST(NothingLost, AskingToApplyAgainNamesTheWeekAlreadyApplied) {
 )")));
 }
 
-TEST(NothingLost, TheSameFileWithAnotherWeekAsksWithTheWeekItKeeps) {
+TEST(NothingLost, TheSameFileForTheNextWeekIsAskedAbout) {
   ScratchWorkDir dir;
   WriteLeague();
   ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
@@ -306,7 +297,7 @@ TEST(NothingLost, TheSameFileWithAnotherWeekAsksWithTheWeekItKeeps) {
 
 ░░░░░░░░░░░░░░░░░░░░░░░░░░╒════════════════════════════╕
 ░░░░░░░░░░░░░░░░░░░░░░░░░░│ Already applied for week 5 │
-░░░░░░░░░░░░░░░░░░░░░░░░░░│ Apply it as week 5 again?  │
+░░░░░░░░░░░░░░░░░░░░░░░░░░│  Apply it as week 6?       │
 ░░░░░░░░░░░░░░░░░░░░░░░░░░│            ╔══════╗        │
 ░░░░░░░░░░░░░░░░░░░░░░░░░░│      YES   ║  NO  ║        │
 ░░░░░░░░░░░░░░░░░░░░░░░░░░│            ╚══════╝        │
@@ -314,16 +305,22 @@ TEST(NothingLost, TheSameFileWithAnotherWeekAsksWithTheWeekItKeeps) {
 )")));
 }
 
-TEST(NothingLost, ALateCorrectionIsAskedAboutAndReappliesTheWeeksAfterIt) {
-  const LeagueBytes expected = UpdatedInTurn({"corrected.cap", "next.cap"});
+// A correction of an older week: its difference goes to the season totals alone, the weekly
+// figures of the weeks after it stay as those weeks left them.
+TEST(NothingLost, ACorrectionOfAnOlderWeekIsAskedAboutAndChangesTheSeasonTotalsOnly) {
   ScratchWorkDir dir;
   WriteLeague();
-  WriteDownload("week7.cap", Capture(1400));
   ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
+  const LeagueBytes after_week5 = LeagueNow();
   RunKeys week6;
   week6.file = Typed("next.cap");
   ASSERT_EQ(WholeUpdate(week6).status, 0);
   const LeagueBytes after_week6 = LeagueNow();
+  // corrected.cap gives Joe Passer 975 passing yards where week.cap gave 955.
+  LeagueBytes expected = after_week6;
+  TestRecord passer = TestRecord::FromBytes(expected["GREENMAC.DTA"], 0);
+  passer.Set("SeasonPassYards", 1220);
+  std::copy(passer.Bytes().begin(), passer.Bytes().end(), expected["GREENMAC.DTA"].begin());
 
   RunKeys correction;
   correction.file = Typed("corrected.cap");
@@ -337,7 +334,7 @@ TEST(NothingLost, ALateCorrectionIsAskedAboutAndReappliesTheWeeksAfterIt) {
     const std::string shown = run.Shown();
     EXPECT_NE(shown.find("│ Week 5 is older than the league's week 6 │"), std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("│ Apply it and re-apply week 6?            │"), std::string::npos)
+    EXPECT_NE(shown.find("│ Apply it as a correction?                │"), std::string::npos)
         << shown;
   }
   {
@@ -353,40 +350,55 @@ TEST(NothingLost, ALateCorrectionIsAskedAboutAndReappliesTheWeeksAfterIt) {
     EXPECT_TRUE(SameLeague(LeagueNow(), after_week6));
   }
   correction.again = kYes;
-  EXPECT_EQ(WholeUpdate(correction).status, 0);
-  EXPECT_TRUE(SameLeague(LeagueNow(), expected))
-      << "the corrected week 5, then week 6 again from the journal's copy of its file";
-  std::vector<JournalEntry> standing = LeagueJournal().StandingUpdates();
-  ASSERT_EQ(standing.size(), 2u);
-  EXPECT_EQ(standing[0].download.name, "corrected.cap");
-  EXPECT_EQ(standing[1].download.name, "next.cap");
-  EXPECT_EQ(standing[1].week, 6);
+  correction.AsCorrection();
+  const RunOutcome corrected = WholeUpdate(correction);
+  EXPECT_EQ(corrected.status, 0);
+  EXPECT_EQ(corrected.applied, "tabulon: week 5 corrected: 1 record, season totals only");
+  EXPECT_TRUE(SameLeague(LeagueNow(), expected));
+  std::vector<JournalEntry> standing = LeagueJournal().StandingEntries();
+  ASSERT_EQ(standing.size(), 3u);
+  EXPECT_EQ(standing[2].kind, EntryKind::kCorrection);
+  EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(6)) << "the league's week stays";
 
-  // The file of week 6 may be gone by now: its copy is the journal's.
+  // The same correction again changes nothing: the league holds it already. The files of the
+  // weeks may be gone by now: the journal keeps its own copies.
+  std::filesystem::remove("week.cap");
   std::filesystem::remove("next.cap");
-  ASSERT_EQ(WholeUpdate(correction).status, 0);
-  EXPECT_TRUE(SameLeague(LeagueNow(), expected)) << "corrected again, from the same files";
+  EXPECT_EQ(WholeUpdate(correction).applied, "tabulon: week 5 corrected: no record changed");
+  EXPECT_TRUE(SameLeague(LeagueNow(), expected));
+  EXPECT_EQ(UndoAnswering(kYes).status, 0);  // the second correction
+  EXPECT_EQ(UndoAnswering(kYes).status, 0);  // the first
+  EXPECT_TRUE(SameLeague(LeagueNow(), after_week6));
   EXPECT_EQ(UndoAnswering(kYes).status, 0);
-  EXPECT_TRUE(SameLeague(LeagueNow(), UpdatedInTurn({"corrected.cap"})));
+  EXPECT_TRUE(SameLeague(LeagueNow(), after_week5));
 }
 
-TEST(NothingLost, AnUpdateWhoseBackupIsDamagedIsNotReplaced) {
+// The week as the league took it is read from the journal's copy of its download file: a copy
+// that is not whole refuses the correction before anything is written, naming it.
+TEST(NothingLost, ACorrectionWhoseKeptFileIsDamagedIsRefusedWithTheLeagueAsItWas) {
   ScratchWorkDir dir;
   WriteLeague();
   ASSERT_EQ(WholeUpdate(RunKeys{}).status, 0);
   const LeagueBytes updated = LeagueNow();
   const std::string entry = LeagueJournal().Entries().at(0).id;
-  WriteFile(std::string(kJournalDirectory) + "/" + entry + "/BAYCITY4.DTA", "damaged");
+  WriteFile(std::string(kJournalDirectory) + "/" + entry + "/" + kKeptDownloadName, "damaged");
   ProgramRun run;
   RunKeys keys;
   keys.file = Typed("corrected.cap");
   keys.week = {'5', key::kEnter, key::kEnter};
   keys.again = kYes;
-  keys.pause = {kAnyKey};  // the message
-  run.Keys(keys);
-  EXPECT_EQ(run.Update().status, 1);
+  keys.AsCorrection();
+  keys.game.clear();
+  run.Keys(keys.All());
+  const RunOutcome outcome = run.Update();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.message,
+            "tabulon: week 5 cannot be corrected: the download file kept for "
+            "week 5 in .tabulon/" +
+                entry + " is missing or damaged; nothing was changed");
   EXPECT_TRUE(SameLeague(LeagueNow(), updated));
-  EXPECT_EQ(LeagueJournal().StandingUpdates().at(0).id, entry);
+  EXPECT_EQ(LeagueJournal().StandingEntries().size(), 1u);
+  EXPECT_EQ(LeagueJournal().Entries().size(), 1u) << "no entry begun";
 }
 
 TEST(NothingLost, AFileOfAnOlderWeekIsAppliedAsANewUpdateWhenTheUserSaysSo) {

@@ -1,10 +1,11 @@
 // A power cut at every point of the runs that write the league: the sample week's update, a
-// correction that replaces it, a late correction that applies the week after again, an undo,
-// and the next start's recovery cut short by a second power cut. At each crash point the disk
-// is rebuilt as the cut left it (tests/support/power_cut.hpp), the next start's recovery runs
-// on it, and then every league file must be byte for byte as before the run or as after it,
-// the journal say the same (the updates that stand), and an undo of the last update give what
-// it gives on the league before or after: nothing else, ever.
+// correction of that week, a correction of an older week, an undo, an undo of a correction, a
+// group of entries as earlier versions wrote for a late correction, and the next start's
+// recovery cut short by a second power cut. At each crash point the disk is
+// rebuilt as the cut left it (tests/support/power_cut.hpp), the next start's recovery runs on
+// it, and then every league file must be byte for byte as before the run or as after it, the
+// journal say the same (the updates and corrections that stand), and an undo of the last of
+// them give what it gives on the league before or after: nothing else, ever.
 //
 // TABULON_POWER_CUT_POINTS says how many crash points each run tries: a number (30 when unset)
 // spread evenly over the points at which the disk changes, or "all" for every system call of
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "league/journal.hpp"
+#include "league/league_files.hpp"
 #include "platform/keys.hpp"
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
@@ -41,8 +43,8 @@ constexpr int kDefaultPoints = 30;
 
 // --- the league's states -------------------------------------------------------------------------
 
-// What a run may leave: the league, the updates that stand by their ids, and the league an undo
-// of the last of them gives (none when there is nothing to undo).
+// What a run may leave: the league, the updates and corrections that stand by their ids, and the
+// league an undo of the last of them gives (none when there is nothing to undo).
 struct LeagueState {
   LeagueBytes league;
   std::vector<std::string> standing;
@@ -52,13 +54,13 @@ struct LeagueState {
 
 std::vector<std::string> StandingIds(const LeagueJournal& journal) {
   std::vector<std::string> ids;
-  for (const JournalEntry& entry : journal.StandingUpdates()) ids.push_back(entry.id);
+  for (const JournalEntry& entry : journal.StandingEntries()) ids.push_back(entry.id);
   return ids;
 }
 
-// The undo of the last update that stands, as tabulon --undo makes it.
+// The undo of the last update or correction that stands, as tabulon --undo makes it.
 LeagueBytes UndoLastUpdate(LeagueJournal& journal) {
-  const JournalEntry last = journal.StandingUpdates().back();
+  const JournalEntry last = journal.StandingEntries().back();
   journal.Begin(
       EntryPlan{EntryKind::kUndo, last.week, last.download, last.id, journal.FilesBefore(last)});
   journal.RestoreBefore(last);
@@ -133,15 +135,22 @@ void CopySample() {
   WriteChangedCapture("WEEK6.CAP", '3', '4');
 }
 
-// The keys of an update of `file` for `week` (the one offered when empty), with `again` the
-// answer to a question about earlier updates, if one is asked.
-std::vector<int> UpdateOf(const std::string& file, const std::string& week,
-                          const std::vector<int>& again = {}) {
+// The keys of an update of `file` for `week` (the one offered when empty).
+std::vector<int> UpdateOf(const std::string& file, const std::string& week) {
   UpdateKeys keys(file);
   const std::vector<int> typed = Typed(week);
   keys.week.insert(keys.week.begin(), typed.begin(), typed.end());
-  keys.again = again;
   return keys.All();
+}
+
+// The keys of a correction of `week`, a week the league has taken, with `file`: YES to the
+// question, then the message that says what it changed.
+std::vector<int> CorrectionOf(const std::string& file, const std::string& week) {
+  UpdateKeys keys(file);
+  const std::vector<int> typed = Typed(week);
+  keys.week.insert(keys.week.begin(), typed.begin(), typed.end());
+  keys.again = kYes;
+  return keys.AsCorrection().All();
 }
 
 int RunProgram(const std::vector<int>& keys, bool undo) {
@@ -157,34 +166,89 @@ int RunProgram(const std::vector<int>& keys, bool undo) {
 
 void ApplyWeek(const std::string& file) { ASSERT_EQ(RunProgram(UpdateOf(file, ""), false), 0); }
 
-// A run that writes the league: how the league is made ready (not recorded), and the run.
+// Writes week `week` into config.dta and into a record of a team file, through the league's own
+// files, so that every write reaches the recorder.
+void WriteWeekByHand(float week) {
+  ConfigFile config;
+  ConfigRecord record = config.Read();
+  record.WeekOfPlay = week;
+  config.Write(record);
+  TeamFile team("GREENMAC.DTA");
+  PlayerRecord player = team.Read(1);
+  player.SeasonRushAtt = static_cast<std::int16_t>(player.SeasonRushAtt + 1);
+  team.Write(1, player);
+}
+
+// A group of entries that complete together, as earlier versions began a late correction (week
+// 6 taken out, week 5 applied again in its update's place, week 6 applied again): a journal
+// they left may still hold such a group cut short, which the next start puts back latest first.
+int EarlierVersionsLateCorrection() {
+  LeagueJournal journal;
+  long holder = 0;
+  if (!journal.Lock(holder)) return 1;
+  const std::vector<JournalEntry> standing = journal.StandingUpdates();
+  const JournalEntry& week5 = standing.at(0);
+  const JournalEntry& week6 = standing.at(1);
+  journal.Begin(
+      EntryPlan{EntryKind::kUndo, 6, week6.download, week6.id, journal.FilesBefore(week6)});
+  journal.RestoreBefore(week6);
+  journal.Join(
+      EntryPlan{EntryKind::kUpdate, 5, week5.download, week5.id, journal.FilesBefore(week5)});
+  journal.RestoreBefore(week5);
+  WriteWeekByHand(5);
+  journal.Join(
+      EntryPlan{EntryKind::kUpdate, 6, week6.download, "", LeagueFilesToJournal(ReadOwners())});
+  WriteWeekByHand(6);
+  journal.Complete();
+  return 0;
+}
+
+// A run that writes the league: how the league is made ready (not recorded), and the run, which
+// says how it ended.
 struct PowerCutRun {
   const char* what;
   std::function<void()> prepare;
-  std::vector<int> keys;
-  bool undo = false;
+  std::function<int()> run;
 };
 
+// The program run with these keys, an undo or an update.
+std::function<int()> ByKeys(std::vector<int> keys, bool undo = false) {
+  return [keys = std::move(keys), undo] { return RunProgram(keys, undo); };
+}
+
 std::vector<PowerCutRun> Runs() {
+  const std::vector<int> undo_keys = {key::kLeft, key::kEnter, kAnyKey};
   return {
-      {"an update of the sample week", [] {}, UpdateOf("WEEK5.CAP", "")},
-      {"a correction replacing it", [] { ApplyWeek("WEEK5.CAP"); },
-       UpdateOf("WEEK5C.CAP", "5", kYes)},
-      {"a late correction, the week after applied again",
+      {"an update of the sample week", [] {}, ByKeys(UpdateOf("WEEK5.CAP", ""))},
+      {"a correction of that week", [] { ApplyWeek("WEEK5.CAP"); },
+       ByKeys(CorrectionOf("WEEK5C.CAP", "5"))},
+      {"a correction of an older week",
        [] {
          ApplyWeek("WEEK5.CAP");
          ApplyWeek("WEEK6.CAP");
        },
-       UpdateOf("WEEK5C.CAP", "5", kYes)},
-      {"an undo", [] { ApplyWeek("WEEK5.CAP"); }, {key::kLeft, key::kEnter, kAnyKey}, true},
+       ByKeys(CorrectionOf("WEEK5C.CAP", "5"))},
+      {"an undo", [] { ApplyWeek("WEEK5.CAP"); }, ByKeys(undo_keys, true)},
       // The undo brings back a team file removed since the update; cut short, it goes again.
       {"an undo that brings back a team file",
        [] {
          ApplyWeek("WEEK5.CAP");
          fs::remove("SUNDAYGR.DTA");
        },
-       {key::kLeft, key::kEnter, kAnyKey},
-       true},
+       ByKeys(undo_keys, true)},
+      {"an undo of a correction of an older week",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ApplyWeek("WEEK6.CAP");
+         ASSERT_EQ(RunProgram(CorrectionOf("WEEK5C.CAP", "5"), false), 0);
+       },
+       ByKeys(undo_keys, true)},
+      {"a group of entries, as earlier versions made a late correction",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ApplyWeek("WEEK6.CAP");
+       },
+       EarlierVersionsLateCorrection},
   };
 }
 
@@ -266,7 +330,7 @@ Recorded RecordRun(const PowerCutRun& run) {
   run.prepare();
   Recorded recorded;
   StartRecording(".");
-  const int status = RunProgram(run.keys, run.undo);
+  const int status = run.run();
   recorded.recording = StopRecording();
   EXPECT_EQ(status, 0) << run.what;
   // The model saw every change: all of them kept is the disk as it is.
@@ -340,12 +404,17 @@ TEST_P(PowerCut, ARecoveryCutShortByASecondPowerCutIsDoneAgain) {
 }
 
 std::string RunName(const ::testing::TestParamInfo<int>& run) {
-  static const char* const kNames[] = {"Update", "Correction", "LateCorrection", "Undo",
-                                       "UndoBringingBackAFile"};
+  static const char* const kNames[] = {"Update",
+                                       "Correction",
+                                       "CorrectionOfAnOlderWeek",
+                                       "Undo",
+                                       "UndoBringingBackAFile",
+                                       "UndoOfACorrection",
+                                       "EarlierVersionsGroup"};
   return kNames[run.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 5), RunName);
+INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 7), RunName);
 
 }  // namespace
 }  // namespace tabulon::testing

@@ -32,6 +32,15 @@ struct UpdateKeys {
   std::vector<int> report = {key::kDown, key::kEnter, kAnyKey};  // PRINT TO DISK, the message
   std::vector<int> game = kNo;
 
+  // A correction's run: no pause menu, no scan to wait for and no report; the message that says
+  // what it changed waits for a key in the report's place, before the game offer.
+  UpdateKeys& AsCorrection() {
+    pause.clear();
+    scan.clear();
+    report = {kAnyKey};
+    return *this;
+  }
+
   // From the title to the week's answer.
   std::vector<int> ToWeek() const { return Joined({&title, &recovered, &file, &kEnter, &week}); }
   // From the week's answer to the game offer.

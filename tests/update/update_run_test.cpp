@@ -376,11 +376,11 @@ TEST(StatisticalUpdate, StoresTheWeekTheUserConfirms) {
   } cases[] = {
       {"the stored week plus one", 4, {key::kEnter, key::kEnter}, 5},
       {"a stored week that is no number offers 1", std::nanf(""), {key::kEnter, key::kEnter}, 1},
-      {"the last week of the season", 4, {'2', '2', key::kEnter, key::kEnter}, 22},
-      {"the first", 4, {'0', '1', key::kEnter, key::kEnter}, 1},
+      {"the last week of the season", 21, {'2', '2', key::kEnter, key::kEnter}, 22},
+      {"the first", 0, {'0', '1', key::kEnter, key::kEnter}, 1},
       // NO keeps the entry in the field; the question then starts on NO.
       {"NO asks again, starting on NO",
-       4,
+       6,
        {'7', key::kEnter, key::kRight, key::kEnter, key::kEnter, key::kLeft, key::kEnter},
        7},
   };
@@ -413,7 +413,7 @@ TEST(StatisticalUpdate, AWeekOutsideTheSeasonIsEditedAgainBeforeTheQuestion) {
   };
   ForEachCase(cases, [&](const auto& c) {
     UpdateHarness h;
-    WriteLeague();
+    WriteLeague(6);  // week 7 is the next
     RunKeys keys;
     keys.week = {key::kCtrlY};
     keys.week.insert(keys.week.end(), c.typed.begin(), c.typed.end());
