@@ -4,8 +4,8 @@
 // one-empty-team: one league team (Green Machine) with 20 empty roster places, week 0, and a
 // download file week.cap that holds only the Atlanta Falcons line.
 // short-season: two league teams at week 0 whose players tests/capture/data/short_season_2026.csv
-// follows through three weeks: a suffix in a record, a nickname, a trade, namesakes of one team
-// told apart by a suffix and a namesake on another team, accents, a bench player.
+// follows through four weeks: a suffix in a record, a nickname, a trade, namesakes of one team
+// told apart by a suffix and namesakes of two teams, accents, a bench player.
 // escape-in-team-name: the same as one-empty-team, and a second team whose name holds an
 // escape, a bell and a carriage return, so that its team file's name can never be opened.
 #include <exception>
@@ -41,7 +41,7 @@ void ShortSeason() {
       Roster({Player("Corwin Ashdown", 1, kFalcons), Player("Dorian Quarrelby Jr.", 2, kCowboys),
               Player("Hollywood Brown", 5, kCardinals), Player("Rex Tollemache", 6, kFalcons),
               Player("Ezra Nettleship", 9, kBears), Player("Michael Carter", 3, kJets),
-              Player("Silas Brandywine", 15, kFalcons)}));
+              Player("Silas Brandywine", 15, kFalcons), Player("Kyle Brown", 12, kCardinals)}));
   WriteTeamFile(
       "BAYCITY4.DTA",
       Roster({Player("Wilbur Q Fenstanton", 1, kGiants), Player("Kyle Brown", 11, kCowboys),
