@@ -14,7 +14,7 @@
 
 #include "bench/season_csv.hpp"
 #include "capture/capture_run.hpp"
-#include "capture/season_totals.hpp"
+#include "capture/reading/season_totals.hpp"
 
 namespace tabulon {
 namespace {

@@ -18,19 +18,19 @@
 #include <vector>
 
 #include "bench/realistic_season.hpp"
-#include "capture/corrections.hpp"
-#include "capture/download_file.hpp"
-#include "capture/franchises.hpp"
-#include "capture/league_match.hpp"
-#include "capture/league_roster.hpp"
-#include "capture/output_file.hpp"
-#include "capture/player_register.hpp"
-#include "capture/reconciliation.hpp"
-#include "capture/season_totals.hpp"
+#include "capture/writing/corrections.hpp"
+#include "capture/writing/download_file.hpp"
+#include "capture/matching/franchises.hpp"
+#include "capture/matching/league_match.hpp"
+#include "capture/matching/league_roster.hpp"
+#include "capture/writing/output_file.hpp"
+#include "capture/matching/player_register.hpp"
+#include "capture/matching/reconciliation.hpp"
+#include "capture/reading/season_totals.hpp"
 #include "league/league_files.hpp"
 #include "league/records.hpp"
-#include "update/download_stream.hpp"
-#include "update/league_history.hpp"
+#include "update/core/download_stream.hpp"
+#include "update/core/league_history.hpp"
 
 namespace tabulon {
 namespace {

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVER = os.path.join(HERE, "..", "tests", "capture", "fetch_server.py")
+SERVER = os.path.join(HERE, "..", "tests", "capture", "fetching", "fetch_server.py")
 SEASON = "stats_player_week_2026.csv"
 
 

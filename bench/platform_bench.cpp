@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.hpp"
-#include "platform/tty_terminal.hpp"
+#include "platform/terminal/console.hpp"
+#include "platform/terminal/tty_terminal.hpp"
 #include "tests/support/headless_terminal.hpp"
 
 namespace tabulon {

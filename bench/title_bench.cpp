@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/durable_files.hpp"
+#include "platform/core/durable_files.hpp"
 #include "program/title.hpp"
 
 namespace tabulon {

@@ -10,17 +10,17 @@
 #include <iostream>
 #include <optional>
 
-#include "capture/capture_error.hpp"
-#include "capture/corrections.hpp"
-#include "capture/download_file.hpp"
-#include "capture/every_player.hpp"
-#include "capture/franchises.hpp"
-#include "capture/league_match.hpp"
-#include "capture/league_roster.hpp"
-#include "capture/output_file.hpp"
-#include "capture/player_register.hpp"
+#include "capture/reading/capture_error.hpp"
+#include "capture/writing/corrections.hpp"
+#include "capture/writing/download_file.hpp"
+#include "capture/matching/every_player.hpp"
+#include "capture/matching/franchises.hpp"
+#include "capture/matching/league_match.hpp"
+#include "capture/matching/league_roster.hpp"
+#include "capture/writing/output_file.hpp"
+#include "capture/matching/player_register.hpp"
 #include "capture/preflight_report.hpp"
-#include "capture/reconciliation.hpp"
+#include "capture/matching/reconciliation.hpp"
 #include "capture/week_checks.hpp"
 
 namespace tabulon::capture {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/season_totals.hpp"
+#include "capture/reading/season_totals.hpp"
 
 namespace tabulon::capture {
 

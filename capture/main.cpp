@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "capture/capture_error.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "capture/capture_run.hpp"
-#include "capture/fetch.hpp"
-#include "capture/franchises.hpp"
-#include "platform/terminal_safe.hpp"
-#include "platform/version.hpp"
+#include "capture/fetching/fetch.hpp"
+#include "capture/matching/franchises.hpp"
+#include "platform/core/standard_error.hpp"
+#include "platform/core/version.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "league/tables.hpp"
-#include "platform/cp437.hpp"
-#include "platform/text.hpp"
+#include "platform/core/cp437.hpp"
+#include "platform/core/text.hpp"
 
 namespace tabulon::capture {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/corrections.hpp"
-#include "capture/every_player.hpp"
-#include "capture/league_match.hpp"
-#include "capture/league_roster.hpp"
-#include "capture/season_totals.hpp"
+#include "capture/writing/corrections.hpp"
+#include "capture/matching/every_player.hpp"
+#include "capture/matching/league_match.hpp"
+#include "capture/matching/league_roster.hpp"
+#include "capture/reading/season_totals.hpp"
 #include "capture/week_checks.hpp"
 
 namespace tabulon::capture {

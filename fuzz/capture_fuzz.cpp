@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "league/records.hpp"
-#include "platform/console.hpp"
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
+#include "platform/terminal/console.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
-#include "update/update_run.hpp"
+#include "update/screens/update_run.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_error.hpp"
-#include "capture/csv_reader.hpp"
-#include "capture/fetched_body.hpp"
-#include "capture/player_register.hpp"
-#include "capture/season_totals.hpp"
+#include "capture/reading/capture_error.hpp"
+#include "capture/reading/csv_reader.hpp"
+#include "capture/fetching/fetched_body.hpp"
+#include "capture/matching/player_register.hpp"
+#include "capture/reading/season_totals.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.hpp"
-#include "platform/keys.hpp"
+#include "platform/terminal/console.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"

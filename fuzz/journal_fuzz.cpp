@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "league/journal.hpp"
-#include "platform/durable_files.hpp"
+#include "platform/core/durable_files.hpp"
 
 namespace {
 

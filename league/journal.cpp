@@ -8,9 +8,9 @@
 #include <ctime>
 #include <set>
 
-#include "platform/errors.hpp"
-#include "platform/file_names.hpp"
-#include "platform/terminal_signals.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/file_names.hpp"
+#include "platform/core/signals.hpp"
 
 namespace tabulon {
 namespace {

@@ -69,7 +69,7 @@
 #include <vector>
 
 #include "league/manifest.hpp"
-#include "platform/durable_files.hpp"
+#include "platform/core/durable_files.hpp"
 
 namespace tabulon {
 

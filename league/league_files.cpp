@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/errors.hpp"
-#include "platform/file_names.hpp"
-#include "platform/text.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/file_names.hpp"
+#include "platform/core/text.hpp"
 
 namespace tabulon {
 namespace {

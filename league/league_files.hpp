@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "league/records.hpp"
-#include "platform/record_file.hpp"
+#include "platform/core/record_file.hpp"
 
 namespace tabulon {
 

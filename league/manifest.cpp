@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/file_names.hpp"
+#include "platform/core/file_names.hpp"
 
 namespace tabulon {
 namespace {

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/durable_files.hpp"
+#include "platform/core/durable_files.hpp"
 
 namespace tabulon {
 

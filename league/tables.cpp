@@ -5,7 +5,7 @@
 #include <array>
 #include <bit>
 
-#include "platform/text.hpp"
+#include "platform/core/text.hpp"
 
 namespace tabulon {
 namespace {

@@ -11,18 +11,18 @@
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
-#include "platform/download_name.hpp"
-#include "platform/durable_files.hpp"
-#include "platform/errors.hpp"
-#include "platform/file_names.hpp"
-#include "platform/terminal_signals.hpp"
-#include "platform/text.hpp"
+#include "platform/core/download_name.hpp"
+#include "platform/core/durable_files.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/file_names.hpp"
+#include "platform/core/signals.hpp"
+#include "platform/core/text.hpp"
 #include "program/league_guard.hpp"
 #include "program/run.hpp"
-#include "update/download_stamp.hpp"
-#include "update/end_note.hpp"
-#include "update/update_core.hpp"
-#include "update/update_plan.hpp"
+#include "update/core/download_stamp.hpp"
+#include "update/core/end_note.hpp"
+#include "update/core/update_core.hpp"
+#include "update/core/update_plan.hpp"
 
 namespace tabulon {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "program/context.hpp"
-#include "update/problem_list.hpp"
+#include "update/core/problem_list.hpp"
 
 namespace tabulon {
 

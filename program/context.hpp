@@ -11,11 +11,11 @@
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
-#include "platform/console.hpp"
-#include "platform/printer.hpp"
+#include "platform/terminal/console.hpp"
+#include "platform/printer/printer.hpp"
 #include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
-#include "update/update_run.hpp"
+#include "update/screens/update_run.hpp"
 
 namespace tabulon {
 

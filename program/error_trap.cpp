@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "league/tables.hpp"
-#include "platform/text.hpp"
+#include "platform/core/text.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {

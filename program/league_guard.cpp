@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/errors.hpp"
-#include "platform/text.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/text.hpp"
 #include "screenkit/verify.hpp"
 
 namespace tabulon {

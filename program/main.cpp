@@ -10,19 +10,19 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cups_printer.hpp"
-#include "platform/errors.hpp"
-#include "platform/program_start.hpp"
-#include "platform/terminal_factory.hpp"
-#include "platform/terminal_safe.hpp"
-#include "platform/terminal_signals.hpp"
-#include "platform/text.hpp"
-#include "platform/version.hpp"
+#include "platform/printer/cups_printer.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/program_start.hpp"
+#include "platform/terminal/terminal_factory.hpp"
+#include "platform/core/standard_error.hpp"
+#include "platform/core/signals.hpp"
+#include "platform/core/text.hpp"
+#include "platform/core/version.hpp"
 #include "program/apply.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
-#include "update/update_plan.hpp"
+#include "update/core/update_plan.hpp"
 
 namespace {
 
@@ -244,7 +244,7 @@ bool ReadyToUndo() {
 // between two records as it does on the screen.
 int ApplyInScript(const CommandLine& line) {
   using namespace tabulon;
-  TerminalSignals signals(-1);  // no terminal whose modes to keep
+  SignalHandlers signals(-1);  // no terminal whose modes to keep
   ApplyRequest request;
   request.download = line.download;
   // No week given: the one the file's stamp names.

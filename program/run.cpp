@@ -8,10 +8,10 @@
 
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
-#include "platform/errors.hpp"
-#include "platform/file_names.hpp"
-#include "platform/program_start.hpp"
-#include "platform/terminal_signals.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/file_names.hpp"
+#include "platform/core/program_start.hpp"
+#include "platform/core/signals.hpp"
 #include "program/error_trap.hpp"
 #include "program/league_guard.hpp"
 #include "program/title.hpp"
@@ -19,8 +19,8 @@
 #include "screenkit/screen_services.hpp"
 #include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
-#include "update/end_note.hpp"
-#include "update/update_run.hpp"
+#include "update/core/end_note.hpp"
+#include "update/screens/update_run.hpp"
 
 namespace tabulon {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "league/league_files.hpp"
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 #include "program/context.hpp"
 
 namespace tabulon {

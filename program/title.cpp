@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/durable_files.hpp"
-#include "platform/errors.hpp"
-#include "platform/file_names.hpp"
-#include "platform/text.hpp"
-#include "platform/version.hpp"
+#include "platform/core/durable_files.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/file_names.hpp"
+#include "platform/core/text.hpp"
+#include "platform/core/version.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/windows.hpp"
 

@@ -1,8 +1,8 @@
 // The undo of the last update.
 #include "program/undo.hpp"
 
-#include "platform/errors.hpp"
-#include "platform/text.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/text.hpp"
 #include "program/league_guard.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/verify.hpp"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/keys.hpp"
-#include "platform/text.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/core/text.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {

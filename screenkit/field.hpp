@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console.hpp"
+#include "platform/terminal/console.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

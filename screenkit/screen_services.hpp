@@ -1,7 +1,7 @@
 // The shaded backdrop, boxes, key reading and the error tune.
 #pragma once
 
-#include "platform/console.hpp"
+#include "platform/terminal/console.hpp"
 
 namespace tabulon {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.hpp"
+#include "platform/terminal/console.hpp"
 #include "screenkit/windows.hpp"
 
 namespace tabulon {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
-#include "platform/text.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/core/text.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {

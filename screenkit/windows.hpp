@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.hpp"
+#include "platform/terminal/console.hpp"
 
 namespace tabulon {
 

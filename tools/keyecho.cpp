@@ -11,10 +11,10 @@
 #include <exception>
 #include <string>
 
-#include "platform/console.hpp"
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
-#include "platform/terminal_factory.hpp"
+#include "platform/terminal/console.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/terminal/terminal_factory.hpp"
 
 namespace tabulon {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture/capture_run.hpp"
-#include "capture/figures.hpp"
+#include "capture/reading/figures.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"

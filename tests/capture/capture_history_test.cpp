@@ -15,14 +15,14 @@
 #include "capture/capture_run.hpp"
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
-#include "platform/durable_files.hpp"
-#include "platform/file_calls.hpp"
+#include "platform/core/durable_files.hpp"
+#include "platform/core/file_calls.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/update_keys.hpp"
-#include "tests/update/update_fixture.hpp"
-#include "update/download_stamp.hpp"
-#include "update/league_history.hpp"
-#include "update/update_run.hpp"
+#include "tests/update/screens/update_fixture.hpp"
+#include "update/core/download_stamp.hpp"
+#include "update/core/league_history.hpp"
+#include "update/screens/update_run.hpp"
 
 namespace tabulon::testing {
 namespace {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "capture/capture_run.hpp"
-#include "capture/league_match.hpp"
-#include "capture/league_roster.hpp"
-#include "capture/season_totals.hpp"
+#include "capture/matching/league_match.hpp"
+#include "capture/matching/league_roster.hpp"
+#include "capture/reading/season_totals.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
 #include "tests/support/update_keys.hpp"
-#include "tests/update/update_fixture.hpp"
-#include "update/update_run.hpp"
+#include "tests/update/screens/update_fixture.hpp"
+#include "update/screens/update_run.hpp"
 
 namespace tabulon::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/scratch_dir.hpp"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/keys.hpp"
-#include "platform/terminal_signals.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/core/signals.hpp"
 #include "program/run.hpp"
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/headless_terminal.hpp"
@@ -173,7 +173,7 @@ TEST(FaultInjection, ASignalThatInterruptsAReadEndsTheRunAndPutsTheLeagueBack) {
     const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     Outcome run;
     {
-      TerminalSignals signals(null_fd);
+      SignalHandlers signals(null_fd);
       ::raise(SIGTERM);  // arrives while the read waits
       run = SampleWeek(Fault{FileCall::kRead, n, EINTR});
     }
@@ -197,7 +197,7 @@ TEST(FaultInjection, FurtherSignalsWaitUntilTheLeagueIsPutBack) {
   if (child == 0) {
     WorkingDirectory here(league.Path());
     const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    TerminalSignals signals(null_fd);
+    SignalHandlers signals(null_fd);
     HeadlessTerminal terminal;
     terminal.AddKeys(SampleWeek5().ToWeek());  // to week 5's YES
     // At the pause menu the user presses Ctrl+C; as the first file is put back, twice more.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/durable_files.hpp"
+#include "platform/core/durable_files.hpp"
 #include "program/undo.hpp"
 #include "tests/program/whole_run.hpp"
 #include "tests/support/cases.hpp"

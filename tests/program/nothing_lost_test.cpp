@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
-#include "platform/printer.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/printer/printer.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
 #include "tests/program/whole_run.hpp"

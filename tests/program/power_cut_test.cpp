@@ -24,7 +24,7 @@
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
-#include "platform/keys.hpp"
+#include "platform/terminal/keys.hpp"
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/keys.hpp"
+#include "platform/terminal/keys.hpp"
 #include "program/run.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/headless_terminal.hpp"

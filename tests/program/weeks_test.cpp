@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/text.hpp"
+#include "platform/core/text.hpp"
 #include "program/apply.hpp"
 #include "tests/program/whole_run.hpp"
 #include "tests/support/cases.hpp"

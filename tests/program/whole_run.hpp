@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/durable_files.hpp"
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
-#include "platform/printer.hpp"
+#include "platform/core/durable_files.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/printer/printer.hpp"
 #include "program/run.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "tests/screenkit/kit_fixture.hpp"

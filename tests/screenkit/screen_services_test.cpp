@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keys.hpp"
+#include "platform/terminal/keys.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
 

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/verify.hpp"
 #include "tests/screenkit/kit_fixture.hpp"

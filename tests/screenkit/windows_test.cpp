@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/screen_services.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"

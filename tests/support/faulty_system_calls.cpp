@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/system_calls.hpp"
+#include "platform/system/system_calls.hpp"
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/power_cut.hpp"
 

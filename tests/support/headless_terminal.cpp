@@ -1,8 +1,8 @@
 // A terminal without a terminal, for tests.
 #include "tests/support/headless_terminal.hpp"
 
-#include "platform/errors.hpp"
-#include "platform/keys.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/terminal/keys.hpp"
 
 namespace tabulon::testing {
 

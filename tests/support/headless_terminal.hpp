@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace tabulon::testing {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 
 namespace tabulon::testing {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_screen.hpp"
+#include "platform/terminal/text_screen.hpp"
 
 namespace tabulon::testing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/terminal/keys.hpp"
 #include "tests/support/league_builder.hpp"
 
 namespace tabulon::testing {

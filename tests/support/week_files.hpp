@@ -7,9 +7,9 @@
 
 #include "league/league_files.hpp"
 #include "league/records.hpp"
-#include "platform/durable_files.hpp"
+#include "platform/core/durable_files.hpp"
 #include "tests/support/league_builder.hpp"
-#include "update/download_stamp.hpp"
+#include "update/core/download_stamp.hpp"
 
 namespace tabulon::testing {
 

@@ -1,0 +1,149 @@
+// Reading the league through the update's own starter index, in the league's directory.
+#include "capture/matching/league_roster.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "capture/reading/capture_error.hpp"
+#include "league/journal.hpp"
+#include "league/league_files.hpp"
+#include "league/tables.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/file_names.hpp"
+#include "update/core/starter_index.hpp"
+
+namespace tabulon::capture {
+namespace {
+
+constexpr char kOwnersFile[] = "owners.dta";
+
+// League files are opened by bare name, as the game's programs do, so reading a league means
+// standing in its directory; this goes there and comes back, whatever happens meanwhile.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir)
+      : saved_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (saved_ < 0) Fail("the current directory", errno);
+    if (::chdir(dir.c_str()) != 0) {
+      const int error = errno;
+      ::close(saved_);
+      Fail(dir, error);
+    }
+  }
+  ~InDirectory() {
+    // Nothing sensible can be done if the way back is gone; the run's other paths are absolute.
+    [[maybe_unused]] const int ignored = ::fchdir(saved_);
+    ::close(saved_);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  [[noreturn]] static void Fail(const std::string& dir, int error) {
+    throw CaptureError("cannot enter " + dir + ": " + std::strerror(error));
+  }
+  int saved_;
+};
+
+League LeagueHere() {
+  const Owners owners = ReadOwners();
+  League league;
+  // The update's own index, every file opened for reading only.
+  for (StarterEntry& entry : ReadStarterIndex(owners, IndexAccess::kReadOnly)) {
+    const std::string& owner_team = owners.OwnerTeam(entry.OwnerNumber);
+    TeamFile file(TeamFileName(owner_team), RecordFile::Access::kReadOnly);
+    PlayerRecord record = file.Read(entry.RecordNumber);
+    league.roster.push_back(RosterPlayer{std::move(entry), std::move(record), owner_team});
+  }
+  league.stored_week = ConfigFile(RecordFile::Access::kReadOnly).Read().WeekOfPlay;
+  return league;
+}
+
+std::string JournalIn(const std::string& dir) { return dir + "/" + kJournalDirectory; }
+
+std::string FailureText(const TrappedFailure& failure) {
+  const std::string& text = ErrorText(failure.Number());
+  std::string said =
+      (text.empty() ? "" : text + ", ") + "error " + std::to_string(failure.Number());
+  if (!failure.File().empty()) said += ": " + failure.File();
+  return said;
+}
+
+}  // namespace
+
+StarterIndex IndexOf(const League& league) {
+  StarterIndex index;
+  index.reserve(league.roster.size());
+  for (const RosterPlayer& player : league.roster) index.push_back(player.entry);
+  return index;
+}
+
+void RefuseUnfinishedUpdate(const std::string& dir) {
+  bool unfinished = false;
+  try {
+    unfinished = LeagueJournal(JournalIn(dir)).HasUnfinished();
+  } catch (const TrappedFailure&) {
+    return;  // a journal that cannot be read at all is told when its history is read
+  }
+  if (unfinished) {
+    throw CaptureError(
+        "the league has an update that did not finish: start Tabulon in it first, which puts it "
+        "back");
+  }
+}
+
+HistoryRead ReadHistory(const std::string& dir, const League& league, int season) {
+  HistoryRead read;
+  try {
+    read.history = LeagueHistory::Read(LeagueJournal(JournalIn(dir)), IndexOf(league), season);
+  } catch (const DamagedJournal& damaged) {
+    read.unreadable = std::string(damaged.what()) + " (its kept download file is not whole)";
+  } catch (const TrappedFailure& failure) {
+    read.unreadable = FailureText(failure);
+  }
+  return read;
+}
+
+Figures StoredSeason(const PlayerRecord& r) {
+  Figures stored{};
+  stored[kPassAtt] = r.SeasonPassAtt;
+  stored[kPassComp] = r.SeasonPassComp;
+  stored[kPassYards] = r.SeasonPassYards;
+  stored[kPassTD] = r.SeasonPassTD;
+  stored[kPassInt] = r.SeasonPassInt;
+  stored[kRushAtt] = r.SeasonRushAtt;
+  stored[kRushYards] = r.SeasonRushYards;
+  stored[kRushTD] = r.SeasonRushTD;
+  stored[kRec] = r.SeasonRec;
+  stored[kRecYards] = r.SeasonRecYards;
+  stored[kRecTD] = r.SeasonRecTD;
+  stored[kDefInt] = r.SeasonDefInt;
+  stored[kDefTD] = r.SeasonDefTD;
+  stored[kSacks] = r.SeasonSacks;
+  return stored;
+}
+
+bool HoldsLeague(const std::string& dir) {
+  InDirectory here(dir);
+  return FileExists(LeagueFileName(kOwnersFile));
+}
+
+League ReadLeague(const std::string& dir) {
+  InDirectory here(dir);
+  if (!FileExists(LeagueFileName(kOwnersFile))) {
+    throw CaptureError(dir + " holds no league: there is no " + kOwnersFile);
+  }
+  try {
+    return LeagueHere();
+  } catch (const TrappedFailure& failure) {
+    const std::string& text = ErrorText(failure.Number());
+    throw CaptureError("the league in " + dir +
+                       " cannot be read: " + (text.empty() ? "" : text + ", ") + "error " +
+                       std::to_string(failure.Number()));
+  }
+}
+
+}  // namespace tabulon::capture

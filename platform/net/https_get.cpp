@@ -1,0 +1,337 @@
+// HttpsGet over libcurl's easy interface: the options that make it safe, the callbacks that pass
+// the body and the progress on, and libcurl's failures put in plain words. libcurl is loaded at
+// the first transfer: linked, it and the thirty libraries it needs (TLS, Kerberos, LDAP...) were
+// mapped and relocated at every start of tabulon-capture, some 6 ms and 8 MB for a run that
+// fetches nothing.
+#include "platform/net/https_get.hpp"
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace tabulon {
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+// A transfer slower than this for that long has stalled (a dead link, a server that stopped).
+constexpr long kStalledBytesPerSecond = 1024;
+constexpr long kStalledSeconds = 60;
+constexpr long kMaxRedirections = 5;
+constexpr char kHttpsOnly[] = "https";
+constexpr char kCurlLibrary[] = "libcurl.so.4";
+
+// The libcurl functions a transfer calls, resolved when the library is loaded.
+struct CurlFunctions {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_global_cleanup) global_cleanup;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_perform) easy_perform;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_header) easy_header;
+  decltype(&::curl_easy_strerror) easy_strerror;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+template <typename Pointer>
+void Resolve(void* library, const char* name, Pointer& pointer) {
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) {
+    dlclose(library);
+    throw HttpsFailure(std::string(kCurlLibrary) + " has no " + name, 0);
+  }
+  pointer = reinterpret_cast<Pointer>(symbol);
+}
+
+CurlFunctions LoadCurl() {
+  // Every symbol bound now, so a library whose own dependencies are missing fails here, before
+  // anything is fetched.
+  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    throw HttpsFailure(std::string("libcurl cannot be loaded (") + dlerror() + ")", 0);
+  }
+  CurlFunctions f{};
+  Resolve(library, "curl_global_init", f.global_init);
+  Resolve(library, "curl_global_cleanup", f.global_cleanup);
+  Resolve(library, "curl_easy_init", f.easy_init);
+  Resolve(library, "curl_easy_cleanup", f.easy_cleanup);
+  Resolve(library, "curl_easy_setopt", f.easy_setopt);
+  Resolve(library, "curl_easy_perform", f.easy_perform);
+  Resolve(library, "curl_easy_getinfo", f.easy_getinfo);
+  Resolve(library, "curl_easy_header", f.easy_header);
+  Resolve(library, "curl_easy_strerror", f.easy_strerror);
+  Resolve(library, "curl_slist_append", f.slist_append);
+  Resolve(library, "curl_slist_free_all", f.slist_free_all);
+  return f;  // the library stays loaded: its functions are used until the run ends
+}
+
+// Loaded once and never changed afterwards; a load that throws leaves it unset, so a later
+// transfer tries again.
+const CurlFunctions& Curl() {
+  static const CurlFunctions kFunctions = LoadCurl();
+  return kFunctions;
+}
+
+// The ending signals, caught while a transfer runs so that it stops in order and its partial
+// file can be removed. The handler only sets the flag; the progress callback reads it.
+constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_end_signal = 0;
+
+void NoteEndSignal(int signal_number) { g_end_signal = signal_number; }
+
+class EndSignalWatch {
+ public:
+  EndSignalWatch() {
+    g_end_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+      sigaction(kEndSignals[i], nullptr, &previous_[i]);
+      // A signal ignored when the program started (nohup, a background job) stays ignored.
+      if (previous_[i].sa_handler != SIG_IGN) sigaction(kEndSignals[i], &action, nullptr);
+    }
+  }
+  ~EndSignalWatch() {
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+      sigaction(kEndSignals[i], &previous_[i], nullptr);
+    }
+  }
+  EndSignalWatch(const EndSignalWatch&) = delete;
+  EndSignalWatch& operator=(const EndSignalWatch&) = delete;
+
+ private:
+  std::array<struct sigaction, kEndSignals.size()> previous_{};
+};
+
+// libcurl set up for the process for as long as a transfer needs it.
+class CurlLibrary {
+ public:
+  CurlLibrary() {
+    if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw HttpsFailure("libcurl cannot start", 0);
+    }
+  }
+  ~CurlLibrary() { Curl().global_cleanup(); }
+  CurlLibrary(const CurlLibrary&) = delete;
+  CurlLibrary& operator=(const CurlLibrary&) = delete;
+};
+
+struct CurlFree {
+  void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlFree>;
+using HeaderList = std::unique_ptr<curl_slist, CurlFree>;
+
+// What the callbacks reach: the receiver, and the first exception it threw, which cannot pass
+// through libcurl's C frames and is thrown again once curl_easy_perform has returned.
+struct Transfer {
+  CURL* curl;
+  HttpsReceiver& receiver;
+  std::exception_ptr failure;
+};
+
+long ResponseStatus(CURL* curl) {
+  long status = 0;
+  Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
+  auto& transfer = *static_cast<Transfer*>(context);
+  const std::size_t length = size * count;
+  // Only a whole answer is a file; a redirection's or an error's body is not.
+  if (ResponseStatus(transfer.curl) != 200) return length;
+  try {
+    transfer.receiver.Receive(std::string_view(data, length));
+    return length;
+  } catch (...) {
+    transfer.failure = std::current_exception();
+    return 0;  // libcurl stops the transfer
+  }
+}
+
+int TakeProgress(void* context, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+  auto& transfer = *static_cast<Transfer*>(context);
+  if (g_end_signal != 0) return 1;  // libcurl stops the transfer
+  if (ResponseStatus(transfer.curl) != 200) return 0;
+  try {
+    transfer.receiver.Progress(static_cast<std::uint64_t>(received),
+                               static_cast<std::uint64_t>(expected));
+    return 0;
+  } catch (...) {
+    transfer.failure = std::current_exception();
+    return 1;
+  }
+}
+
+const char* NonEmptyEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Every option is one the transfer's safety or its callbacks rely on: a libcurl that refuses one
+// (built without it, too old) is not used at all.
+template <typename Value>
+void SetOption(CURL* curl, CURLoption option, Value value) {
+  if (Curl().easy_setopt(curl, option, value) != CURLE_OK) {
+    throw HttpsFailure("this libcurl lacks what a safe transfer needs", 0);
+  }
+}
+
+// The certificate authorities trusted: the system's, unless the user names others the way the
+// curl command reads them.
+void ChooseTrustedAuthorities(CURL* curl) {
+  const char* file = NonEmptyEnvironment("CURL_CA_BUNDLE");
+  if (file == nullptr) file = NonEmptyEnvironment("SSL_CERT_FILE");
+  if (file != nullptr) SetOption(curl, CURLOPT_CAINFO, file);
+  if (const char* directory = NonEmptyEnvironment("SSL_CERT_DIR")) {
+    SetOption(curl, CURLOPT_CAPATH, directory);
+  }
+}
+
+HeaderList ConditionalHeaders(const HttpsRequest& request) {
+  curl_slist* list = nullptr;
+  const auto add = [&list](const std::string& line) {
+    curl_slist* longer = Curl().slist_append(list, line.c_str());
+    if (longer == nullptr) {
+      Curl().slist_free_all(list);
+      throw std::bad_alloc();
+    }
+    list = longer;
+  };
+  if (!request.if_none_match.empty()) add("If-None-Match: " + request.if_none_match);
+  if (!request.if_modified_since.empty()) add("If-Modified-Since: " + request.if_modified_since);
+  return HeaderList(list);
+}
+
+void SetOptions(CURL* curl, const HttpsRequest& request, curl_slist* headers, Transfer& transfer,
+                char* error_text) {
+  SetOption(curl, CURLOPT_URL, request.url.c_str());
+  SetOption(curl, CURLOPT_PROTOCOLS_STR, kHttpsOnly);
+  SetOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, kHttpsOnly);
+  SetOption(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  SetOption(curl, CURLOPT_MAXREDIRS, kMaxRedirections);
+  SetOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  SetOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  ChooseTrustedAuthorities(curl);
+  SetOption(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  SetOption(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+  SetOption(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+  SetOption(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.size_limit));
+  SetOption(curl, CURLOPT_FAILONERROR, 1L);
+  SetOption(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever compression libcurl decodes
+  SetOption(curl, CURLOPT_USERAGENT, request.user_agent.c_str());
+  SetOption(curl, CURLOPT_HTTPHEADER, headers);
+  // Signals stay ours: libcurl must not use them for its own timeouts.
+  SetOption(curl, CURLOPT_NOSIGNAL, 1L);
+  SetOption(curl, CURLOPT_ERRORBUFFER, error_text);
+  SetOption(curl, CURLOPT_WRITEFUNCTION, TakeBody);
+  SetOption(curl, CURLOPT_WRITEDATA, &transfer);
+  SetOption(curl, CURLOPT_NOPROGRESS, 0L);
+  SetOption(curl, CURLOPT_XFERINFOFUNCTION, TakeProgress);
+  SetOption(curl, CURLOPT_XFERINFODATA, &transfer);
+}
+
+std::string StatusText(long status) {
+  switch (status) {
+    case 400: return "400 Bad Request";
+    case 401: return "401 Unauthorized";
+    case 403: return "403 Forbidden";
+    case 404: return "404 Not Found";
+    case 410: return "410 Gone";
+    case 429: return "429 Too Many Requests";
+    case 500: return "500 Internal Server Error";
+    case 502: return "502 Bad Gateway";
+    case 503: return "503 Service Unavailable";
+    case 504: return "504 Gateway Timeout";
+    default: return std::to_string(status);
+  }
+}
+
+// What went wrong, in the words a user can act on.
+std::string PlainReason(CURLcode code, long status, std::uint64_t size_limit) {
+  switch (code) {
+    case CURLE_HTTP_RETURNED_ERROR: return "the server answered " + StatusText(status);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return "cannot find the server (is the network up?)";
+    case CURLE_COULDNT_CONNECT: return "cannot reach the server";
+    case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering";
+    case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted";
+    case CURLE_SSL_CACERT_BADFILE: return "cannot read the trusted certificate authorities";
+    case CURLE_SSL_CONNECT_ERROR: return "the secure connection failed";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2_STREAM: return "the transfer was cut short";
+    case CURLE_FILESIZE_EXCEEDED:
+      return "the file is larger than the limit of " + std::to_string(size_limit >> 20) + " MiB";
+    case CURLE_UNSUPPORTED_PROTOCOL: return "only HTTPS is allowed";
+    case CURLE_TOO_MANY_REDIRECTS: return "too many redirections";
+    default: return Curl().easy_strerror(code);
+  }
+}
+
+[[noreturn]] void Fail(CURLcode code, long status, const char* error_text,
+                       std::uint64_t size_limit) {
+  std::string reason = PlainReason(code, status, size_limit);
+  // libcurl's own words add the detail (which host, which certificate check, how many bytes
+  // were missing), except for an error status, where they only repeat it.
+  if (code != CURLE_HTTP_RETURNED_ERROR && *error_text != '\0') {
+    reason += std::string(" (") + error_text + ")";
+  }
+  throw HttpsFailure(reason, code == CURLE_HTTP_RETURNED_ERROR ? status : 0);
+}
+
+// Whether the final answer announced its length. libcurl then fails a body that stops short of
+// it, so a body that arrived with one arrived whole.
+bool LengthAnnounced(CURL* curl) {
+  curl_off_t length = -1;
+  if (Curl().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
+    return false;
+  }
+  return length >= 0;
+}
+
+// The value of a header of the final answer, or empty.
+std::string FinalHeader(CURL* curl, const char* name) {
+  curl_header* header = nullptr;
+  if (Curl().easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return "";
+  return header->value;
+}
+
+}  // namespace
+
+HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
+  const CurlLibrary library;
+  const CurlHandle curl(Curl().easy_init());
+  if (!curl) throw HttpsFailure("libcurl cannot start", 0);
+  const HeaderList headers = ConditionalHeaders(request);
+  Transfer transfer{curl.get(), receiver, nullptr};
+  std::array<char, CURL_ERROR_SIZE> error_text{};
+  SetOptions(curl.get(), request, headers.get(), transfer, error_text.data());
+
+  const EndSignalWatch watch;
+  const CURLcode code = Curl().easy_perform(curl.get());
+  if (transfer.failure) std::rethrow_exception(transfer.failure);
+  // A signal that came as the transfer ended still stops the run: the user asked for it.
+  if (g_end_signal != 0) throw HttpsInterrupted(g_end_signal);
+  const long status = ResponseStatus(curl.get());
+  if (code != CURLE_OK) Fail(code, status, error_text.data(), request.size_limit);
+  return {status, FinalHeader(curl.get(), "ETag"), FinalHeader(curl.get(), "Last-Modified"),
+          LengthAnnounced(curl.get())};
+}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace tabulon
