@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "bench/realistic_season.hpp"
-#include "capture/writing/corrections.hpp"
-#include "capture/writing/download_file.hpp"
 #include "capture/matching/franchises.hpp"
 #include "capture/matching/league_match.hpp"
 #include "capture/matching/league_roster.hpp"
-#include "capture/writing/output_file.hpp"
 #include "capture/matching/player_register.hpp"
 #include "capture/matching/reconciliation.hpp"
 #include "capture/reading/season_totals.hpp"
+#include "capture/writing/corrections.hpp"
+#include "capture/writing/download_file.hpp"
+#include "capture/writing/output_file.hpp"
 #include "league/league_files.hpp"
 #include "league/records.hpp"
 #include "update/core/download_stream.hpp"

@@ -29,10 +29,10 @@
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "update/core/download_stream.hpp"
-#include "update/screens/problem_report.hpp"
 #include "update/core/scan_loop.hpp"
 #include "update/core/starter_index.hpp"
 #include "update/core/update_plan.hpp"
+#include "update/screens/problem_report.hpp"
 #include "update/screens/update_run.hpp"
 #include "update/screens/update_screens.hpp"
 

@@ -10,18 +10,18 @@
 #include <iostream>
 #include <optional>
 
-#include "capture/reading/capture_error.hpp"
-#include "capture/writing/corrections.hpp"
-#include "capture/writing/download_file.hpp"
 #include "capture/matching/every_player.hpp"
 #include "capture/matching/franchises.hpp"
 #include "capture/matching/league_match.hpp"
 #include "capture/matching/league_roster.hpp"
-#include "capture/writing/output_file.hpp"
 #include "capture/matching/player_register.hpp"
-#include "capture/preflight_report.hpp"
 #include "capture/matching/reconciliation.hpp"
+#include "capture/preflight_report.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "capture/week_checks.hpp"
+#include "capture/writing/corrections.hpp"
+#include "capture/writing/download_file.hpp"
+#include "capture/writing/output_file.hpp"
 
 namespace tabulon::capture {
 namespace {

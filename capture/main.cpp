@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "capture/reading/capture_error.hpp"
 #include "capture/capture_run.hpp"
 #include "capture/fetching/fetch.hpp"
 #include "capture/matching/franchises.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "platform/core/standard_error.hpp"
 #include "platform/core/version.hpp"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "capture/writing/corrections.hpp"
 #include "capture/matching/every_player.hpp"
 #include "capture/matching/league_match.hpp"
 #include "capture/matching/league_roster.hpp"
 #include "capture/reading/season_totals.hpp"
 #include "capture/week_checks.hpp"
+#include "capture/writing/corrections.hpp"
 
 namespace tabulon::capture {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/writing/corrections.hpp"
-#include "capture/reading/figures.hpp"
 #include "capture/matching/league_match.hpp"
 #include "capture/matching/league_roster.hpp"
+#include "capture/reading/figures.hpp"
 #include "capture/reading/season_totals.hpp"
+#include "capture/writing/corrections.hpp"
 
 namespace tabulon::capture {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "league/records.hpp"
-#include "platform/terminal/console.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/terminal/console.hpp"
 #include "platform/terminal/keys.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/reading/capture_error.hpp"
-#include "capture/reading/csv_reader.hpp"
 #include "capture/fetching/fetched_body.hpp"
 #include "capture/matching/player_register.hpp"
+#include "capture/reading/capture_error.hpp"
+#include "capture/reading/csv_reader.hpp"
 #include "capture/reading/season_totals.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/terminal/console.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/terminal/console.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
 

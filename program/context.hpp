@@ -11,8 +11,8 @@
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
-#include "platform/terminal/console.hpp"
 #include "platform/printer/printer.hpp"
+#include "platform/terminal/console.hpp"
 #include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 #include "update/screens/update_run.hpp"

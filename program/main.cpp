@@ -10,14 +10,14 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/printer/cups_printer.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/program_start.hpp"
-#include "platform/terminal/terminal_factory.hpp"
-#include "platform/core/standard_error.hpp"
 #include "platform/core/signals.hpp"
+#include "platform/core/standard_error.hpp"
 #include "platform/core/text.hpp"
 #include "platform/core/version.hpp"
+#include "platform/printer/cups_printer.hpp"
+#include "platform/terminal/terminal_factory.hpp"
 #include "program/apply.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/terminal/keys.hpp"
 #include "platform/core/text.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {

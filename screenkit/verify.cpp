@@ -1,8 +1,8 @@
 // The yes/no question: its box, the YES and NO it moves between, and the answer it leaves.
 #include "screenkit/verify.hpp"
 
-#include "platform/terminal/keys.hpp"
 #include "platform/core/text.hpp"
+#include "platform/terminal/keys.hpp"
 
 namespace tabulon {
 namespace {

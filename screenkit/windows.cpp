@@ -6,8 +6,8 @@
 #include <array>
 
 #include "platform/core/errors.hpp"
-#include "platform/terminal/keys.hpp"
 #include "platform/core/text.hpp"
+#include "platform/terminal/keys.hpp"
 #include "screenkit/screen_services.hpp"
 
 namespace tabulon {

@@ -11,8 +11,8 @@
 #include <exception>
 #include <string>
 
-#include "platform/terminal/console.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/terminal/console.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/terminal_factory.hpp"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal/console.hpp"
 #include "platform/core/errors.hpp"
-#include "platform/terminal/terminal_factory.hpp"
 #include "platform/core/text.hpp"
+#include "platform/terminal/console.hpp"
+#include "platform/terminal/terminal_factory.hpp"
 #include "screenkit/field.hpp"
 #include "screenkit/screen_services.hpp"
 #include "screenkit/verify.hpp"

@@ -18,9 +18,9 @@
 #include <sstream>
 #include <utility>
 
-#include "capture/reading/capture_error.hpp"
 #include "capture/fetching/fetch_cache.hpp"
 #include "capture/fetching/fetched_body.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "capture/writing/output_file.hpp"
 
 namespace tabulon::capture {

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "capture/reading/capture_error.hpp"
 #include "capture/matching/names.hpp"
 #include "capture/matching/positions.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "league/tables.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/text.hpp"

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "capture/reading/capture_error.hpp"
-#include "capture/reading/csv_reader.hpp"
 #include "capture/matching/franchises.hpp"
 #include "capture/matching/names.hpp"
+#include "capture/reading/capture_error.hpp"
+#include "capture/reading/csv_reader.hpp"
 #include "capture/reading/text_encoding.hpp"
 #include "league/tables.hpp"
 #include "platform/core/cp437.hpp"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "capture/reading/figures.hpp"
 #include "capture/matching/league_roster.hpp"
+#include "capture/reading/figures.hpp"
 #include "capture/reading/season_totals.hpp"
 #include "update/core/league_history.hpp"
 

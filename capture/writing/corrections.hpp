@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/reading/figures.hpp"
 #include "capture/matching/league_match.hpp"
 #include "capture/matching/league_roster.hpp"
 #include "capture/matching/reconciliation.hpp"
+#include "capture/reading/figures.hpp"
 #include "capture/reading/season_totals.hpp"
 #include "update/core/download_stamp.hpp"
 #include "update/core/league_history.hpp"

@@ -10,8 +10,8 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/core/file_names.hpp"
-#include "platform/system/system_calls.hpp"
 #include "platform/core/signals.hpp"
+#include "platform/system/system_calls.hpp"
 
 namespace tabulon {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/printer/cups_library.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/printer/cups_library.hpp"
 
 namespace tabulon {
 

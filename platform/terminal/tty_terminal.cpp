@@ -28,13 +28,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/console_speaker.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/core/signals.hpp"
+#include "platform/terminal/console_speaker.hpp"
 #include "platform/terminal/key_decoding.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/terminal_look.hpp"
-#include "platform/core/signals.hpp"
 #include "platform/terminal/terminfo.hpp"
 #include "platform/terminal/terminfo_abilities.hpp"
 

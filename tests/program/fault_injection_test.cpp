@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "league/journal.hpp"
-#include "platform/terminal/keys.hpp"
 #include "platform/core/signals.hpp"
+#include "platform/terminal/keys.hpp"
 #include "program/run.hpp"
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/headless_terminal.hpp"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/errors.hpp"
-#include "platform/terminal/keys.hpp"
 #include "platform/printer/printer.hpp"
+#include "platform/terminal/keys.hpp"
 #include "program/run.hpp"
 #include "program/undo.hpp"
 #include "tests/program/whole_run.hpp"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/keys.hpp"
 #include "platform/core/text.hpp"
+#include "platform/terminal/keys.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/console.hpp"
 #include "platform/core/cp437.hpp"
+#include "platform/terminal/console.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"

@@ -1,6 +1,7 @@
-// Fault injection for whole runs: the file layer's system calls (see platform/system/system_calls.hpp)
-// replaced by ones that count the calls of each kind made while a plan is armed and make the
-// n-th call of one kind fail with a chosen errno, or write only part of what it was given.
+// Fault injection for whole runs: the file layer's system calls (see
+// platform/system/system_calls.hpp) replaced by ones that count the calls of each kind made while a
+// plan is armed and make the n-th call of one kind fail with a chosen errno, or write only part of
+// what it was given.
 //
 // A test executable gets these in place of the system's own by compiling
 // tests/support/faulty_system_calls.cpp itself.

@@ -10,9 +10,9 @@
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
-#include "platform/terminal/console.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/printer/printer.hpp"
+#include "platform/terminal/console.hpp"
 #include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
 #include "update/core/problem_list.hpp"
@@ -38,8 +38,8 @@ struct UpdateContext {
   // Shows the error window for a failure the update answers itself (a printer that fails, a
   // report that cannot be saved), and waits for a key.
   std::function<void(const TrappedFailure& failure)> show_failure;
-  // Leaves the one plain line (update/core/end_note.hpp) printed on standard error once the terminal
-  // is given back, when the update ends the program with a message of its own.
+  // Leaves the one plain line (update/core/end_note.hpp) printed on standard error once the
+  // terminal is given back, when the update ends the program with a message of its own.
   std::function<void(const std::string& line)> leave_note = [](const std::string&) {};
   // What the file prompt starts with: a download file named on the command line, or nothing.
   std::string download_name{};

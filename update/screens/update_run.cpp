@@ -19,8 +19,8 @@
 #include "screenkit/verify.hpp"
 #include "update/core/download_stamp.hpp"
 #include "update/core/end_note.hpp"
-#include "update/screens/problem_report.hpp"
 #include "update/core/update_plan.hpp"
+#include "update/screens/problem_report.hpp"
 #include "update/screens/update_screens.hpp"
 
 namespace tabulon {

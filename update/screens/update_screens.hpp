@@ -5,10 +5,10 @@
 #pragma once
 
 #include "update/core/download_stream.hpp"
-#include "update/screens/player_display.hpp"
 #include "update/core/starter_index.hpp"
-#include "update/screens/update_context.hpp"
 #include "update/core/update_core.hpp"
+#include "update/screens/player_display.hpp"
+#include "update/screens/update_context.hpp"
 
 namespace tabulon {
 

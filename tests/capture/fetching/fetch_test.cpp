@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "capture/reading/capture_error.hpp"
 #include "capture/fetching/fetch_cache.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/scratch_dir.hpp"
 

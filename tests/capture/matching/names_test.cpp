@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "capture/reading/capture_error.hpp"
 #include "capture/matching/franchises.hpp"
 #include "capture/matching/positions.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "league/tables.hpp"
 
 namespace tabulon::capture {

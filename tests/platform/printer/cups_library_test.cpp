@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer/cups_printer.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/printer/cups_printer.hpp"
 
 namespace tabulon {
 namespace {

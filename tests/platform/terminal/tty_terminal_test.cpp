@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/core/errors.hpp"
-#include "platform/terminal/keys.hpp"
 #include "platform/core/signals.hpp"
+#include "platform/terminal/keys.hpp"
 #include "platform/terminal/tune.hpp"
 #include "tests/platform/terminal/pty.hpp"
 #include "tests/support/environment.hpp"

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "league/league_files.hpp"
+#include "platform/printer/printer.hpp"
 #include "platform/terminal/console.hpp"
 #include "platform/terminal/keys.hpp"
-#include "platform/printer/printer.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
