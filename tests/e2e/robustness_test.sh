@@ -79,8 +79,9 @@ case $scenario in
 
   open-files-limit)
     # UndefinedBehaviorSanitizer checks an object's type through a pipe of its own: where the
-    # descriptors run out, so does that check, and it stops the program with a false error.
-    readelf -d "$tabulon" 2>/dev/null | grep -q 'libubsan\.so' &&
+    # descriptors run out, so does that check, and it stops the program with a false error. Its
+    # handlers are named in the program whether its runtime is linked in (Clang) or shared (GCC).
+    grep -aq '__ubsan_handle' "$tabulon" &&
       skip "running out of file descriptors cannot be tested under the sanitizers"
     saw_error=no
     for limit in 7 8 9 10 11; do

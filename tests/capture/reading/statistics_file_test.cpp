@@ -14,6 +14,7 @@
 #include "capture/capture_run.hpp"
 #include "capture/reading/season_totals.hpp"
 #include "tests/support/cases.hpp"
+#include "tests/support/sanitizers.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon::capture {
@@ -400,16 +401,12 @@ TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
   EXPECT_NE(run.err.find("line " + std::to_string(rows + 2) + ": 5 fields"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.download, "");
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own bookkeeping grows with every allocation
-  if (measured && resident_before > 0) {
+  // The sanitizer's own bookkeeping grows with every allocation.
+  if (measured && resident_before > 0 && !testing::kUnderAddressSanitizer) {
     // The sums of 2500 players are a small part of the file.
     EXPECT_LT(peak_growth * 1024, static_cast<long>(bytes / 3))
         << "peak memory grew by " << peak_growth << " KiB over a file of " << bytes << " bytes";
   }
-#else
-  (void)measured;
-  (void)peak_growth;
-#endif
 }
 
 }  // namespace

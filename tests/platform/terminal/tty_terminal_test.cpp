@@ -18,17 +18,14 @@
 #include "platform/terminal/tune.hpp"
 #include "tests/platform/terminal/pty.hpp"
 #include "tests/support/environment.hpp"
+#include "tests/support/sanitizers.hpp"
 
 namespace tabulon {
 namespace {
 
 using testing::Pty;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerHandlesSegv = true;
-#else
-constexpr bool kSanitizerHandlesSegv = false;
-#endif
+constexpr bool kSanitizerHandlesSegv = testing::kUnderAddressSanitizer;
 
 constexpr std::string_view kEnterAlternate = "\033[?1049h";
 constexpr std::string_view kLeaveAlternate = "\033[?1049l";
