@@ -1,5 +1,4 @@
-// Keys: the decoding rules and tables, then real terminals' byte sequences read through the
-// backend on a pseudo-terminal under several terminal descriptions.
+// Keys: the decoding rules and tables, and the decoding of bytes as they may have arrived so far.
 #include "platform/terminal/key_decoding.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <string>
 
 #include "platform/terminal/keys.hpp"
-#include "tests/platform/terminal/pty.hpp"
 
 namespace tabulon {
 namespace {
@@ -86,13 +84,6 @@ TEST(KeyDecoding, TheLinuxConsolesCtrlStateMakesCtrlArrows) {
   }
 }
 
-// What a terminal sends, read through the real backend under a terminal description.
-struct TypedKey {
-  const char* term;
-  const char* bytes;
-  int key;
-};
-
 std::string Printable(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
@@ -149,80 +140,6 @@ TEST(KeyDecoding, TheFirstKeyIsTheLongestSequenceOrOneCharacterOnceNothingMoreCo
     EXPECT_EQ(DecodeKey(sequences, bytes, c.more_may_come), c.expected)
         << Printable(bytes) << (c.more_may_come ? " with more to come" : " and no more");
   }
-}
-
-TEST(KeyDecoding, RealTerminalSequencesBecomePcKeyCodes) {
-  const TypedKey cases[] = {
-      // tmux: Ctrl+arrows by their extended capabilities, editing keys, DEL and ^H.
-      {"tmux-256color", "\033[1;5D", key::kCtrlLeft},
-      {"tmux-256color", "\033[1;5C", key::kCtrlRight},
-      {"tmux-256color", "\033[2~", key::kInsert},
-      {"tmux-256color", "\033[3~", key::kDelete},
-      {"tmux-256color", "\033[1~", key::kHome},
-      {"tmux-256color", "\033[4~", key::kEnd},
-      {"tmux-256color", "\033OA", key::kUp},
-      {"tmux-256color", "\033[B", key::kDown},
-      {"tmux-256color", "\033[5~", key::kPageUp},
-      {"tmux-256color", "\033OP", key::Extended(59)},
-      {"tmux-256color", "\033[21~", key::Extended(68)},
-      {"tmux-256color", "\x7f", key::kBackspace},
-      {"tmux-256color", "\x08", key::kBackspace},
-      {"tmux-256color", "\r", key::kEnter},
-      {"tmux-256color", "\x11", key::kCtrlQ},
-      {"tmux-256color", "\x13", key::kCtrlS},
-      {"tmux-256color", "\x19", key::kCtrlY},
-      {"tmux-256color", "\033", key::kEsc},
-      {"tmux-256color", "\xc3\xa9", 130},
-      // xterm: Home/End in both cursor-key modes.
-      {"xterm-256color", "\033[1;5D", key::kCtrlLeft},
-      {"xterm-256color", "\033OH", key::kHome},
-      {"xterm-256color", "\033OF", key::kEnd},
-      {"xterm-256color", "\033[H", key::kHome},
-      {"xterm-256color", "\033[F", key::kEnd},
-      {"xterm-256color", "\033[1~", key::kHome},
-      {"xterm-256color", "\033[4~", key::kEnd},
-      // screen's description has no Ctrl+arrows at all.
-      {"screen-256color", "\033[1;5D", key::kCtrlLeft},
-      {"screen-256color", "\033[1;5C", key::kCtrlRight},
-      {"screen-256color", "\033OH", key::kHome},
-      // rxvt.
-      {"rxvt", "\033Od", key::kCtrlLeft},
-      {"rxvt", "\033Oc", key::kCtrlRight},
-      {"rxvt", "\033[7~", key::kHome},
-      {"rxvt", "\033[8~", key::kEnd},
-      // The Linux console.
-      {"linux", "\033[1~", key::kHome},
-      {"linux", "\033[4~", key::kEnd},
-      {"linux", "\033[D", key::kLeft},
-      {"linux", "\033[[A", key::Extended(59)},
-      // A wrong TERM still gets the common sequences.
-      {"vt100", "\033[1~", key::kHome},
-      {"vt100", "\033[4~", key::kEnd},
-      {"vt100", "\033[1;5D", key::kCtrlLeft},
-      {"vt100", "\033[2~", key::kInsert},
-  };
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  for (const TypedKey& c : cases) {
-    testing::Pty pty;
-    auto terminal = OpenTtyTerminal(pty.Options(c.term));
-    pty.Type(c.bytes);
-    EXPECT_EQ(terminal->WaitKey(), c.key) << c.term << ": " << Printable(c.bytes);
-    EXPECT_EQ(terminal->PollKey(), key::kNone) << c.term << ": " << Printable(c.bytes);
-  }
-}
-
-TEST(KeyDecoding, KeysTypedTogetherArriveOneByOneInOrder) {
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  testing::Pty pty;
-  auto terminal = OpenTtyTerminal(pty.Options("tmux-256color"));
-  EXPECT_EQ(terminal->PollKey(), key::kNone);
-  // Alt+x arrives as Esc then x; the Euro sign (not in code page 437) is dropped.
-  pty.Type(
-      "a\033[1;5D\xe2\x82\xac"
-      "\033[3~\033x\r");
-  const int expected[] = {'a', key::kCtrlLeft, key::kDelete, key::kEsc, 'x', key::kEnter};
-  for (int key : expected) EXPECT_EQ(terminal->WaitKey(), key);
-  EXPECT_EQ(terminal->PollKey(), key::kNone);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The real terminal backend on a pseudo-terminal: what reaches the terminal, and how the
-// terminal is given back on every way out.
+// The real terminal backend whole, on a pseudo-terminal: what reaches the terminal, the keys
+// that come back, and how the terminal is given back on every way out. What the bytes of a show
+// are is the display's to test (tty_display_test), what keys bytes make the input's
+// (tty_input_test).
 #include "platform/terminal/tty_terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,8 @@ TEST_F(TtyTerminalTest, ATerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
   }
 }
 
+// The display is handed the page the terminal holds, so a show sends only what changed (the
+// bytes themselves are the display's tests); nothing changed, nothing is sent.
 TEST_F(TtyTerminalTest, OnlyChangedCellsAreSent) {
   Pty pty;
   auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
@@ -102,58 +106,6 @@ TEST_F(TtyTerminalTest, OnlyChangedCellsAreSent) {
 
   terminal->Show(screen);
   EXPECT_EQ(pty.TakeOutput(), "");
-}
-
-// The last cell of the screen is drawn too, in either character set, where the terminal does
-// not scroll when it is written (xterm waits for the next character before it wraps); where it
-// would (ansi wraps at once and cannot switch wrapping off), it is left alone rather than have
-// the whole screen move up a line. In a larger window it is a cell like any other.
-TEST_F(TtyTerminalTest, TheBottomRightCellIsDrawnWhereItCannotScrollTheScreen) {
-  struct Case {
-    const char* term;
-    const char* locale;
-    int rows;
-    bool drawn;
-  };
-  const Case cases[] = {
-      {"xterm-256color", "C.UTF-8", 25, true},
-      {"xterm-256color", "C", 25, true},
-      {"ansi", "C.UTF-8", 25, false},
-      {"ansi", "C.UTF-8", 26, true},
-  };
-  for (const Case& c : cases) {
-    std::setlocale(LC_CTYPE, c.locale);
-    Pty pty(c.rows, kScreenColumns);
-    auto terminal = OpenTtyTerminal(pty.Options(c.term));
-    TextScreen screen;
-    screen.Locate(kScreenRows, kScreenColumns - 2);
-    screen.Print("xyZ");
-    terminal->Show(screen);
-    const std::string output = pty.TakeOutput();
-    const std::size_t xy = output.find("xy");
-    ASSERT_NE(xy, std::string::npos) << c.term << " " << c.locale << output;
-    EXPECT_EQ(output.find('Z', xy) != std::string::npos, c.drawn)
-        << c.term << " " << c.locale << " " << c.rows << " rows: " << output;
-  }
-}
-
-TEST_F(TtyTerminalTest, WithoutUnicodeBoxesUseLineDrawingAndEveryByteIsAscii) {
-  std::setlocale(LC_CTYPE, "C");
-  Pty pty;
-  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
-  TextScreen screen;
-  screen.Print("\xC9\xCD\xBB\xB0\x10\x11\x04\x82");
-  terminal->Show(screen);
-  const std::string output = pty.TakeOutput();
-  for (char c : output) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << output;
-  // ╔═╗░ as line-drawing letters, between switching to that set and back.
-  const std::size_t letters = output.find("lqka");
-  ASSERT_NE(letters, std::string::npos) << output;
-  const std::size_t switched = output.rfind("\033(0", letters);
-  ASSERT_NE(switched, std::string::npos) << output;
-  const std::size_t back = output.rfind("\033(B", letters);
-  EXPECT_TRUE(back == std::string::npos || back < switched) << output;
-  EXPECT_TRUE(Contains(output, "><*e")) << output;
 }
 
 // A terminal that could redefine its palette (xterm-256color) keeps the user's own: no entry is
@@ -181,37 +133,6 @@ TEST_F(TtyTerminalTest, ThePaletteIsNeverChangedAndTheCubeEntriesAreUsed) {
   }
 }
 
-TEST_F(TtyTerminalTest, TheCursorTakesItsShapeAndGetsItBackAtTheEnd) {
-  struct Case {
-    const char* term;
-    std::string_view underline;
-    std::string_view block;
-    std::string_view reset;
-  };
-  const Case cases[] = {
-      // Style 0, the terminal's own default, not the steady block its description resets to.
-      {"xterm-256color", "\033[4 q", "\033[2 q", "\033[0 q"},
-      {"tmux-256color", "\033[4 q", "\033[2 q", "\033[0 q"},
-      {"linux", "\033[?2c", "\033[?8c", "\033[?0c"},
-  };
-  for (const Case& c : cases) {
-    Pty pty;
-    {
-      auto terminal = OpenTtyTerminal(pty.Options(c.term));
-      TextScreen screen;
-      screen.SetCursorVisible(true);
-      screen.Locate(3, 5);
-      terminal->Show(screen);
-      EXPECT_TRUE(Contains(pty.TakeOutput(), c.underline)) << c.term;
-      screen.SetCursorShape(CursorShape::kBlock);
-      terminal->Show(screen);
-      EXPECT_TRUE(Contains(pty.TakeOutput(), c.block)) << c.term;
-      pty.TakeOutput();
-    }
-    EXPECT_TRUE(Contains(pty.TakeOutput(), c.reset)) << c.term;
-  }
-}
-
 // In application mode the keypad's Enter and digits send Esc O sequences, which arrived as Esc
 // followed by letters where the description names none (tmux-256color, screen-256color).
 TEST_F(TtyTerminalTest, TheNumericKeypadIsLeftInNumericMode) {
@@ -225,6 +146,21 @@ TEST_F(TtyTerminalTest, TheNumericKeypadIsLeftInNumericMode) {
                 (numeric != std::string::npos && numeric > application))
         << term << ": " << setup;
   }
+}
+
+// Raw keys from the terminal's own input, a key at a time; one without a PC code (the Euro
+// sign) is dropped, not returned.
+TEST_F(TtyTerminalTest, KeysTypedTogetherArriveOneByOneInOrder) {
+  Pty pty;
+  auto terminal = OpenTtyTerminal(pty.Options("tmux-256color"));
+  EXPECT_EQ(terminal->PollKey(), key::kNone);
+  // Alt+x arrives as Esc then x.
+  pty.Type(
+      "a\033[1;5D\xe2\x82\xac"
+      "\033[3~\033x\r");
+  const int expected[] = {'a', key::kCtrlLeft, key::kDelete, key::kEsc, 'x', key::kEnter};
+  for (int key : expected) EXPECT_EQ(terminal->WaitKey(), key);
+  EXPECT_EQ(terminal->PollKey(), key::kNone);
 }
 
 TEST_F(TtyTerminalTest, WithoutASpeakerBeepAndTuneAreOneBellAndTheClickIsSilent) {
