@@ -121,8 +121,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {
       "BETA.DTA", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
   OpenToEveryone(h.dir.Path());
   h.LoadOwners();
-  EXPECT_TRUE(
-      AsUnprivilegedUser([&] { return FailureNumber([&] { IndexTheLeague(h); }) == 70; }));
+  EXPECT_TRUE(AsUnprivilegedUser([&] { return FailureNumber([&] { IndexTheLeague(h); }) == 70; }));
 }
 
 // A reader of the league that never writes it reads a league it may not write.
