@@ -28,12 +28,14 @@
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/scratch_dir.hpp"
+#include "update/core/apply_plan.hpp"
 #include "update/core/download_stream.hpp"
+#include "update/core/front_end.hpp"
 #include "update/core/scan_loop.hpp"
-#include "update/core/starter_index.hpp"
+#include "update/core/update_core.hpp"
 #include "update/core/update_plan.hpp"
 #include "update/screens/problem_report.hpp"
-#include "update/screens/update_run.hpp"
+#include "update/screens/update_context.hpp"
 #include "update/screens/update_screens.hpp"
 
 namespace tabulon {
@@ -45,7 +47,8 @@ using testing::ScratchWorkDir;
 
 namespace fs = std::filesystem;
 
-// The update's surroundings with a headless terminal; the report menu is left with Esc.
+// The update's surroundings with a headless terminal, the screens watching the core as they do
+// in a run; the report menu is left with Esc.
 struct Run {
   HeadlessTerminal terminal;
   Console console{terminal};
@@ -56,22 +59,31 @@ struct Run {
   LeagueJournal journal;
   UpdateContext ctx{console,
                     styles,
-                    owners,
                     answer,
                     [] { return nullptr; },
                     ProgressPositions(1),
-                    journal,
                     [](const TrappedFailure&) {}};
+  UpdateScreens screens{ctx, state};
+  UpdateCore core{owners, journal, screens};
   Run() { WindowDefaults(styles); }
+
+  // The week's index as the update reads it, its team files kept for the scan.
+  void Index() { IndexTeams(core, state); }
+
+  void Report() {
+    ProblemPlayersReport(ctx, ProblemReport{state.Index, owners, state.Result.week}, state.Result);
+  }
 
   // What follows the confirmed pause mode: the first-team search, the scan and the report screen.
   void ScanAndReport(const std::string& download_name) {
     terminal.AddKey(key::kEsc);
-    DownloadStream download(download_name);
-    FindFirstTeam(ctx, state, download);
-    ScanDownload(ctx, state, download);
-    download.Close();
-    ProblemPlayersReport(ctx, state);
+    {
+      const ClosingTeamFiles closing{state.TeamFiles};
+      DownloadStream download(download_name);
+      if (!ScanDownload(core, state, download)) return;
+      download.Close();
+    }
+    Report();
   }
 
   // The update as the program makes it once the week is confirmed: the download file's hash, the
@@ -83,10 +95,8 @@ struct Run {
     plan.week = 1;
     plan.typed_name = download_name;
     plan.download = DownloadFile{download_name, DigestOfFile(download_name)};
-    UpdateScreens screens(ctx, state);
-    UpdateCore core{owners, journal, screens};
     ApplyUpdatePlan(core, state, plan);
-    ProblemPlayersReport(ctx, state);
+    Report();
   }
 };
 
@@ -108,7 +118,7 @@ void BM_SampleWeek(benchmark::State& state) {
     state.PauseTiming();
     CopyFiles(original, scratch.Path());
     Run run;
-    BuildStarterIndex(run.ctx, run.state.Index);
+    run.Index();
     state.ResumeTiming();
     run.ScanAndReport("WEEK5.CAP");
     benchmark::DoNotOptimize(run.state.DisplayCount);
@@ -135,7 +145,7 @@ void BM_WorstCase(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Run run;
-    BuildStarterIndex(run.ctx, run.state.Index);
+    run.Index();
     state.ResumeTiming();
     run.ScanAndReport("worst.cap");
     matched = run.state.DisplayCount;

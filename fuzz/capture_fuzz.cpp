@@ -19,7 +19,8 @@
 #include "platform/terminal/keys.hpp"
 #include "screenkit/windows.hpp"
 #include "tests/support/headless_terminal.hpp"
-#include "update/screens/update_run.hpp"
+#include "update/core/update_run.hpp"
+#include "update/screens/screens_front_end.hpp"
 
 namespace {
 
@@ -92,18 +93,18 @@ void RunUpdate() {
   Console console(terminal);
   WindowStyles styles;
   WindowDefaults(styles);
-  const Owners owners = ReadOwners();
+  Owners owners = ReadOwners();
   Answer answer = Answer::kNotAsked;
   LeagueJournal journal;
-  UpdateContext context{console, styles,           owners,  answer,
-                        nullptr, [] { return 3; }, journal, [](const TrappedFailure&) {}};
+  UpdateContext context{console, styles,           answer,
+                        nullptr, [] { return 3; }, [](const TrappedFailure&) {}};
   RunState state;
-  try {
-    StatisticalUpdate(context, state);
-  } catch (const ProgramEnd&) {
-    // No Atlanta Falcons near the start: the run ends itself, and the league is put back.
-  }
-  // Anything else (a failure, a key script run out) escapes and ends the fuzzer with a report.
+  ScreensFrontEnd front(context, state);
+  UpdateRun run{journal, owners, state};
+  // Every end the core returns is one of the program's own (no Atlanta Falcons near the start
+  // puts the league back); anything else (a failure, a key script run out) escapes and ends the
+  // fuzzer with a report.
+  UpdateWeek(front, run);
 }
 
 }  // namespace

@@ -72,10 +72,7 @@ Owners ReadOwners() {
 }
 
 std::string TeamFileName(const std::string& owner_team) {
-  std::string name;
-  for (const char c : owner_team) {
-    if (c != ' ') name.push_back(c);
-  }
+  std::string name = StripChars(owner_team, " ");
   if (name.size() > kTeamFileStemWidth) name.resize(kTeamFileStemWidth);
   name += ".dta";
   return UpperCase(name);

@@ -1,6 +1,7 @@
 // tabulon --apply: the weekly update with no screen at all, for scripts and cron jobs. The same
-// update as the screens run, through the update's core: the same lock, recovery, journal,
-// checks against the updates that stand and the same league files written, byte for byte.
+// run as the screens', through the update's core (update/core/update_run.hpp) with a front end of
+// its own: the same lock, recovery, journal, checks against the updates that stand and the same
+// league files written, byte for byte.
 #pragma once
 
 #include <functional>

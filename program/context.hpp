@@ -15,7 +15,7 @@
 #include "platform/terminal/console.hpp"
 #include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
-#include "update/screens/update_run.hpp"
+#include "update/screens/update_context.hpp"
 
 namespace tabulon {
 
@@ -25,15 +25,15 @@ struct ProgramContext {
   Console& console;
   WindowStyles styles;
   Owners owners;
-  // The one yes/no answer every question of a run shares.
+  // The answer the last yes/no question left, which the week's "Correct?" and the game offer
+  // start from.
   Answer answer = Answer::kNotAsked;
   // The download file named on the command line, which the file prompt starts with.
   std::string download_name;
-  // The weekly update's state; its GameDiskFlag tells where the companion game starts from.
+  // The weekly update's state: what a completed update did stands in it however the run ends.
   RunState update;
   // The league's journal in the current directory; it holds the league's lock once taken.
   LeagueJournal journal;
-  bool league_locked = false;
   // Opened only when the user asks for a printed report.
   std::function<std::unique_ptr<Printer>()> open_printer;
   // Drives the progress marker; tests give it a fixed seed. The clock is seed enough for where a
@@ -42,7 +42,8 @@ struct ProgramContext {
   std::function<int()> progress_position = ProgressPositions(
       static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   // The plain line for standard error when the run ends with a message of its own (where it
-  // looked for a file it could not find); main prints it once the terminal is given back.
+  // looked for a file it could not find), set before the message is shown, so that it stands
+  // however the message is left; main prints it once the terminal is given back.
   std::string end_note;
 };
 

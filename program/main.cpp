@@ -21,7 +21,7 @@
 #include "program/apply.hpp"
 #include "program/context.hpp"
 #include "program/run.hpp"
-#include "program/undo.hpp"
+#include "update/core/undo.hpp"
 #include "update/core/update_plan.hpp"
 
 namespace {

@@ -1,79 +1,48 @@
-// A run of Tabulon: its stages in order, from the title to the game offer (or the undo), and the
-// one place a run's failures and ends are caught.
+// A run of Tabulon: the core's run with the screens' front end, each of its ends carried out on
+// the screens, the game offer, and the one place a run's failures and ends are caught.
 #include "program/run.hpp"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
-#include "league/league_files.hpp"
-#include "league/tables.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/file_names.hpp"
 #include "platform/core/program_start.hpp"
 #include "platform/core/signals.hpp"
+#include "platform/core/text.hpp"
+#include "program/end_note.hpp"
 #include "program/error_trap.hpp"
-#include "program/league_guard.hpp"
 #include "program/title.hpp"
-#include "program/undo.hpp"
+#include "screenkit/dialogs.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
-#include "update/core/end_note.hpp"
-#include "update/screens/update_run.hpp"
+#include "update/core/run_end.hpp"
+#include "update/core/undo.hpp"
+#include "update/core/update_run.hpp"
+#include "update/screens/league_screens.hpp"
+#include "update/screens/screens_front_end.hpp"
+#include "update/screens/update_dialogue.hpp"
 
 namespace tabulon {
 namespace {
 
-// Ends the run when owner 1's team file is not here: Tabulon was started in the wrong directory.
-void CheckFirstTeamFile(ProgramContext& context) {
-  if (TeamFileExists(TeamFileName(context.owners.OwnerTeam(1)))) return;
-  context.end_note = TeamFilesNote(context.owners);
-  OpenWindow(context.console, context.styles.MessageStyle, {.row = 14, .col = 25, .shadow = true},
-             {"Can't find the team data files!", "Your logged drive must be the",
-              "drive/directory containing the", "team data files."});
-  throw ProgramEnd{1, false};
-}
-
-void RunStatisticalUpdate(ProgramContext& context) {
-  UpdateContext update{context.console,
-                       context.styles,
-                       context.owners,
-                       context.answer,
-                       context.open_printer,
-                       context.progress_position,
-                       context.journal,
-                       [&context](const TrappedFailure& failure) {
-                         ShowErrorTrap(context, failure.Number(), failure.Name());
-                       },
-                       [&context](const std::string& line) { context.end_note = line; }};
-  update.download_name = context.download_name;
-  StatisticalUpdate(update, context.update);
-}
-
-// Asks "Run Benchboss?"; YES hands over to the game, NO ends the run.
-std::string OfferGame(ProgramContext& context) {
-  ClearScreen(context.console);
-  std::string question = "Run Benchboss?";
-  std::string second;
-  if (Verify(context.console, context.styles, 12, 27, question, second, context.answer) !=
-      Answer::kYes) {
-    ExitProgram(0);
-  }
-  // The PC game ran from the current directory or from its disk in drive A:; the PATH is our
-  // drive A:. The program must be there before the screen is given up.
-  return FindProgram("bnb", context.update.GameDiskFlag != 0);
-}
-
-std::string RunStages(ProgramContext& context) {
-  WindowDefaults(context.styles);
-  LockLeagueEarly(context);
-  ShowTitle(context);
-  context.owners = ReadOwners();
-  CheckFirstTeamFile(context);
-  TakeLeague(context);
-  RunStatisticalUpdate(context);
-  return OfferGame(context);
+// What the screens' front end is given for the run.
+UpdateContext ScreensContext(ProgramContext& context) {
+  UpdateContext screens{context.console,
+                        context.styles,
+                        context.answer,
+                        context.open_printer,
+                        context.progress_position,
+                        [&context](const TrappedFailure& failure) {
+                          ShowErrorTrap(context, failure.Number(), failure.Name());
+                        }};
+  screens.show_title = [&context] { ShowTitle(context); };
+  screens.download_name = context.download_name;
+  return screens;
 }
 
 void ClearForEnd(Console& console) {
@@ -81,6 +50,116 @@ void ClearForEnd(Console& console) {
   console.SetColor(PcColor::kLightGrey, PcColor::kBlack);
   console.ClearWorkPage();
   console.Flush();
+}
+
+// Ends the run with `status` and the line `why` for standard error: page 0 put back on display
+// and cleared, unless the message on the screen is to stay.
+RunOutcome Ended(ProgramContext& context, int status, std::string why = "", bool clear = true) {
+  if (clear) ClearForEnd(context.console);
+  context.console.Flush();
+  return RunOutcome{status, std::move(why), ""};
+}
+
+// A message over the screen as it stands, waiting for a key.
+void ShowMessage(ProgramContext& context, LineList lines) {
+  OpenCenteredWindow(context.console, context.styles.MessageStyle, kMessageRow, std::move(lines));
+}
+
+LineList LeagueInUseLines(long holder) {
+  const std::string who =
+      holder > 0 ? "another Tabulon (process " + std::to_string(holder) + ")." : "another Tabulon.";
+  return {"This league is being updated by", who, "Try again when it has finished."};
+}
+
+void ShowTeamFilesMissing(ProgramContext& context) {
+  OpenWindow(context.console, context.styles.MessageStyle, {.row = 14, .col = 25, .shadow = true},
+             {"Can't find the team data files!", "Your logged drive must be the",
+              "drive/directory containing the", "team data files."});
+}
+
+void ShowFirstTeamMissing(ProgramContext& context) {
+  context.console.Beep();
+  OpenWindow(context.console, context.styles.MessageStyle, {.row = 10, .col = 20, .shadow = true},
+             {"Can't Find Atlanta Falcons"});
+}
+
+// Asks "Run Benchboss?", from the answer the update's last question left; YES hands over to the
+// game, NO ends the run.
+RunOutcome OfferGame(ProgramContext& context, std::int16_t game_disk_flag) {
+  ClearScreen(context.console);
+  context.answer = Ask(context.console, context.styles, {12, 27, "Run Benchboss?"}, context.answer);
+  if (context.answer != Answer::kYes) return Ended(context, 0);
+  // The PC game ran from the current directory or from its disk in drive A:; the PATH is our
+  // drive A:. The program must be there before the screen is given up.
+  return RunOutcome{0, "", FindProgram("bnb", game_disk_flag != 0)};
+}
+
+// How each end of a run is carried out on the screens: its message, if it has one, then its
+// status and its line for standard error. A line that says where a file was looked for stands
+// from before its message, however the message is left.
+RunOutcome CarryOut(ProgramContext& context, const RunEnd& end) {
+  const std::string note = EndNote(end);
+  return std::visit(
+      Overloaded{
+          [&](const ends::Completed& done) { return OfferGame(context, done.game_disk_flag); },
+          [&](const ends::LeagueInUse& in_use) {
+            ShowMessage(context, LeagueInUseLines(in_use.holder));
+            return Ended(context, 1, note);
+          },
+          [&](const ends::NoTeamFiles&) {
+            context.end_note = note;
+            ShowTeamFilesMissing(context);
+            return Ended(context, 1, "", false);  // the message stays on the title's screen
+          },
+          [&](const ends::HalfWrittenLeague&) { return Ended(context, 1, note); },
+          // Giving up on the file's name is the user's choice.
+          [&](const ends::DownloadNotFound&) { return Ended(context, 0, note); },
+          [&](const ends::Refused& refused) {
+            ShowRefusal(context.console, context.styles, refused.refusal);
+            return Ended(context, 1, note);
+          },
+          [&](const ends::NoFirstTeam&) {
+            context.end_note = note;
+            ShowFirstTeamMissing(context);
+            return Ended(context, 1);
+          },
+          // The screens ask for the week until it is given, and after a NO for another file:
+          // these ends are the run without a screen's, said as it says them.
+          [&](const ends::NoWeekOfPlay&) { return Ended(context, 1, note); },
+          [&](const ends::Declined&) { return Ended(context, 1, note); },
+          [&](const ends::NothingToUndo&) {
+            ShowMessage(context, {"There is no update to undo."});
+            return Ended(context, 1);
+          },
+          [&](const ends::UndoDeclined&) { return Ended(context, 0); },
+          [&](const ends::Undone& undone) {
+            ShowMessage(context, {WhatIsUndone(undone.entry, "Week") + " has been undone.",
+                                  "The league is as it was before it."});
+            return Ended(context, 0);
+          },
+          [&](const ends::UndoBackupDamaged& damaged) {
+            ShowMessage(context,
+                        {"The backup of week " + ShownWeek(damaged.entry.week) + " is damaged,",
+                         "so it cannot be undone.", "The league was left as it is."});
+            return Ended(context, 1);
+          },
+      },
+      end);
+}
+
+RunOutcome UpdateStages(ProgramContext& context) {
+  WindowDefaults(context.styles);
+  UpdateContext screens = ScreensContext(context);
+  ScreensFrontEnd front(screens, context.update);
+  UpdateRun run{context.journal, context.owners, context.update};
+  return CarryOut(context, RunUpdate(front, run));
+}
+
+RunOutcome UndoStages(ProgramContext& context) {
+  WindowDefaults(context.styles);
+  UpdateContext screens = ScreensContext(context);
+  ScreensFrontEnd front(screens, context.update);
+  return CarryOut(context, UndoLastEntry(front, context.journal));
 }
 
 // The error trap: the window, a key, then the end. A failure inside it ends the run at once.
@@ -96,18 +175,16 @@ RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
   return outcome;
 }
 
-// Runs `stages` with the error trap armed: failures end in the trap's window, the orderly ends,
-// window stops and the game's start come back as the outcome.
-RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramContext&)) {
+// Runs `stages` with the error trap armed: failures end in the trap's window, Ctrl+C and the
+// signals with the screen cleared, a window stop with its message.
+RunOutcome RunGuarded(ProgramContext& context, RunOutcome (*stages)(ProgramContext&)) {
   TrappedFailure failure(0);
   try {
-    return RunOutcome{0, "", WithErrorNumbers([&] { return stages(context); })};
+    return WithErrorNumbers([&] { return stages(context); });
   } catch (const TrappedFailure& trapped) {
     failure = trapped;
   } catch (const ProgramEnd& end) {
-    if (end.clear_screen) ClearForEnd(context.console);
-    context.console.Flush();
-    return RunOutcome{end.status, end.why, ""};
+    return Ended(context, end.status);
   } catch (const WindowStop& stop) {
     return RunOutcome{1, stop.what(), ""};
   }
@@ -115,15 +192,6 @@ RunOutcome RunGuarded(ProgramContext& context, std::string (*stages)(ProgramCont
 }
 
 }  // namespace
-
-std::string TeamFilesNote(const Owners& owners) {
-  constexpr char kWhat[] = "can't find the team data files";
-  constexpr char kOwnersFile[] = "owners.dta";
-  if (owners.OwnerCount() > 0) return LookedForNote(kWhat, TeamFileName(owners.OwnerTeam(1)));
-  std::string note = LookedForNote(kWhat, kOwnersFile);
-  if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
-  return note;
-}
 
 std::string TrapLine(const TrappedFailure& failure) {
   const int number = failure.Number();
@@ -148,7 +216,7 @@ std::string EndReason(int status, const std::string& otherwise) {
 }
 
 RunOutcome RunTabulon(ProgramContext& context) {
-  RunOutcome outcome = RunGuarded(context, RunStages);
+  RunOutcome outcome = RunGuarded(context, UpdateStages);
   if (outcome.message.empty()) outcome.message = context.end_note;
   if (outcome.message.empty() && outcome.status != 0) {
     outcome.message =
@@ -162,8 +230,7 @@ RunOutcome RunTabulon(ProgramContext& context) {
 }
 
 RunOutcome RunUndo(ProgramContext& context) {
-  RunOutcome outcome =
-      RunGuarded(context, [](ProgramContext& undo) -> std::string { UndoLastUpdate(undo); });
+  RunOutcome outcome = RunGuarded(context, UndoStages);
   // An undo that ends otherwise than by the user's choice has undone nothing: its message said
   // why (no update to undo, a damaged backup).
   if (outcome.message.empty() && outcome.status != 0) {

@@ -1,12 +1,12 @@
-// A run of Tabulon, the program's spine: the title, the league's teams, the check for the team
-// files, the league taken for the run, the one update of the run, and the offer to start the
-// companion game; or, asked for, the undo of the last update. Every failure and end of a run is
-// caught here, once, and comes back as its outcome.
+// A run of Tabulon, the program's spine: the core's run (update/core/update_run.hpp) with the
+// screens' front end, from the title to the problem players report, or, asked for, the undo of
+// the last update; then how it ended carried out on the screens (its window, its status, its line
+// on standard error) and the offer to start the companion game. Every failure and end of a run
+// is caught here, once, and comes back as its outcome.
 #pragma once
 
 #include <string>
 
-#include "league/league_files.hpp"
 #include "platform/core/errors.hpp"
 #include "program/context.hpp"
 
@@ -29,9 +29,5 @@ std::string TrapLine(const TrappedFailure& failure);
 // The line for an end with status `status` (not 0) that nothing on the way explained: Ctrl+C,
 // a signal, or `otherwise`.
 std::string EndReason(int status, const std::string& otherwise);
-
-// Where the team files were looked for, for the line left on standard error when they are not
-// there: the owners file when it names no team, else owner 1's team file.
-std::string TeamFilesNote(const Owners& owners);
 
 }  // namespace tabulon

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ struct WindowSpec {
   std::int16_t FooterFg = 0;
   std::int16_t FooterBg = 0;
   std::int16_t Result = 0;  // 0 for a display, the key for a wait, the chosen line or -1 for a menu
+};
+
+// A window described wrongly: the one-line message "Error: Windows - ..." is printed on the
+// normal screen after the terminal has been given back, and the program ends with status 1.
+class WindowStop : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // The four presets, kept for the whole run in the program context.

@@ -299,12 +299,6 @@ std::vector<std::uint8_t> Folder::ReadFile(const std::string& name) const {
   return bytes;
 }
 
-void Folder::CreateFilesSynced(const std::vector<NewFile>& files) const {
-  NewFiles created(*this);
-  for (const NewFile& file : files) created.Add(file.name, file.bytes);
-  created.SyncAll();
-}
-
 UniqueFd Folder::OpenFile(const std::string& name) const {
   return OpenRegularAt(fd_.Get(), name, PathOf(name));
 }

@@ -46,12 +46,6 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
 // sync's commit carries the others: the batch costs about one sync, not one a file.
 void SyncFiles(const std::vector<std::string>& paths);
 
-// A file to create: its name in a folder and its bytes.
-struct NewFile {
-  std::string name;
-  std::vector<std::uint8_t> bytes;
-};
-
 // The length and SHA-256 of what `fd` holds from where it stands to its end.
 FileDigest DigestOfRest(int fd, const std::string& path);
 
@@ -94,9 +88,6 @@ class Folder {
   std::vector<std::uint8_t> ReadFile(const std::string& name) const;
   // The regular file `name`, open for reading, refused as ReadFile refuses.
   UniqueFd OpenFile(const std::string& name) const;
-  // Creates every file of `files` (none may be there yet, not even as a link) and syncs them
-  // together, as SyncFiles does.
-  void CreateFilesSynced(const std::vector<NewFile>& files) const;
   // Replaces `name` by a file holding `bytes` (see FileReplacement).
   void ReplaceFile(const std::string& name, std::string_view bytes) const;
   void Rename(const std::string& from, const std::string& to) const;

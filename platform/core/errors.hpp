@@ -1,5 +1,5 @@
 // What the user is told on failure: the error numbers, their texts, the errno table, and the
-// exceptions that carry a run's end to the top of the program.
+// exceptions that carry a failure, or an end by Ctrl+C or a signal, to the top of the program.
 //
 // Any layer may throw these; only the program's entry point catches them, so every path out of
 // a run unwinds through the destructors that close files and give the terminal back.
@@ -106,27 +106,11 @@ decltype(auto) WithErrorNumbers(Work&& work) {
   }
 }
 
-// The program ends in order with this exit status: the user's choice, a reported condition,
-// Ctrl+C or a signal. Deliberately not a std::exception, so no catch-all in between swallows it.
+// The program ends in order with this exit status: Ctrl+C or a signal, met where the program waits
+// for a key or between two records. Deliberately not a std::exception, so no catch-all in between
+// swallows it. Every other end of a run is an outcome its stages return, not an exception.
 struct ProgramEnd {
   int status = 0;
-  // The orderly end puts page 0 back on display and clears it; a few ends leave the screen.
-  bool clear_screen = true;
-  // The line left on standard error saying why, once the terminal is given back; an end with a
-  // status other than 0 that gives none is named by its status (Ctrl+C, a signal).
-  std::string why{};
-};
-
-// Ends the program in order: files close as the stack unwinds, the top clears the screen.
-[[noreturn]] inline void ExitProgram(int status, std::string why = "") {
-  throw ProgramEnd{status, true, std::move(why)};
-}
-
-// A window described wrongly: the one-line message "Error: Windows - ..." is printed on the
-// normal screen after the terminal has been given back, and the program ends with status 1.
-class WindowStop : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 }  // namespace tabulon

@@ -228,4 +228,19 @@ std::string FormatSingle(float value) {
 
 std::string ShownWeek(float week) { return Trim(FormatSingle(week)); }
 
+std::string WeeksText(const std::vector<float>& weeks) {
+  if (weeks.empty()) return "";
+  std::string text = weeks.size() == 1 ? "week " : "weeks ";
+  for (std::size_t i = 0; i < weeks.size(); ++i) {
+    if (i > 0) text += i + 1 == weeks.size() ? " and " : ", ";
+    text += ShownWeek(weeks[i]);
+  }
+  return text;
+}
+
+std::string WeekRangeText(float first, float last) {
+  if (first == last) return "week " + ShownWeek(first);
+  return "weeks " + ShownWeek(first) + (last - first == 1.0f ? " and " : " to ") + ShownWeek(last);
+}
+
 }  // namespace tabulon

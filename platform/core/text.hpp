@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulon {
 
@@ -59,5 +60,10 @@ std::string FormatSingle(float value);
 
 // A week of play as every screen and line shows it: "5", "5.5".
 std::string ShownWeek(float week);
+
+// Weeks as the lines and messages name them: "week 5", "weeks 5 and 6", "weeks 5, 6 and 8".
+std::string WeeksText(const std::vector<float>& weeks);
+// The weeks from `first` to `last`: "week 5", "weeks 5 and 6", "weeks 5 to 8".
+std::string WeekRangeText(float first, float last);
 
 }  // namespace tabulon

@@ -22,7 +22,6 @@
 #include "tests/update/screens/update_fixture.hpp"
 #include "update/core/download_stamp.hpp"
 #include "update/core/league_history.hpp"
-#include "update/screens/update_run.hpp"
 
 namespace tabulon::testing {
 namespace {
@@ -98,7 +97,7 @@ void Update(UpdateHarness& h, const std::string& download) {
   h.state = RunState{};
   h.Keys({UpdateKeys(download).UpdateAlone()});
   h.LoadOwners();
-  StatisticalUpdate(h.ctx, h.state);
+  h.RunWeek();
 }
 
 // Weeks 1 to `weeks` captured from the files as first published and taken by the update.

@@ -20,7 +20,6 @@
 #include "league/tables.hpp"
 #include "tests/support/update_keys.hpp"
 #include "tests/update/screens/update_fixture.hpp"
-#include "update/screens/update_run.hpp"
 
 namespace tabulon::testing {
 namespace {
@@ -152,7 +151,7 @@ void Update(UpdateHarness& h, const std::string& download) {
   h.state = RunState{};
   h.Keys({UpdateKeys(download).UpdateAlone()});
   h.LoadOwners();
-  StatisticalUpdate(h.ctx, h.state);
+  h.RunWeek();
 }
 
 // The LAST,FIRST names of the update's problem players report.

@@ -13,7 +13,7 @@ if grep -qiE 'curses|tinfo' <<<"$libraries"; then
   failures=$((failures + 1))
 fi
 
-screen_code='tabulon::(Console|TextScreen|TtyTerminal|NullTerminal|WindowStyles|OpenWindow|ClearScreen|Verify|EditField|UpdateScreens|ShowProgress|StatisticalUpdate)\b'
+screen_code='tabulon::(Console|TextScreen|TtyTerminal|NullTerminal|WindowStyles|OpenWindow|ClearScreen|Verify|EditField|UpdateScreens|ShowProgress|ScreensFrontEnd)\b'
 found=$(nm -C "$capture" | grep -E "$screen_code" || true)
 if [ -n "$found" ]; then
   echo "FAIL: tabulon-capture holds screen code:" >&2

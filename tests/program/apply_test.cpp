@@ -101,15 +101,39 @@ class TwoLeagues {
     const WorkingDirectory here(screens_.Path());
     return FolderNow();
   }
+  // The league files the screens' run left (the same as the other's, once Apply has passed).
+  LeagueBytes ScreensLeague() const { return LeagueNow(screens_.Path()); }
 
  private:
   ScratchDir screens_;
   ScratchDir script_;
 };
 
+// The fixture league after week.cap for week 5, worked out by hand from the week's lines, apart
+// from the update: each figure a line gives is the season's, and the week's is what it adds to
+// the season's before.
+LeagueBytes FixtureAfterWeek5() {
+  return {
+      {"GREENMAC.DTA",
+       TeamFileBytes(Roster({
+           WithPassing(Player("Joe Passer", 1, kFalcons), {121, 75, 955, 6, 4},
+                       {21, 75, 155, 6, 4}),
+           WithReceiving(Player("Al Catcher", 5, kFalcons), {15, 201, 1}, {5, 201, 1}),
+           WithRushing(Player("Ray Runner", 2, kCowboys), {75, 310, 2}, {15, 310, 2}),
+       }))},
+      {"BAYCITY4.DTA", TeamFileBytes(Roster({
+                           WithSacks(Player("Sam Sacker", 9, kCowboys), 3.5, 1.5),
+                           WithInterceptions(Player("Ike Picks", 13, kCowboys), {2, 1}, {1, 1}),
+                       }))},
+      {"config.dta", ConfigBytes(5)},
+  };
+}
+
 TEST(ApplyWithoutScreen, WritesTheLeagueAsTheScreensDoThroughCorrectionsOfAnyWeek) {
   TwoLeagues leagues(WriteLeague);
   leagues.Apply({"week.cap", 5});
+  // Not only the same both ways: a fault of the core would write the same wrong league in both.
+  EXPECT_TRUE(SameLeague(leagues.ScreensLeague(), FixtureAfterWeek5()));
   leagues.Apply({"corrected.cap", 5, true});  // a correction of the league's week
   leagues.Apply({"next.cap", 6});
   leagues.Apply({"week.cap", 5, true});  // a correction of an older week: season totals only

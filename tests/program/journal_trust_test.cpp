@@ -9,7 +9,6 @@
 
 #include "league/journal.hpp"
 #include "platform/core/durable_files.hpp"
-#include "program/undo.hpp"
 #include "tests/program/whole_run.hpp"
 #include "tests/support/cases.hpp"
 

@@ -17,7 +17,6 @@
 #include "platform/printer/printer.hpp"
 #include "platform/terminal/keys.hpp"
 #include "program/run.hpp"
-#include "program/undo.hpp"
 #include "tests/program/whole_run.hpp"
 #include "tests/screenkit/kit_fixture.hpp"
 #include "tests/support/cases.hpp"
@@ -25,6 +24,8 @@
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/screen_expect.hpp"
+#include "update/core/undo.hpp"
+#include "update/screens/league_screens.hpp"
 
 namespace tabulon::testing {
 namespace {

@@ -309,6 +309,33 @@ TEST_F(RunTest, GivingUpOnTheDownloadFileLeavesWhereItWasLookedFor) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.message,
             "tabulon: can't find the download file: looked for week9.cap in " + here + "/captures");
+  EXPECT_EQ(console.DisplayedPage(), 0);
+  EXPECT_TRUE(ScreenText(console.Screen(), 0, "")) << "the screen cleared";
+}
+
+// A file without the Atlanta Falcons near its start is no download file: a beep, the message,
+// which waits for a key, and the week put back (tests/program/nothing_lost_test.cpp).
+TEST_F(RunTest, WithoutTheFalconsItBeepsAndSaysSo) {
+  WriteLeague();
+  WriteDownload("week.cap", {"NFL STATISTICS", "DALLAS COWBOYS"});
+  {
+    HeadlessTerminal keys;
+    Console screen{keys};
+    ProgramContext run{screen};
+    keys.AddKey(kAnyKey);
+    for (char c : std::string("week.cap")) keys.AddKey(c);
+    keys.AddKeys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+    EXPECT_THROW(RunTabulon(run), KeyScriptExhausted);  // at the message's key wait
+    EXPECT_EQ(keys.Beeps(), 1);
+    const std::string shown = DumpText(screen.Screen(), screen.DisplayedPage());
+    EXPECT_NE(shown.find("║ Can't Find Atlanta Falcons ║"), std::string::npos) << shown;
+  }
+  AddUpdateKeys();  // its last key, Esc, answers the message
+  const RunOutcome outcome = RunTabulon(context);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(terminal.Beeps(), 1);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenText(console.Screen(), 0, "")) << "the screen cleared";
 }
 
 // An end with a status other than 0 always leaves a line saying why, also where the screen said

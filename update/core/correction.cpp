@@ -95,18 +95,20 @@ std::optional<Refusal> ReadHistory(const LeagueJournal& journal, const StarterIn
 }
 
 // What the corrected file gives each entry, read from the journal's copy of it, so that the
-// bytes a later correction is measured against are the very bytes read now. A file without the
-// first team is no download file: the observer is told and the correction ends with status 1.
-FiguresByEntry GivenByKeptFile(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
-  return OnDownloadFile(plan.download.name, plan.typed_name, [&] {
-    DownloadStream start(plan.download.name, core.journal.OpenKeptDownload());
-    if (!SkipToFirstTeam(core.observer, state, start)) ExitProgram(1);
-    start.Close();
-    DownloadStream download(plan.download.name, core.journal.OpenKeptDownload());
-    FiguresByEntry given = FiguresGiven(download, state.Index);
-    download.Close();
-    return given;
-  });
+// bytes a later correction is measured against are the very bytes read now. Nothing for a file
+// without the first team, which is no download file.
+std::optional<FiguresByEntry> GivenByKeptFile(UpdateCore& core, UpdateState& state,
+                                              const UpdatePlan& plan) {
+  return OnDownloadFile(
+      plan.download.name, plan.typed_name, [&]() -> std::optional<FiguresByEntry> {
+        DownloadStream start(plan.download.name, core.journal.OpenKeptDownload());
+        if (!SkipToFirstTeam(core.observer, state, start)) return std::nullopt;
+        start.Close();
+        DownloadStream download(plan.download.name, core.journal.OpenKeptDownload());
+        FiguresByEntry given = FiguresGiven(download, state.Index);
+        download.Close();
+        return given;
+      });
 }
 
 // The correction's measure: the week as the league holds it, what the corrected file gives, and
@@ -187,26 +189,24 @@ bool AddDifference(const SectionFormat& format, const SectionFigures& difference
   return true;
 }
 
-std::optional<Refusal> ApplyCorrection(UpdateCore& core, UpdateState& state,
-                                       const UpdatePlan& plan) {
+RunEnd ApplyCorrection(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
   // The game offer that follows starts the game from where config.dta says, as after an update.
-  state.GameDiskFlag = ConfigFile(RecordFile::Access::kReadOnly).Read().GameDiskFlag;
+  const std::int16_t game_disk_flag = ConfigFile(RecordFile::Access::kReadOnly).Read().GameDiskFlag;
   core.observer.WeekBegins();
-  state.Index.clear();
   {
     const ClosingTeamFiles closing{state.TeamFiles};
     // Read for writing: a league the correction may not write is refused before anything is.
-    state.Index = ReadStarterIndex(core.owners, state.TeamFiles,
-                                   [&core] { core.observer.RosterPlaceReached(); });
+    IndexTeams(core, state);
     LeagueHistory history;
     if (std::optional<Refusal> refusal = ReadHistory(core.journal, state.Index, plan, history)) {
-      return refusal;
+      return ends::Refused{std::move(*refusal), plan.typed_name};
     }
     JournalCorrection(core, plan);
     const auto week = static_cast<int>(plan.week);
-    const FiguresByEntry given = GivenByKeptFile(core, state, plan);
-    const Differences differences = history.DifferencesOf(week, given);
-    CorrectRecords(core, state, Measure{history.Week(week), given, differences},
+    const std::optional<FiguresByEntry> given = GivenByKeptFile(core, state, plan);
+    if (!given) return ends::NoFirstTeam{plan.download.name};
+    const Differences differences = history.DifferencesOf(week, *given);
+    CorrectRecords(core, state, Measure{history.Week(week), *given, differences},
                    plan.week == plan.league_week);
     state.TeamFiles.WriteBack();
   }
@@ -216,7 +216,7 @@ std::optional<Refusal> ApplyCorrection(UpdateCore& core, UpdateState& state,
   state.Result.corrected = true;
   state.Result.week = plan.week;
   state.Result.weekly_corrected = plan.week == plan.league_week;
-  return std::nullopt;
+  return ends::Completed{game_disk_flag};
 }
 
 }  // namespace tabulon

@@ -8,6 +8,7 @@
 
 #include "league/records.hpp"
 #include "update/core/league_history.hpp"
+#include "update/core/run_end.hpp"
 #include "update/core/update_core.hpp"
 #include "update/core/update_plan.hpp"
 
@@ -21,14 +22,15 @@ bool AddDifference(const SectionFormat& format, const SectionFigures& difference
                    PlayerRecord& record);
 
 // Applies `plan`, a correction of plan.week: the index and the league's history of the plan's
-// season read first (a refusal returned, nothing written, when the journal holds no update of
-// the week or a kept file it needs is missing or damaged); then the team files and the
-// corrected file journalled, the differences added, the team files written back, and the entry
-// completed. The weekly figures change only when the week is the league's week (config.dta's,
-// never written), and never a bench player's. A record named in a section the week's file did
-// not name it in, or whose corrected figures would not fit, is left as it was and listed in
-// state.Result, with how many records changed. The caller puts the league back on an exception.
-std::optional<Refusal> ApplyCorrection(UpdateCore& core, UpdateState& state,
-                                       const UpdatePlan& plan);
+// season read first (ends::Refused, nothing written, when the journal holds no update of the week
+// or a kept file it needs is missing or damaged); then the team files and the corrected file
+// journalled, the differences added, the team files written back, and the entry completed
+// (ends::Completed, with config.dta's GameDiskFlag). The weekly figures change only when the
+// week is the league's week (config.dta's, never written), and never a bench player's. A record
+// named in a section the week's file did not name it in, or whose corrected figures would not
+// fit, is left as it was and listed in state.Result, with how many records changed. A corrected
+// file without the first team's block ends it with ends::NoFirstTeam, its entry left open. The
+// caller puts the league back on an exception, and after ends::NoFirstTeam.
+RunEnd ApplyCorrection(UpdateCore& core, UpdateState& state, const UpdatePlan& plan);
 
 }  // namespace tabulon

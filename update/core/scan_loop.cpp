@@ -1,4 +1,4 @@
-// The first-team search and the scan loop over the download file.
+// The index of the week, the first-team search and the scan loop over the download file.
 #include "update/core/scan_loop.hpp"
 
 #include <bit>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "league/tables.hpp"
-#include "platform/core/errors.hpp"
 #include "platform/core/text.hpp"
 #include "update/core/sections.hpp"
 
@@ -57,7 +56,6 @@ bool SkipToFirstTeam(UpdateObserver& observer, UpdateState& state, DownloadStrea
       return true;
     }
   }
-  observer.FirstTeamMissing(download.Name());
   return false;
 }
 
@@ -66,6 +64,18 @@ void ReadTeamBlocks(UpdateCore& core, UpdateState& state, DownloadStream& downlo
   ScanTeamBlocks(core.observer, state, download, writer);
   core.observer.ScanEnded();
   state.TeamFiles.WriteBack();
+}
+
+void IndexTeams(UpdateCore& core, UpdateState& state) {
+  state.Index.clear();
+  state.Index = ReadStarterIndex(core.owners, state.TeamFiles,
+                                 [&core] { core.observer.RosterPlaceReached(); });
+}
+
+bool ScanDownload(UpdateCore& core, UpdateState& state, DownloadStream& download) {
+  if (!SkipToFirstTeam(core.observer, state, download)) return false;
+  ReadTeamBlocks(core, state, download);
+  return true;
 }
 
 }  // namespace tabulon

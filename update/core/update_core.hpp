@@ -1,9 +1,9 @@
 // The core of the weekly update, which knows no screen: what it is given (the league's owners, its
 // journal, and whoever watches it), the state it keeps while it runs, what it reports as it goes,
-// and what became of it. The screens, tabulon-capture and the run without a screen all use it.
+// and what became of it. The screens, tabulon-capture and the run without a screen all use it;
+// the run's stages and the questions they put to a front end are in update/core/update_run.hpp.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,11 +42,9 @@ class UpdateObserver {
   virtual void RosterPlaceReached() {}
   // The index of the week's update is built.
   virtual void IndexBuilt() {}
-  // The first team's block was found: what follows is the teams' players.
+  // The first team's block was found: what follows is the teams' players. (When it is not, the
+  // update is put back and its run ends with that as its outcome: see run_end.hpp.)
   virtual void FirstTeamFound() {}
-  // The first team's block is not among the first lines of `download`: the update ends with
-  // status 1 after this.
-  virtual void FirstTeamMissing([[maybe_unused]] const std::string& download) {}
   // Before each line of the download file and before each record is read: where the update may
   // stop, between two records and never inside one.
   virtual void MayStop() {}
@@ -100,14 +98,13 @@ struct UpdateResult {
   std::vector<UntouchedRecord> untouched{};
 };
 
-// The state the update keeps while it runs; the program reads GameDiskFlag afterwards. Its
-// fields are all CamelCase, as CurrentTeam and GameDiskFlag have always been named.
+// The state the update keeps while it runs; its Result stands however the run ends. Its fields
+// are all CamelCase, as CurrentTeam has always been named.
 struct UpdateState {
   int CurrentTeam = 0;
   StarterIndex Index;
   // The team files of the week being applied: read by the index, written by the scan.
   OpenTeamFiles TeamFiles;
-  std::int16_t GameDiskFlag = 0;  // from config.dta, for the game offer
   UpdateResult Result;
 };
 

@@ -1,19 +1,11 @@
-// The plan of an update checked against the league's week and the entries that stand, then
-// applied through the journal: all of it, or none.
+// The plan of an update checked against the league's week and the entries that stand.
 #include "update/core/update_plan.hpp"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
-#include "platform/core/errors.hpp"
-#include "platform/core/file_names.hpp"
 #include "platform/core/text.hpp"
-#include "update/core/correction.hpp"
-#include "update/core/problem_list.hpp"
-#include "update/core/scan_loop.hpp"
+#include "update/core/league_history.hpp"
 
 namespace tabulon {
 namespace {
@@ -107,57 +99,6 @@ std::vector<Concern> ConcernsOf(const UpdatePlan& plan, const std::vector<Journa
   return concerns;
 }
 
-void StoreWeek(UpdateState& state, float week) {
-  ConfigFile config;
-  ConfigRecord record = config.Read();
-  state.GameDiskFlag = record.GameDiskFlag;
-  record.WeekOfPlay = week;
-  config.Write(record);
-}
-
-// Reads the download file as the journal kept it in the entry just opened: the bytes a later
-// correction is measured against are the very bytes read now. `typed` is its name as the user
-// gave it.
-void ReadDownloadFile(UpdateCore& core, UpdateState& state, const std::string& name,
-                      const std::string& typed) {
-  OnDownloadFile(name, typed, [&] {
-    DownloadStream download(name, core.journal.OpenKeptDownload());
-    if (!SkipToFirstTeam(core.observer, state, download)) ExitProgram(1);
-    ReadTeamBlocks(core, state, download);
-    download.Close();
-  });
-}
-
-// A new week's update: journalled first (the league files and the download file), the week
-// stored, then the index and the scan, and the entry completed.
-void ApplyUpdate(UpdateCore& core, UpdateState& state, const UpdatePlan& plan) {
-  {
-    const UniqueFd chosen = OnDownloadFile(plan.download.name, plan.typed_name, [&] {
-      return UniqueFd(OpenRegularFile(plan.download.name, O_RDONLY));
-    });
-    core.journal.Begin(EntryPlan{EntryKind::kUpdate, plan.week, plan.download, "",
-                                 LeagueFilesToJournal(core.owners), plan.season},
-                       chosen.Get());
-  }
-  StoreWeek(state, plan.week);
-  core.observer.WeekBegins();
-  state.Index.clear();
-  {
-    // The files the index reads are those the scan writes: each read once.
-    const ClosingTeamFiles closing{state.TeamFiles};
-    state.Index = ReadStarterIndex(core.owners, state.TeamFiles,
-                                   [&core] { core.observer.RosterPlaceReached(); });
-    core.observer.IndexBuilt();
-    ReadDownloadFile(core, state, plan.download.name, plan.typed_name);
-  }
-  core.journal.Complete();
-  // From here the update stands, whatever happens to the report or the game offer.
-  state.Result.applied = true;
-  state.Result.week = plan.week;
-  state.Result.starters_not_updated =
-      static_cast<int>(std::count_if(state.Index.begin(), state.Index.end(), IsProblemPlayer));
-}
-
 }  // namespace
 
 bool IsWeekOfPlay(const std::string& text) {
@@ -189,18 +130,6 @@ CheckedPlan CheckEarlierUpdates(const LeagueJournal& journal, UpdatePlan plan,
     if (!answer(concern)) return {};
   }
   return {.plan = std::move(plan)};
-}
-
-std::optional<Refusal> ApplyUpdatePlan(UpdateCore& core, UpdateState& state,
-                                       const UpdatePlan& plan) {
-  try {
-    if (plan.kind == EntryKind::kCorrection) return ApplyCorrection(core, state, plan);
-    ApplyUpdate(core, state, plan);
-    return std::nullopt;
-  } catch (...) {
-    core.journal.RollBackOpen();
-    throw;
-  }
 }
 
 }  // namespace tabulon

@@ -1,7 +1,6 @@
-// The update a run applies, decided and carried out with no screen: the download file, its stamp
-// and its week checked against the league's week and the entries that stand, then the file
-// journalled and applied, as a new week's update or as a correction of a week the league has
-// taken, or the league left as it was.
+// The update a run applies, decided with no screen: the download file, its stamp and its week
+// checked against the league's week and the entries that stand, as a new week's update or as a
+// correction of a week the league has taken, or refused. update/core/apply_plan.hpp applies it.
 #pragma once
 
 #include <functional>
@@ -30,8 +29,9 @@ struct UpdatePlan {
   float league_week = 0;                // the week config.dta held when the file was chosen
 };
 
-// A matter the check raises that the user settles: the screens ask (NO first), and --apply
-// refuses unless given the option that says yes. Each front end puts it into its own words.
+// A matter the check raises that the user settles (FrontEnd::AnswerConcern): the screens ask (NO
+// first), and --apply refuses unless given the option that says yes. Each front end puts it into
+// its own words.
 enum class ConcernKind {
   kStampedForAnotherWeek,  // the file's stamp names other_week
   kAnotherSeason,          // the stamp names `season`; the league's entries name league_season
@@ -102,13 +102,5 @@ auto OnDownloadFile(const std::string& file, const std::string& typed, Read&& re
     throw failure.KnownAs(typed);
   }
 }
-
-// Applies the checked plan through the journal: a new week's update (the week stored, the index,
-// the scan) or a correction (see update/core/correction.hpp), then the entry completed, and
-// state.Result filled in. A correction that cannot be measured against the league's history is
-// refused before anything is written, and the refusal returned. However it is left before it
-// completes, the league is put back as it was before the exception goes on.
-std::optional<Refusal> ApplyUpdatePlan(UpdateCore& core, UpdateState& state,
-                                       const UpdatePlan& plan);
 
 }  // namespace tabulon

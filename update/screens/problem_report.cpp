@@ -2,10 +2,12 @@
 #include "update/screens/problem_report.hpp"
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/text.hpp"
 #include "platform/core/text_files.hpp"
+#include "screenkit/dialogs.hpp"
 #include "screenkit/screen_services.hpp"
 #include "update/core/problem_list.hpp"
 
@@ -15,6 +17,10 @@ namespace {
 constexpr int kBoxWidth = 59;
 // Where the report goes: the menu's two lines, or none after Esc.
 enum class ReportTarget { kNone, kPrinter, kDisk };
+constexpr MenuItem<ReportTarget> kTargets[] = {
+    {"PRINT TO PRINTER", ReportTarget::kPrinter},
+    {"PRINT TO DISK", ReportTarget::kDisk},
+};
 
 void ShowExplanation(Console& console) {
   ClearScreen(console);
@@ -37,12 +43,9 @@ void ShowExplanation(Console& console) {
 }
 
 ReportTarget AskWhereToPrint(UpdateContext& ctx) {
-  switch (OpenWindow(ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false},
-                     {"PRINT TO PRINTER", "PRINT TO DISK"})) {
-    case 1: return ReportTarget::kPrinter;
-    case 2: return ReportTarget::kDisk;
-    default: return ReportTarget::kNone;
-  }
+  const std::optional<MenuItem<ReportTarget>> chosen = ChooseFromMenu<ReportTarget>(
+      ctx.console, ctx.styles.MenuStyle, {.row = 15, .col = 36, .shadow = false}, kTargets);
+  return chosen ? chosen->value : ReportTarget::kNone;
 }
 
 void ShowSavingMessage(UpdateContext& ctx) {
@@ -60,22 +63,18 @@ void ShowPrintingMessage(UpdateContext& ctx) {
   ctx.console.Flush();
 }
 
-std::vector<std::string> ReportLines(UpdateContext& ctx, const RunState& state) {
-  return ProblemReportLines(state.Index, ctx.owners, {state.Result.week, ctx.today()});
-}
-
-void SaveReport(UpdateContext& ctx, const RunState& state) {
+void SaveReport(UpdateContext& ctx, const ProblemReport& report) {
   // Opened before the message, so a file that cannot be created is reported before the user is
   // told it is being saved.
   TextWriter file(kProblemReportFile);
   ShowSavingMessage(ctx);
-  for (const std::string& line : ReportLines(ctx, state)) file.WriteLine(line);
+  for (const std::string& line : report.Lines(ctx.today())) file.WriteLine(line);
   file.Close();
 }
 
-void PrintReport(UpdateContext& ctx, const RunState& state) {
+void PrintReport(UpdateContext& ctx, const ProblemReport& report) {
   std::string text;
-  for (const std::string& line : ReportLines(ctx, state)) {
+  for (const std::string& line : report.Lines(ctx.today())) {
     text += line;
     text += "\r\n";
   }
@@ -93,28 +92,27 @@ void PrintReport(UpdateContext& ctx, const RunState& state) {
 
 // Writes the report to `target`, the printer or the disk; returns where it went, as the run's
 // last line names it.
-std::string WriteReport(UpdateContext& ctx, const RunState& state, ReportTarget target) {
+std::string WriteReport(UpdateContext& ctx, const ProblemReport& report, ReportTarget target) {
   if (target == ReportTarget::kDisk) {
-    SaveReport(ctx, state);
+    SaveReport(ctx, report);
     return kProblemReportFile;
   }
-  PrintReport(ctx, state);
+  PrintReport(ctx, report);
   return "the printed report";
 }
 
 }  // namespace
 
-void ProblemPlayersReport(UpdateContext& ctx, RunState& state) {
+void ProblemPlayersReport(UpdateContext& ctx, const ProblemReport& report, UpdateResult& result) {
   // A report that cannot be printed or saved after a completed update must not cost the update
   // or the report: the error is shown, and the choice comes back for the disk, another try, or
   // none.
-  UpdateResult& result = state.Result;
   for (;;) {
     ShowExplanation(ctx.console);
     const ReportTarget target = AskWhereToPrint(ctx);
     if (target == ReportTarget::kNone) return;
     try {
-      result.listed_in = WriteReport(ctx, state, target);
+      result.listed_in = WriteReport(ctx, report, target);
       return;
     } catch (const TrappedFailure& failure) {
       result.report_failure = FailureText(failure);

@@ -1,16 +1,15 @@
 // The update's screens while it applies a week, drawn from what the core reports.
 #include "update/screens/update_screens.hpp"
 
-#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "league/tables.hpp"
-#include "platform/core/text.hpp"
+#include "screenkit/dialogs.hpp"
 #include "screenkit/screen_services.hpp"
-#include "screenkit/verify.hpp"
 #include "screenkit/windows.hpp"
-#include "update/core/end_note.hpp"
-#include "update/core/scan_loop.hpp"
 
 namespace tabulon {
 namespace {
@@ -20,21 +19,11 @@ constexpr int kProgressCol = 37;
 constexpr char kDiamond = 4;
 
 // The pause menu's lines, in its order, and the mode each chooses.
-struct PauseItem {
-  const char* text;
-  Pauses mode;
-};
-constexpr PauseItem kPauseItems[] = {
+constexpr MenuItem<Pauses> kPauseItems[] = {
     {"NO PAUSES", Pauses::kNone},
     {"PAUSE AFTER EACH PLAYER", Pauses::kEachPlayer},
     {"PAUSE AFTER EACH NFL TEAM", Pauses::kEachTeam},
 };
-
-LineList PauseMenuLines() {
-  LineList lines;
-  for (const PauseItem& item : kPauseItems) lines.emplace_back(item.text);
-  return lines;
-}
 
 void ShowProcessingWindow(UpdateContext& ctx) {
   ClearScreen(ctx.console);
@@ -44,16 +33,12 @@ void ShowProcessingWindow(UpdateContext& ctx) {
 
 Pauses AskPauseMode(UpdateContext& ctx) {
   for (;;) {
-    const int choice = OpenWindow(ctx.console, ctx.styles.MenuStyle,
-                                  {.row = 16, .col = 48, .shadow = true}, PauseMenuLines());
-    if (choice >= 1 && choice <= static_cast<int>(std::size(kPauseItems))) {
-      const PauseItem& item = kPauseItems[choice - 1];
-      ctx.answer = Answer::kYes;
-      std::string question = std::string(item.text) + "?";
-      std::string second;
-      if (Verify(ctx.console, ctx.styles, 16, 27, question, second, ctx.answer) == Answer::kYes) {
-        return item.mode;
-      }
+    if (const std::optional<MenuItem<Pauses>> item =
+            ChooseFromMenu<Pauses>(ctx.console, ctx.styles.MenuStyle,
+                                   {.row = 16, .col = 48, .shadow = true}, kPauseItems)) {
+      ctx.answer =
+          Ask(ctx.console, ctx.styles, {16, 27, std::string(item->text) + "?"}, Answer::kYes);
+      if (ctx.answer == Answer::kYes) return item->value;
     }
     // After a NO or Esc the menu is shown again; its window goes first, so however often the
     // user changes their mind the windows never pile up beyond the screen pages.
@@ -82,13 +67,6 @@ void UpdateScreens::IndexBuilt() { state_.PauseMode = AskPauseMode(ctx_); }
 
 void UpdateScreens::FirstTeamFound() { ClearPlayerDisplay(ctx_.console); }
 
-void UpdateScreens::FirstTeamMissing(const std::string& download) {
-  ctx_.leave_note(NoFirstTeamNote(download, kFirstTeamSearchLines));
-  ctx_.console.Beep();
-  OpenWindow(ctx_.console, ctx_.styles.MessageStyle, {.row = 10, .col = 20, .shadow = true},
-             {"Can't Find Atlanta Falcons"});
-}
-
 void UpdateScreens::MayStop() { ctx_.console.CheckInterrupt(); }
 
 void UpdateScreens::TeamReached() {
@@ -114,6 +92,11 @@ void UpdateScreens::DownloadEnded() {
 
 void UpdateScreens::ScanEnded() { players_.DrawOwed(); }
 
+std::function<int()> ProgressPositions(std::uint32_t seed) {
+  auto engine = std::make_shared<std::minstd_rand>(seed);
+  return [engine] { return std::uniform_int_distribution<int>(1, 5)(*engine); };
+}
+
 void ShowProgress(UpdateContext& ctx, int row, int col) {
   std::string marker(5, ' ');
   marker[static_cast<std::size_t>(ctx.progress_position() - 1)] = kDiamond;
@@ -121,24 +104,6 @@ void ShowProgress(UpdateContext& ctx, int row, int col) {
   ctx.console.SetColor(PcColor::kBlack, PcColor::kCyan);
   ctx.console.Print(marker);
   ctx.console.SetColor(PcColor::kWhite, PcColor::kBlue);
-}
-
-void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index, IndexAccess access) {
-  index.clear();
-  index = ReadStarterIndex(ctx.owners, access,
-                           [&ctx] { ShowProgress(ctx, kProgressRow, kProgressCol); });
-}
-
-void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  UpdateScreens screens(ctx, state);
-  UpdateCore core{ctx.owners, ctx.journal, screens};
-  if (!SkipToFirstTeam(core.observer, state, download)) ExitProgram(1);
-}
-
-void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download) {
-  UpdateScreens screens(ctx, state);
-  UpdateCore core{ctx.owners, ctx.journal, screens};
-  ReadTeamBlocks(core, state, download);
 }
 
 }  // namespace tabulon

@@ -1,11 +1,8 @@
 // The update's screens while it applies a week: the processing window and the index's progress
-// marker, the pause mode menu, the players as they are written, the pauses and the first team
-// missing, all drawn from what the core reports (UpdateScreens). Also the core's index and scan
-// run on these screens, as the update runs them.
+// marker, the pause mode menu, the players as they are written and the pauses, all drawn from
+// what the core reports (UpdateScreens).
 #pragma once
 
-#include "update/core/download_stream.hpp"
-#include "update/core/starter_index.hpp"
 #include "update/core/update_core.hpp"
 #include "update/screens/player_display.hpp"
 #include "update/screens/update_context.hpp"
@@ -25,7 +22,6 @@ class UpdateScreens : public UpdateObserver {
   void RosterPlaceReached() override;
   void IndexBuilt() override;
   void FirstTeamFound() override;
-  void FirstTeamMissing(const std::string& download) override;
   void MayStop() override;
   void TeamReached() override;
   void PlayerWritten(const WrittenPlayer& player) override;
@@ -41,19 +37,5 @@ class UpdateScreens : public UpdateObserver {
 // Draws the jumping progress marker (a diamond in one of five cells, black on cyan) at
 // (row, col), then leaves the colours white on blue.
 void ShowProgress(UpdateContext& ctx, int row, int col);
-
-// The core's starter index (update/core/starter_index.hpp) with the progress marker drawn before
-// each record, into `index`.
-void BuildStarterIndex(UpdateContext& ctx, StarterIndex& index,
-                       IndexAccess access = IndexAccess::kForUpdate);
-
-// The core's first-team search, which clears the screen for the player display; when the first
-// team is missing, it says so, leaves its note and ends the program with status 1.
-void FindFirstTeam(UpdateContext& ctx, RunState& state, DownloadStream& download);
-
-// The core's scan of the rest of the download file, the players shown as they are written;
-// pauses after each player in pause mode 2, at every team line and at the end of the file in
-// pause mode 3.
-void ScanDownload(UpdateContext& ctx, RunState& state, DownloadStream& download);
 
 }  // namespace tabulon

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "platform/core/sha256.hpp"
+#include "tests/support/new_files.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::CreateFilesSynced;
 using testing::FailureNumber;
+using testing::NewFile;
 using testing::ReadFile;
 using testing::ReadFileText;
 using testing::ScratchDir;
@@ -139,7 +142,7 @@ TEST_F(FolderTest, NothingIsFollowedOutOfAFolder) {
     EXPECT_EQ(FailureNumber([&] { journal.Subfolder("name"); }), 75) << "never entered";
     long holder = 0;
     EXPECT_EQ(FailureNumber([&] { journal.TryLock("name", holder); }), 75) << "never locked";
-    EXPECT_NE(FailureNumber([&] { journal.CreateFilesSynced({NewFile{"name", {'x'}}}); }), 0);
+    EXPECT_NE(FailureNumber([&] { CreateFilesSynced(journal, {NewFile{"name", {'x'}}}); }), 0);
     EXPECT_FALSE(journal.RemoveFolderQuietly("name")) << "never emptied";
     EXPECT_NE(FailureNumber([&] { journal.MakeFolder("name"); }), 0);
     EXPECT_TRUE(OutsideUntouched());
@@ -165,10 +168,10 @@ TEST_F(FolderTest, AFolderIsRemovedWithTheLinksInItButNotWhatTheyLeadTo) {
 
 TEST_F(FolderTest, NamesAreListedInByteOrderAndFilesCreatedOnlyWhereNothingIs) {
   const Folder journal = Journal();
-  journal.CreateFilesSynced({NewFile{"b", {'1'}}, NewFile{"B", {'2'}}, NewFile{"a", {}}});
+  CreateFilesSynced(journal, {NewFile{"b", {'1'}}, NewFile{"B", {'2'}}, NewFile{"a", {}}});
   EXPECT_EQ(journal.Names(), (std::vector<std::string>{"B", "a", "b"}));
   EXPECT_EQ(journal.ReadFile("B"), std::vector<std::uint8_t>{'2'});
-  EXPECT_NE(FailureNumber([&] { journal.CreateFilesSynced({NewFile{"b", {'3'}}}); }), 0);
+  EXPECT_NE(FailureNumber([&] { CreateFilesSynced(journal, {NewFile{"b", {'3'}}}); }), 0);
   EXPECT_EQ(ReadFileText(dir_ / "journal/b"), "1") << "never written over";
   EXPECT_EQ(FailureNumber([&] { journal.ReadFile("missing"); }), 53);
   EXPECT_FALSE(journal.SubfolderIfThere("missing").has_value());

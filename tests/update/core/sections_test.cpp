@@ -1,4 +1,5 @@
-// The section readers and the scan loop: download lines in, team-file fields out.
+// The section readers and the scan loop: download lines in, team-file fields out, through the
+// core's index and scan as the update runs them, watched by the screens.
 #include "update/core/sections.hpp"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/errors.hpp"
 #include "tests/support/screen_expect.hpp"
 #include "tests/update/screens/update_fixture.hpp"
 #include "update/core/download_stream.hpp"
 #include "update/core/scan_loop.hpp"
 #include "update/core/starter_index.hpp"
+#include "update/core/update_core.hpp"
 #include "update/screens/update_screens.hpp"
 
 namespace tabulon::testing {
@@ -25,26 +26,38 @@ constexpr int kCowboys = 17;
 constexpr int kBills = 1;
 constexpr int kGiants = 23;
 
-// Indexes the league in the scratch directory.
+// Indexes the league in the scratch directory as the update does: through the state's team
+// files, which the scan then writes, the progress marker drawn before each place.
 void IndexLeague(UpdateHarness& h) {
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.Index);
+  UpdateScreens screens(h.ctx, h.state);
+  UpdateCore core = h.Core(screens);
+  IndexTeams(core, h.state);
 }
 
-// Runs the first-team search and the scan loop over a download file made of `lines`.
-void ScanFile(UpdateHarness& h, const std::vector<std::string>& lines, Pauses pause_mode) {
+// The first-team search and the scan loop over `download`, as the update runs them, with the
+// players shown and the pauses made as the pause mode says; the team files closed after. False
+// when the file has no first team.
+bool ScanStream(UpdateHarness& h, DownloadStream& download) {
+  const ClosingTeamFiles closing{h.state.TeamFiles};
+  UpdateScreens screens(h.ctx, h.state);
+  UpdateCore core = h.Core(screens);
+  return ScanDownload(core, h.state, download);
+}
+
+// The same over a download file made of `lines`.
+bool ScanFile(UpdateHarness& h, const std::vector<std::string>& lines, Pauses pause_mode) {
   WriteDownload("week.cap", lines);
   h.state.PauseMode = pause_mode;
   DownloadStream download("week.cap");
-  FindFirstTeam(h.ctx, h.state, download);
-  ScanDownload(h.ctx, h.state, download);
+  return ScanStream(h, download);
 }
 
 // Both of the above.
-void Scan(UpdateHarness& h, const std::vector<std::string>& lines,
+bool Scan(UpdateHarness& h, const std::vector<std::string>& lines,
           Pauses pause_mode = Pauses::kNone) {
   IndexLeague(h);
-  ScanFile(h, lines, pause_mode);
+  return ScanFile(h, lines, pause_mode);
 }
 
 // A league of one team, ALPHA.DTA, holding `players` and then open places.
@@ -467,24 +480,16 @@ TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
     lines.push_back(kReceivingHeader);
     lines.push_back(kCatcherLine);
     lines.push_back(kTotals);
-    h.Keys({{key::kEnter}});
     if (preamble == 399) {
-      Scan(h, lines);
+      EXPECT_TRUE(Scan(h, lines));
       EXPECT_EQ(UpdatedFlags(h), std::vector<int>{1});
       EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({ReceiverAfterCatcherLine()})));
     } else {
-      try {
-        Scan(h, lines);
-        ADD_FAILURE() << "the update went on";
-      } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 1);
-        EXPECT_TRUE(end.clear_screen);
-      }
-      EXPECT_EQ(h.terminal.Beeps(), 1);
-      EXPECT_EQ(h.terminal.KeyWaits(), 1);
-      const TextScreen& screen = h.console.Screen();
-      EXPECT_NE(DumpText(screen, screen.DisplayedPage()).find("Can't Find Atlanta Falcons"),
-                std::string::npos);
+      // The update is put back and its run ends; the program then says so with a beep and
+      // "Can't Find Atlanta Falcons" (tests/program/run_test.cpp).
+      EXPECT_FALSE(Scan(h, lines)) << "the update went on";
+      EXPECT_EQ(UpdatedFlags(h), std::vector<int>{0});
+      EXPECT_EQ(h.terminal.KeyWaits(), 0);
       EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()})));
     }
   }
@@ -493,8 +498,8 @@ TEST(ScanLoop, TheFirstTeamMustBeAmongTheFirst400Lines) {
 TEST(ScanLoop, AnEmptyDownloadFileHasNoFirstTeam) {
   UpdateHarness h;
   OneTeamLeague({Receiver()});
-  h.Keys({{key::kEnter}});
-  EXPECT_THROW(Scan(h, {}), ProgramEnd);
+  EXPECT_FALSE(Scan(h, {}));
+  EXPECT_TRUE(TeamFileHolds("ALPHA.DTA", Roster({Receiver()})));
 }
 
 TEST(ScanLoop, StopsAfter32000LinesOfItsOwn) {
@@ -521,8 +526,7 @@ TEST(ScanLoop, DownloadLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
                             kTotals + "\r" + kRushingHeader + "\r\n\x1A" + kRunnerLine + "\r\n");
   IndexLeague(h);
   DownloadStream download("week.cap");
-  FindFirstTeam(h.ctx, h.state, download);
-  ScanDownload(h.ctx, h.state, download);
+  EXPECT_TRUE(ScanStream(h, download));
   EXPECT_EQ(UpdatedFlags(h), (std::vector<int>{1, 0}));
 }
 

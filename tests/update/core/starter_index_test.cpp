@@ -1,7 +1,7 @@
 // The starter index: names as the download file writes them, empty places left out, and the
-// progress marker.
+// progress marker; read as the update reads it, through the core with the screens watching, and
+// as a reader of the league that never writes it reads it.
 #include "update/core/starter_index.hpp"
-#include "update/screens/update_screens.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,9 @@
 
 #include "tests/support/cases.hpp"
 #include "tests/update/screens/update_fixture.hpp"
+#include "update/core/scan_loop.hpp"
+#include "update/core/update_core.hpp"
+#include "update/screens/update_screens.hpp"
 
 namespace tabulon::testing {
 namespace {
@@ -33,6 +36,15 @@ TEST(LastFirstName, TakesTheLastAndTheFirstWord) {
   for (const auto& c : cases) {
     EXPECT_EQ(LastFirstName(c.name), c.expected) << "name: \"" << c.name << "\"";
   }
+}
+
+// The week's index, into h.state.Index, as the update reads it: the team files opened for writing
+// and kept for the scan, the progress marker drawn before each place.
+void IndexTheLeague(UpdateHarness& h) {
+  const ClosingTeamFiles closing{h.state.TeamFiles};
+  UpdateScreens screens(h.ctx, h.state);
+  UpdateCore core = h.Core(screens);
+  IndexTeams(core, h.state);
 }
 
 struct Expected {
@@ -65,7 +77,7 @@ TEST(BuildStarterIndex, IndexesEveryRosteredPlayerInOwnerAndRecordOrder) {
               Player("Ray Runner Jr.", 2, 17), Player("", 8, 20), Player("Bo Bench", 15, 15)}));
   WriteTeamFile("BEARS.DTA", Roster({Player("al catcher", 0, 16)}));
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.Index);
+  IndexTheLeague(h);
   ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1},
                               {"OPEN,OPEN", 3, 1, 3, 15},
                               {"OPEN,OPEN", 4, 1, 4, 15},
@@ -94,7 +106,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeUsedIsAFailureNeverSkipped) {
     WriteTeamFile("ALPHA.DTA", Roster({Player("Joe Passer", 1, 15)}));
     c.make();
     h.LoadOwners();
-    const int number = FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.Index); });
+    const int number = FailureNumber([&] { IndexTheLeague(h); });
     EXPECT_EQ(number, c.number);
     EXPECT_FALSE(std::filesystem::is_regular_file("BETA.DTA")) << "never created";
   });
@@ -109,8 +121,7 @@ TEST(BuildStarterIndex, ATeamFileThatCannotBeWrittenIsAFailure) {
       "BETA.DTA", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
   OpenToEveryone(h.dir.Path());
   h.LoadOwners();
-  EXPECT_TRUE(AsUnprivilegedUser(
-      [&] { return FailureNumber([&] { BuildStarterIndex(h.ctx, h.state.Index); }) == 70; }));
+  EXPECT_TRUE(AsUnprivilegedUser([&] { return FailureNumber([&] { IndexTheLeague(h); }) == 70; }));
 }
 
 // A reader of the league that never writes it reads a league it may not write.
@@ -128,7 +139,7 @@ TEST(BuildStarterIndex, ReadOnlyAccessIndexesALeagueThatCannotBeWritten) {
                                     fs::perms::others_exec);  // others may not write in it
   h.LoadOwners();
   EXPECT_TRUE(AsUnprivilegedUser([&] {
-    BuildStarterIndex(h.ctx, h.state.Index, IndexAccess::kReadOnly);
+    h.state.Index = ReadStarterIndex(h.owners, IndexAccess::kReadOnly);
     return h.state.Index.size() == 2 && h.state.Index[1].PlayerName.starts_with("CATCHER,AL");
   }));
 }
@@ -139,7 +150,7 @@ TEST(BuildStarterIndex, AFileTwoOwnersShareIsIndexedOnce) {
   WriteOwners({"Green Machine", "Green Machines"});
   WriteTeamFile("GREENMAC.DTA", Roster({Player("Joe Passer", 1, 15)}));
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.Index);
+  IndexTheLeague(h);
   ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1}});
   EXPECT_EQ(h.progress_calls, 40) << "the marker moves for every place, found or not";
 }
@@ -152,7 +163,7 @@ TEST(BuildStarterIndex, RecordsBeyondTheEndOfAShortFileAreEmptyPlaces) {
   bytes.resize(bytes.size() - 1);  // the third record lacks its last byte
   WriteFile("ALPHA.DTA", bytes);
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.Index);
+  IndexTheLeague(h);
   ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1}, {"CATCHER,AL", 15, 1, 2, 5}});
   EXPECT_EQ(ReadFile("ALPHA.DTA"), bytes) << "indexing never writes";
 }
@@ -162,7 +173,7 @@ TEST(BuildStarterIndex, FindsTeamFilesWhateverTheirLetterCase) {
   WriteOwners({"Alpha"});
   WriteTeamFile("alpha.dta", Roster({Player("Joe Passer", 1, 15)}));
   h.LoadOwners();
-  BuildStarterIndex(h.ctx, h.state.Index);
+  IndexTheLeague(h);
   ExpectIndex(h.state.Index, {{"PASSER,JOE", 15, 1, 1, 1}});
 }
 

@@ -6,11 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "tests/support/update_keys.hpp"
 #include "tests/update/screens/update_fixture.hpp"
-#include "update/screens/update_run.hpp"
+#include "update/core/run_end.hpp"
 
 namespace tabulon::testing {
 namespace {
@@ -28,7 +29,7 @@ TEST(SampleLeague, UpdatesWithItsWeekFiveCapture) {
   CopyFiles(TABULON_SAMPLE_DIR, h.dir.Path());
   h.Keys({SampleWeek5().UpdateAlone()});
   h.LoadOwners();
-  StatisticalUpdate(h.ctx, h.state);
+  EXPECT_TRUE(std::holds_alternative<ends::Completed>(h.RunWeek()));
 
   const std::vector<std::uint8_t> report = ReadFile("problem.prn");
   EXPECT_EQ(std::string(report.begin(), report.end()),

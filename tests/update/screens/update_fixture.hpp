@@ -27,7 +27,10 @@
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/scratch_dir.hpp"
-#include "update/screens/update_run.hpp"
+#include "update/core/run_end.hpp"
+#include "update/core/update_core.hpp"
+#include "update/screens/update_context.hpp"
+#include "update/screens/update_screens.hpp"
 
 namespace tabulon::testing {
 
@@ -59,6 +62,13 @@ class UpdateHarness {
   // Reads owners.dta (write the league files first).
   void LoadOwners() { owners = ReadOwners(); }
 
+  // The week's update on these screens, as a run makes it once the league is taken (read the
+  // owners first): the core's UpdateWeek with the screens' front end.
+  RunEnd RunWeek();
+
+  // The core given these owners and journal, watched by `observer`.
+  UpdateCore Core(UpdateObserver& observer) { return UpdateCore{owners, journal, observer}; }
+
   void Keys(std::initializer_list<std::vector<int>> groups) {
     for (const auto& group : groups) {
       for (int key : group) terminal.AddKey(key);
@@ -75,7 +85,6 @@ class UpdateHarness {
   int progress_calls = 0;
   LeagueJournal journal;
   std::vector<int> failures_shown;  // the error windows the update showed, by number
-  std::string note;                 // the line the update left for standard error
   RunState state;
   UpdateContext ctx;
 };

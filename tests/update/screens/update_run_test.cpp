@@ -1,13 +1,13 @@
-// Whole update runs with scripted keys over a fixture league: the prompts, the week stored, the
-// pause mode, the team files written and the problem players report.
-#include "update/screens/update_run.hpp"
-
+// Whole updates of a week with scripted keys over a fixture league, the core run with the screens'
+// front end: the prompts, the week stored, the pause mode, the team files written and the problem
+// players report.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/errors.hpp"
@@ -17,7 +17,7 @@
 #include "tests/support/screen_expect.hpp"
 #include "tests/support/update_keys.hpp"
 #include "tests/update/screens/update_fixture.hpp"
-#include "update/core/end_note.hpp"
+#include "update/core/run_end.hpp"
 #include "update/screens/problem_report.hpp"
 
 namespace tabulon::testing {
@@ -95,15 +95,15 @@ RunKeys ReportKeys(std::vector<int> report) {
 }
 
 // Runs the update over the league written before, with the keys already scripted.
-void Start(UpdateHarness& h) {
+RunEnd Start(UpdateHarness& h) {
   h.LoadOwners();
-  StatisticalUpdate(h.ctx, h.state);
+  return h.RunWeek();
 }
 
 // A whole run with these keys.
-void RunUpdate(UpdateHarness& h, const RunKeys& keys) {
+RunEnd RunUpdate(UpdateHarness& h, const RunKeys& keys) {
   h.Keys({keys.UpdateAlone()});
-  Start(h);
+  return Start(h);
 }
 
 // Runs the update until the keys given run out, and returns the screen then on display.
@@ -154,7 +154,7 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
   UpdateHarness h;
   WriteLeague();
   WriteFile("problem.prn", std::string(5000, 'x'));  // an old report is replaced
-  RunUpdate(h, RunKeys{});
+  const RunEnd end = RunUpdate(h, RunKeys{});
 
   EXPECT_TRUE(TeamFileHolds(
       "GREENMAC.DTA",
@@ -166,7 +166,8 @@ TEST(StatisticalUpdate, UpdatesEveryTeamFileAndWritesTheReport) {
               WithReceiving(Twin(), {3, 28, 0}, {3, 28, 0})})));
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1)) << "week 5 stored, nothing else changed";
   EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
-  EXPECT_EQ(h.state.GameDiskFlag, 1);
+  ASSERT_TRUE(std::holds_alternative<ends::Completed>(end));
+  EXPECT_EQ(std::get<ends::Completed>(end).game_disk_flag, 1);
   EXPECT_EQ(h.state.PauseMode, Pauses::kNone);
   EXPECT_EQ(h.state.DisplayCount, 5);
   EXPECT_EQ(h.answer, Answer::kYes) << "the last question leaves YES for the game offer";
@@ -301,19 +302,17 @@ TEST(StatisticalUpdate, TheFilePromptStartsWithTheFileNamedOnTheCommandLine) {
   EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
 }
 
+// How the program ends then (status 0, the screen cleared, the line on standard error) is in
+// tests/program/run_test.cpp.
 TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
   UpdateHarness h;
   WriteLeague();
   h.Keys({Typed("nofile.cap"), kEnter, kNo});
-  try {
-    Start(h);
-    ADD_FAILURE() << "the update went on";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
-    EXPECT_TRUE(end.clear_screen);
-  }
-  EXPECT_EQ(h.note, "tabulon: can't find the download file: looked for nofile.cap in " +
-                        std::filesystem::current_path().string());
+  const RunEnd end = Start(h);
+  const auto* missing = std::get_if<ends::DownloadNotFound>(&end);
+  ASSERT_NE(missing, nullptr) << "the update went on";
+  EXPECT_EQ(missing->file, "nofile.cap");
+  EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
   EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
   EXPECT_TRUE(TeamFileHolds("BAYCITY4.DTA", BayCity()));
@@ -430,13 +429,11 @@ TEST(StatisticalUpdate, WithoutTheFalconsTheWeekIsPutBack) {
   UpdateHarness h;
   WriteLeague();
   WriteDownload("week1.cap", {"NFL STATISTICS", "DALLAS COWBOYS"});
-  // The last key answers the "Can't Find Atlanta Falcons" message.
-  try {
-    RunUpdate(h, ReportKeys({key::kEnter}));
-    ADD_FAILURE() << "the update went on";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 1);
-  }
+  // The program then says "Can't Find Atlanta Falcons" and ends (tests/program/run_test.cpp).
+  const RunEnd end = RunUpdate(h, ReportKeys({}));
+  const auto* missing = std::get_if<ends::NoFirstTeam>(&end);
+  ASSERT_NE(missing, nullptr) << "the update went on";
+  EXPECT_EQ(missing->download, "week1.cap");
   EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(4, 1));
   EXPECT_TRUE(TeamFileHolds("GREENMAC.DTA", GreenMachine()));
   EXPECT_TRUE(h.journal.StandingUpdates().empty());
@@ -672,35 +669,6 @@ TEST(ProblemPlayersReport, TheResultSaysHowManyStartersWereNotUpdatedAndWhereThe
     EXPECT_EQ(h.state.Result.listed_in, c.listed_in);
     EXPECT_EQ(h.state.Result.report_failure, "");
   });
-}
-
-TEST(ProblemPlayersReport, TheLineLeftAtTheEndSaysWhatTheUpdateDid) {
-  const struct {
-    const char* what;
-    UpdateResult result;
-    std::string line;
-  } cases[] = {
-      {"every starter updated",
-       {true, 5, 0, "problem.prn", ""},
-       "tabulon: week 5 applied; every starter updated"},
-      {"one starter, in problem.prn",
-       {true, 12, 1, "problem.prn", ""},
-       "tabulon: week 12 applied; 1 starter not updated, listed in problem.prn"},
-      {"printed",
-       {true, 5, 4, "the printed report", ""},
-       "tabulon: week 5 applied; 4 starters not updated, listed in the printed report"},
-      {"no report chosen",
-       {true, 5, 4, "", ""},
-       "tabulon: week 5 applied; 4 starters not updated (no report written)"},
-      {"the report failed",
-       {true, 5, 4, "", "error 61 (DISK FULL): problem.prn"},
-       "tabulon: week 5 applied; 4 starters not updated; the report was not written: error 61 "
-       "(DISK FULL): problem.prn"},
-      {"the report failed, then went to the printer",
-       {true, 5, 4, "the printed report", "error 61 (DISK FULL): problem.prn"},
-       "tabulon: week 5 applied; 4 starters not updated, listed in the printed report"},
-  };
-  ForEachCase(cases, [](const auto& c) { EXPECT_EQ(AppliedNote(c.result), c.line); });
 }
 
 TEST(ProblemPlayersReport, ListsStartersNotUpdatedInIndexOrder) {

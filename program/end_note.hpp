@@ -1,16 +1,22 @@
-// The plain line Tabulon leaves on standard error when it ends with a message of its own: the
-// screen's words are the PC's, so this line says where it looked, for a user who started it in
-// the wrong directory or typed a name it could not find.
+// The plain lines Tabulon leaves on standard error: why a run ended, and what its update did. The
+// screen's words are the PC's, so these lines say where it looked, for a user who started it in
+// the wrong directory or typed a name it could not find. Both the screens' run and the run
+// without a screen word their ends here, from the core's outcome (update/core/run_end.hpp).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "update/core/run_end.hpp"
 #include "update/core/update_core.hpp"
 #include "update/core/update_plan.hpp"
 
 namespace tabulon {
+
+// The line for standard error of how a run ended; "" for an end that needs none of its own (a
+// completed update, and the undo's ends, which its messages say).
+std::string EndNote(const RunEnd& end);
 
 // "tabulon: WHAT: looked for NAME in DIRECTORY", with `file` split into its last part and the
 // absolute directory it was looked for in. Like every line for standard error, it is made
@@ -19,6 +25,15 @@ std::string LookedForNote(std::string_view what, const std::string& file);
 
 // "tabulon: can't find Atlanta Falcons in the first LINES lines of FILE", FILE made absolute.
 std::string NoFirstTeamNote(const std::string& file, int lines);
+
+// Where the team files were looked for: owner 1's team file, `team_file`, or, when it is "" (the
+// owners file names no team), the owners file.
+std::string TeamFilesNote(const std::string& team_file);
+
+// The lines when another Tabulon (process `holder`, 0 when unknown) has the league, and when the
+// league is half-written and not accepted as it stands.
+std::string LeagueInUseNote(long holder);
+std::string HalfWrittenNote();
 
 // The line left at the end of a run whose update completed, however the run ended after it:
 // "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn", or "every starter
@@ -35,12 +50,11 @@ std::vector<std::string> UntouchedNotes(const UpdateResult& result);
 // download file's name as the user gave it.
 std::string RefusalNote(const Refusal& refusal, const std::string& typed);
 
-// Weeks as the lines and messages name them: "week 5", "weeks 5 and 6", "weeks 5, 6 and 8".
-std::string WeeksText(const std::vector<float>& weeks);
-// The weeks from `first` to `last`: "week 5", "weeks 5 and 6", "weeks 5 to 8".
-std::string WeekRangeText(float first, float last);
+// A concern the run without a screen was given no option to settle, as its refusal says it: what
+// is the matter, that nothing changed, and the option that would have said yes.
+std::string ConcernNote(const Concern& concern, const std::string& typed);
 
-// A section of the download file as the lines and messages name it: "rushing".
+// A section of the download file as the lines name it: "rushing".
 std::string_view SectionWord(DownloadSection section);
 
 }  // namespace tabulon

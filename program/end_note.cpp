@@ -1,10 +1,13 @@
-// The plain line left on standard error when the program ends with a message of its own.
-#include "update/core/end_note.hpp"
+// The plain lines left on standard error.
+#include "program/end_note.hpp"
 
 #include <filesystem>
+#include <variant>
 
+#include "league/journal.hpp"
 #include "platform/core/file_names.hpp"
 #include "platform/core/text.hpp"
+#include "update/core/download_format.hpp"
 
 namespace tabulon {
 namespace {
@@ -25,6 +28,34 @@ std::string CorrectedNote(const UpdateResult& result) {
 
 }  // namespace
 
+std::string EndNote(const RunEnd& end) {
+  return std::visit(
+      Overloaded{
+          [](const ends::Completed&) { return std::string(); },
+          [](const ends::LeagueInUse& in_use) { return LeagueInUseNote(in_use.holder); },
+          [](const ends::NoTeamFiles& missing) { return TeamFilesNote(missing.team_file); },
+          [](const ends::HalfWrittenLeague&) { return HalfWrittenNote(); },
+          [](const ends::DownloadNotFound& missing) {
+            return LookedForNote("can't find the download file", missing.file);
+          },
+          [](const ends::NoWeekOfPlay& weekless) {
+            return "tabulon: " + weekless.typed + " has no stamp that says its week: give --week N";
+          },
+          [](const ends::Declined& declined) {
+            return ConcernNote(declined.concern, declined.typed);
+          },
+          [](const ends::Refused& refused) { return RefusalNote(refused.refusal, refused.typed); },
+          [](const ends::NoFirstTeam& missing) {
+            return NoFirstTeamNote(missing.download, kFirstTeamSearchLines);
+          },
+          [](const ends::NothingToUndo&) { return std::string(); },
+          [](const ends::UndoDeclined&) { return std::string(); },
+          [](const ends::Undone&) { return std::string(); },
+          [](const ends::UndoBackupDamaged&) { return std::string(); },
+      },
+      end);
+}
+
 std::string LookedForNote(std::string_view what, const std::string& file) {
   const std::filesystem::path path = AbsolutePath(file);
   if (!path.has_filename()) {
@@ -39,19 +70,56 @@ std::string NoFirstTeamNote(const std::string& file, int lines) {
          " lines of " + AbsolutePath(file).string();
 }
 
-std::string WeeksText(const std::vector<float>& weeks) {
-  if (weeks.empty()) return "";
-  std::string text = weeks.size() == 1 ? "week " : "weeks ";
-  for (std::size_t i = 0; i < weeks.size(); ++i) {
-    if (i > 0) text += i + 1 == weeks.size() ? " and " : ", ";
-    text += ShownWeek(weeks[i]);
-  }
-  return text;
+std::string TeamFilesNote(const std::string& team_file) {
+  constexpr char kWhat[] = "can't find the team data files";
+  constexpr char kOwnersFile[] = "owners.dta";
+  if (!team_file.empty()) return LookedForNote(kWhat, team_file);
+  std::string note = LookedForNote(kWhat, kOwnersFile);
+  if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
+  return note;
 }
 
-std::string WeekRangeText(float first, float last) {
-  if (first == last) return "week " + ShownWeek(first);
-  return "weeks " + ShownWeek(first) + (last - first == 1.0f ? " and " : " to ") + ShownWeek(last);
+std::string LeagueInUseNote(long holder) {
+  return "tabulon: this league is being updated by another Tabulon" +
+         (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") + "; nothing was changed";
+}
+
+std::string HalfWrittenNote() {
+  return "tabulon: the league is half-written: an update that did not finish cannot be put back "
+         "from its backup in " +
+         std::string(kJournalDirectory) + "; nothing was changed";
+}
+
+std::string ConcernNote(const Concern& concern, const std::string& typed) {
+  const std::string week = ShownWeek(concern.week);
+  const std::string other = ShownWeek(concern.other_week);
+  constexpr std::string_view kUnchanged = "; nothing was changed";
+  switch (concern.kind) {
+    case ConcernKind::kStampedForAnotherWeek:
+      return "tabulon: " + typed + " is stamped for week " + other + ", not week " + week +
+             std::string(kUnchanged) + " (leave out --week to apply it for week " + other + ")";
+    case ConcernKind::kAnotherSeason:
+      return "tabulon: " + typed + " is for season " + std::to_string(concern.season) +
+             ", the league's updates for " + std::to_string(concern.league_season) +
+             std::string(kUnchanged) + "; give --new-season to begin that season with it";
+    case ConcernKind::kWeekTaken:
+      if (concern.week == concern.other_week) {
+        return "tabulon: week " + week + " was already applied" + std::string(kUnchanged) +
+               "; give --replace to apply this file as a correction of it";
+      }
+      return "tabulon: week " + week + " is older than the league's week " + other +
+             std::string(kUnchanged) + "; give --replace to apply it as a correction of week " +
+             week;
+    case ConcernKind::kSameFile:
+      return "tabulon: already applied for week " + other + std::string(kUnchanged) +
+             "; give --same-file to apply it as week " + week;
+    case ConcernKind::kSkipsWeeks:
+      return "tabulon: week " + week + " skips " +
+             WeekRangeText(concern.other_week + 1.0f, concern.week - 1.0f) +
+             " (the league's week is " + other + ")" + std::string(kUnchanged) +
+             "; give --skip-weeks to apply it all the same";
+  }
+  return "";
 }
 
 std::string RefusalNote(const Refusal& refusal, const std::string& typed) {
