@@ -111,7 +111,7 @@ RunOutcome OutcomeOf(const RunEnd& end, const UpdateResult& result) {
   } else if (std::holds_alternative<ends::NoWeekOfPlay>(end)) {
     status = 2;  // a week the command line left out and the file does not say
   }
-  return RunOutcome{status, EndNote(end), ""};
+  return RunOutcome{status, EndNote(end)};
 }
 
 }  // namespace
@@ -126,9 +126,9 @@ RunOutcome ApplyWithoutScreen(const ApplyRequest& request) {
   try {
     outcome = OutcomeOf(WithErrorNumbers([&] { return RunUpdate(front, run); }), state.Result);
   } catch (const TrappedFailure& failure) {
-    outcome = RunOutcome{1, TrapLine(failure), ""};
+    outcome = RunOutcome{1, TrapLine(failure)};
   } catch (const ProgramEnd& end) {
-    outcome = RunOutcome{end.status, "", ""};
+    outcome = RunOutcome{end.status, ""};
   }
   if (outcome.message.empty() && outcome.status != 0 && !state.Result.applied) {
     outcome.message =

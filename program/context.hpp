@@ -11,6 +11,7 @@
 
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
+#include "platform/core/program_start.hpp"
 #include "platform/printer/printer.hpp"
 #include "platform/terminal/console.hpp"
 #include "screenkit/verify.hpp"
@@ -50,9 +51,10 @@ struct ProgramContext {
 // How a run ended, for main to carry out once the terminal has been given back.
 struct RunOutcome {
   int status = 0;
-  std::string message;       // printed on standard error once the terminal is given back (a
-                             // window stop, or where a file the run ended without was looked for)
-  std::string replace_with;  // the companion game's path, to run in Tabulon's place
+  std::string message;  // printed on standard error once the terminal is given back (a
+                        // window stop, or where a file the run ended without was looked for)
+  // The companion game, opened and checked, to run in Tabulon's place; none to run.
+  std::shared_ptr<const ProgramFile> game{};
   // What the run's completed update did, printed on standard error before the message; "" when
   // no update of this run stands.
   std::string applied{};

@@ -28,7 +28,7 @@ std::string FileLine(const std::string& file) {
 
 }  // namespace
 
-LineList ErrorTrapLines(int number, const std::string& file) {
+LineList ErrorTrapLines(int number, const std::string& file, const std::string& why) {
   LineList lines(9);
   lines[0] = MessageLine("ERROR " + std::to_string(number));
   const std::string& friendly = ErrorText(number);
@@ -46,17 +46,20 @@ LineList ErrorTrapLines(int number, const std::string& file) {
     lines[5] = MessageLine("See the error message section at the");
     lines[6] = MessageLine("end of BNB.DOC for possible causes");
     lines[7] = MessageLine("and cures for this error");
-    // Between the error's text and the pointer to the manual, an empty line on each side.
+    // Between the error's text and the pointer to the manual, an empty line on each side; why
+    // the file may not be used, when the text alone does not say, takes the second.
     if (!file.empty()) lines[3] = FileLine(file);
+    if (!why.empty()) lines[4] = MessageLine(why);
   }
   return lines;
 }
 
-void ShowErrorTrap(ProgramContext& context, int number, const std::string& file) {
+void ShowErrorTrap(ProgramContext& context, int number, const std::string& file,
+                   const std::string& why) {
   Console& console = context.console;
   console.ClearWorkPage();
   OpenWindow(console, context.styles.ErrorStyle, {.row = 8, .col = 20, .shadow = true},
-             ErrorTrapLines(number, file));
+             ErrorTrapLines(number, file, why));
   WaitKey(console);
   console.SetPages(0, 0);
   console.ClearWorkPage();

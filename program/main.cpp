@@ -219,11 +219,11 @@ int RunInTerminal(const CommandLine& line) {
   if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
   for (const std::string& untouched : outcome.untouched) SayOnStandardError(untouched);
   if (!outcome.message.empty()) SayOnStandardError(outcome.message);
-  if (!outcome.replace_with.empty()) {
+  if (outcome.game) {
     try {
-      ReplaceProcess(outcome.replace_with);
+      ReplaceProcess(*outcome.game);
     } catch (const TrappedFailure& failure) {
-      SayOnStandardError("tabulon: cannot start " + outcome.replace_with + " (error " +
+      SayOnStandardError("tabulon: cannot start " + outcome.game->path + " (error " +
                          std::to_string(failure.Number()) + ")");
       return 1;
     }

@@ -3,6 +3,7 @@
 #include "program/run.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ UpdateContext ScreensContext(ProgramContext& context) {
                         context.open_printer,
                         context.progress_position,
                         [&context](const TrappedFailure& failure) {
-                          ShowErrorTrap(context, failure.Number(), failure.Name());
+                          ShowErrorTrap(context, failure.Number(), failure.Name(), failure.Why());
                         }};
   screens.show_title = [&context] { ShowTitle(context); };
   screens.download_name = context.download_name;
@@ -57,7 +58,7 @@ void ClearForEnd(Console& console) {
 RunOutcome Ended(ProgramContext& context, int status, std::string why = "", bool clear = true) {
   if (clear) ClearForEnd(context.console);
   context.console.Flush();
-  return RunOutcome{status, std::move(why), ""};
+  return RunOutcome{status, std::move(why)};
 }
 
 // A message over the screen as it stands, waiting for a key.
@@ -90,8 +91,11 @@ RunOutcome OfferGame(ProgramContext& context, std::int16_t game_disk_flag) {
   context.answer = Ask(context.console, context.styles, {12, 27, "Run Benchboss?"}, context.answer);
   if (context.answer != Answer::kYes) return Ended(context, 0);
   // The PC game ran from the current directory or from its disk in drive A:; the PATH is our
-  // drive A:. The program must be there before the screen is given up.
-  return RunOutcome{0, "", FindProgram("bnb", game_disk_flag != 0)};
+  // drive A:. The program must be there, and safe to run, before the screen is given up.
+  RunOutcome outcome;
+  outcome.game = std::make_shared<const ProgramFile>(
+      OpenProgramToRun(FindProgram("bnb", game_disk_flag != 0)));
+  return outcome;
 }
 
 // How each end of a run is carried out on the screens: its message, if it has one, then its
@@ -164,9 +168,9 @@ RunOutcome UndoStages(ProgramContext& context) {
 
 // The error trap: the window, a key, then the end. A failure inside it ends the run at once.
 RunOutcome Trap(ProgramContext& context, const TrappedFailure& failure) {
-  RunOutcome outcome{1, TrapLine(failure), ""};
+  RunOutcome outcome{1, TrapLine(failure)};
   try {
-    ShowErrorTrap(context, failure.Number(), failure.Name());
+    ShowErrorTrap(context, failure.Number(), failure.Name(), failure.Why());
     context.console.Flush();
   } catch (const ProgramEnd& end) {
     outcome.status = end.status;
@@ -186,7 +190,7 @@ RunOutcome RunGuarded(ProgramContext& context, RunOutcome (*stages)(ProgramConte
   } catch (const ProgramEnd& end) {
     return Ended(context, end.status);
   } catch (const WindowStop& stop) {
-    return RunOutcome{1, stop.what(), ""};
+    return RunOutcome{1, stop.what()};
   }
   return Trap(context, failure);
 }
@@ -206,6 +210,7 @@ std::string TrapLine(const TrappedFailure& failure) {
     if (file.starts_with("./")) file.remove_prefix(2);
     line += ": " + AbsoluteName(std::string(file));
   }
+  if (!failure.Why().empty()) line += " (" + failure.Why() + ")";
   return line;
 }
 

@@ -74,6 +74,16 @@ class TrappedFailure : public std::runtime_error {
     return named;
   }
 
+  // Why the file may not be used, when the error's text alone does not say (a program that is
+  // not safe to run): shown in the error window under the file's name and after it on standard
+  // error.
+  const std::string& Why() const { return why_; }
+  TrappedFailure Because(const std::string& why) const {
+    TrappedFailure named = *this;
+    named.why_ = why;
+    return named;
+  }
+
   // Where a file that has no one path was looked for (a program on the PATH), said on standard
   // error after its name in place of an absolute path.
   const std::string& LookedIn() const { return looked_in_; }
@@ -89,6 +99,7 @@ class TrappedFailure : public std::runtime_error {
   std::string file_;
   std::string name_;
   std::string looked_in_;
+  std::string why_;
 };
 
 // Runs `work`, and the standard library's failures come out of it as the user is shown them:

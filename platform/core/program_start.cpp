@@ -2,6 +2,7 @@
 // process with it.
 #include "platform/core/program_start.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,30 @@ std::string RunnableOrThrow(const std::string& path) {
   return path;
 }
 
+TrappedFailure Unsafe(const std::string& path, const std::string& why) {
+  return TrappedFailure(kPathFileAccessError).About(path).Because(why);
+}
+
+// Why a program's file, or the folder it is in, is not safe to run it from, or null: it must be
+// ours or root's, and no one else may change it.
+const char* WhyNotSafe(const struct stat& info) {
+  const bool folder = S_ISDIR(info.st_mode);
+  if (!folder && !S_ISREG(info.st_mode)) return "it is not a regular file";
+  if (info.st_uid != ::geteuid() && info.st_uid != 0) {
+    return folder ? "its folder belongs to another user" : "it belongs to another user";
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return folder ? "others may change its folder" : "others may change it";
+  }
+  return nullptr;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // The directories searched, as the user would write them in PATH.
 std::string Joined(const std::vector<std::string>& directories) {
   std::string joined;
@@ -86,12 +111,33 @@ std::string FindProgram(const std::string& name, bool search_path) {
       .SearchedFor(name, "the PATH (" + Joined(directories) + ")");
 }
 
-void ReplaceProcess(const std::string& path) {
+ProgramFile OpenProgramToRun(const std::string& path) {
+  // Not closed on exec: a program that is a script is read by its interpreter through this very
+  // descriptor.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.Get() < 0) {
+    if (errno == ELOOP) throw Unsafe(path, "it is a link");
+    throw TrappedFailure(ErrorNumberForErrno(errno)).About(path);
+  }
+  struct stat file {};
+  if (::fstat(fd.Get(), &file) != 0) throw TrappedFailure(ErrorNumberForErrno(errno)).About(path);
+  if (const char* why = WhyNotSafe(file)) throw Unsafe(path, why);
+  const UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat holder {};
+  if (folder.Get() < 0 || ::fstat(folder.Get(), &holder) != 0) {
+    throw TrappedFailure(ErrorNumberForErrno(errno)).About(path);
+  }
+  if (const char* why = WhyNotSafe(holder)) throw Unsafe(path, why);
+  if (::access(path.c_str(), X_OK) != 0) throw TrappedFailure(kPermissionDenied).About(path);
+  return ProgramFile{path, std::move(fd)};
+}
+
+void ReplaceProcess(const ProgramFile& program) {
   // The game is given no arguments; argv[0] is its own path, as any shell would pass it.
-  std::string argument0 = path;
+  std::string argument0 = program.path;
   char* const argv[] = {argument0.data(), nullptr};
-  execv(path.c_str(), argv);
-  throw TrappedFailure(ErrorNumberForErrno(errno)).About(path);
+  fexecve(program.fd.Get(), argv, environ);
+  throw TrappedFailure(ErrorNumberForErrno(errno)).About(program.path);
 }
 
 }  // namespace tabulon

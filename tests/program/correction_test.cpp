@@ -262,7 +262,8 @@ TEST(Correction, TheGameOfferAfterItStartsTheGameWhereTheLeagueSays) {
   keys.game = kEnter;  // YES
   const RunOutcome outcome = WholeUpdate(keys);
   EXPECT_EQ(outcome.status, 0) << outcome.message;
-  EXPECT_EQ(outcome.replace_with, path + "/bnb");
+  ASSERT_TRUE(outcome.game);
+  EXPECT_EQ(outcome.game->path, path + "/bnb");
 }
 
 // An undo takes back the last entry that stands, a correction as well as an update, from its own

@@ -161,6 +161,31 @@ TEST_F(ErrorTrapTest, TheFileConcernedIsNamedOnTheEmptyLine) {
 )"));
 }
 
+// Why a file may not be used, where the error's text alone does not say, stands under its name.
+TEST_F(ErrorTrapTest, WhyTheFileMayNotBeUsedStandsUnderItsName) {
+  EXPECT_THROW(ShowErrorTrap(context, 75, "./bnb", "others may change it"), KeyScriptExhausted);
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+                   ╒══════════════════════════════════════════╕
+                   │                 ERROR 75                 │
+                   │          PATH/FILE ACCESS ERROR          │
+                   │                                          │
+                   │                  ./bnb                   │
+                   │           others may change it           │
+                   │   See the error message section at the   │
+                   │    end of BNB.DOC for possible causes    │
+                   │         and cures for this error         │
+                   │                                          │
+                   ╘══════════════════════════════════════════╛
+)"));
+}
+
 TEST_F(ErrorTrapTest, AFileNameIsCutToTheWindowKeepingItsEnd) {
   const struct {
     const char* what;

@@ -116,7 +116,7 @@ class RunTest : public ::testing::Test {
 TEST_F(RunTest, WithoutTeamFilesItSaysSoAndEnds) {
   const RunOutcome outcome = Run({kAnyKey, kAnyKey});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(outcome.replace_with.empty());
+  EXPECT_FALSE(outcome.game);
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   // The message stays on the blue screen the title left: this end does not clear it.
   EXPECT_TRUE(
@@ -176,7 +176,7 @@ TEST_F(RunTest, NoToTheGameOfferEndsWithAnEmptyScreen) {
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kRight, key::kEnter});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(outcome.replace_with.empty());
+  EXPECT_FALSE(outcome.game);
   EXPECT_EQ(console.DisplayedPage(), 0);
   EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
 }
@@ -193,7 +193,7 @@ TEST_F(RunTest, YesWithoutTheGameProgramEndsInTheErrorWindow) {
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kEnter, 'q'});  // q closes the error window
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(outcome.replace_with.empty());
+  EXPECT_FALSE(outcome.game);
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_TRUE(ScreenText(console.Screen(), 0, ""));
 }
@@ -243,7 +243,23 @@ TEST_F(RunTest, YesHandsOverToTheGameInTheLeagueDirectory) {
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kEnter});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.replace_with, "./bnb");
+  ASSERT_TRUE(outcome.game);
+  EXPECT_EQ(outcome.game->path, "./bnb");
+}
+
+// A league folder received from someone else may hold a program of theirs under the game's
+// name: one others may change is not run, and the error window says so.
+TEST_F(RunTest, AGameOthersMayChangeIsNotRun) {
+  WriteLeague();
+  WriteScript("bnb");
+  ::chmod("bnb", 0777);
+  AddUpdateKeys();
+  const RunOutcome outcome = Run({key::kEnter, kAnyKey});  // YES to the game, a key for the error
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(outcome.game);
+  EXPECT_EQ(outcome.message, "tabulon: error 75 (PATH/FILE ACCESS ERROR): " +
+                                 (dir.Path() / "bnb").string() + " (others may change it)");
+  EXPECT_EQ(outcome.applied, "tabulon: week 1 applied; every starter updated");
 }
 
 TEST_F(RunTest, FromTheGameDiskTheGameIsFoundOnThePath) {
@@ -259,7 +275,8 @@ TEST_F(RunTest, FromTheGameDiskTheGameIsFoundOnThePath) {
   AddUpdateKeys();
   const RunOutcome outcome = Run({key::kEnter});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.replace_with, path + "/bnb");
+  ASSERT_TRUE(outcome.game);
+  EXPECT_EQ(outcome.game->path, path + "/bnb");
 }
 
 TEST_F(RunTest, AFailureAnywhereEndsInTheErrorWindowWithItsNumber) {

@@ -115,7 +115,7 @@ inline RunOutcome WholeUpdate(const UpdateKeys& keys) {
     return outcome;
   } catch (const KeyScriptExhausted&) {
     ADD_FAILURE() << "keys ran out at\n" << run.Shown();
-    return RunOutcome{-1, "", ""};
+    return RunOutcome{-1, ""};
   }
 }
 

@@ -3,15 +3,18 @@
 #include "platform/core/program_start.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/core/errors.hpp"
+#include "tests/support/cases.hpp"
 #include "tests/support/environment.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -20,6 +23,7 @@ namespace {
 
 using testing::EnvironmentVariable;
 using testing::FailureNumber;
+using testing::ForEachCase;
 using testing::ReadFileText;
 using testing::ScratchDir;
 using testing::WorkingDirectory;
@@ -128,17 +132,95 @@ int StatusOfChild(Body&& body) {
 
 TEST_F(ProgramStartTest, ReplacesTheProcessWithTheGameGivingItNoArguments) {
   WorkingDirectory here(dir_.Path() / "league");
-  MakeProgram("bnb", "#!/bin/sh\necho \"$# $0\" > started\nexit 42\n");
-  EXPECT_EQ(StatusOfChild([] { ReplaceProcess(FindProgram("bnb", false)); }), 42);
-  EXPECT_EQ(ReadFileText("started"), "0 ./bnb\n");
+  MakeProgram("bnb", "#!/bin/sh\necho \"$#\" > started\nexit 42\n");
+  EXPECT_EQ(StatusOfChild([] { ReplaceProcess(OpenProgramToRun(FindProgram("bnb", false))); }), 42);
+  EXPECT_EQ(ReadFileText("started"), "0\n");
 }
 
 TEST_F(ProgramStartTest, ReportsAGameTheSystemRefusesToStart) {
   WorkingDirectory here(dir_.Path() / "league");
-  MakeProgram("plain", "not a program", false);
-  EXPECT_EQ(StatusOfChild([] { ReplaceProcess("./missing"); }), 53);
-  EXPECT_EQ(StatusOfChild([] { ReplaceProcess("./plain"); }), 70);
-  EXPECT_EQ(StatusOfChild([] { ReplaceProcess("."); }), 70);
+  MakeProgram("plain", "not a program");
+  EXPECT_EQ(FailureNumber([] { OpenProgramToRun("./missing"); }), 53);
+  MakeProgram("closed", "#!/bin/sh\n", false);
+  EXPECT_EQ(FailureNumber([] { OpenProgramToRun("./closed"); }), 70);
+  // Runnable, but no program the system knows how to start.
+  EXPECT_EQ(StatusOfChild([] { ReplaceProcess(OpenProgramToRun("./plain")); }), 75);
+}
+
+// A league folder received from someone else may hold a program under the game's name: only a
+// file of ours (or root's) that no one else may change, in a folder no one else may change, is
+// run, and the check is made on the very file that runs.
+TEST_F(ProgramStartTest, RunsOnlyAGameNoOneElseCouldHaveChanged) {
+  WorkingDirectory here(dir_.Path() / "league");
+  fs::permissions(".", fs::perms::owner_all);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string path = "./bnb";
+    std::string why{};  // empty: it runs
+  };
+  const auto program = [] { MakeProgram("bnb", "#!/bin/sh\n"); };
+  const Case cases[] = {
+      {"ours, kept to ourselves", program, "./bnb", ""},
+      {"a link to a program",
+       [] {
+         MakeProgram("real", "#!/bin/sh\n");
+         fs::create_symlink("real", "bnb");
+       },
+       "./bnb", "it is a link"},
+      {"writable by the group",
+       [&] {
+         program();
+         fs::permissions("bnb", fs::perms::group_write, fs::perm_options::add);
+       },
+       "./bnb", "others may change it"},
+      {"writable by anyone",
+       [&] {
+         program();
+         fs::permissions("bnb", fs::perms::others_write, fs::perm_options::add);
+       },
+       "./bnb", "others may change it"},
+      {"in a folder anyone may write",
+       [&] {
+         program();
+         fs::permissions(".", fs::perms::others_write, fs::perm_options::add);
+       },
+       "./bnb", "others may change its folder"},
+      {"a FIFO", [] { ::mkfifo("bnb", 0700); }, "./bnb", "it is not a regular file"},
+  };
+  ForEachCase(cases, [&](const Case& c) {
+    fs::remove("bnb");
+    fs::remove("real");
+    fs::permissions(".", fs::perms::owner_all);
+    c.make();
+    if (c.why.empty()) {
+      EXPECT_EQ(OpenProgramToRun(c.path).path, c.path);
+      return;
+    }
+    try {
+      OpenProgramToRun(c.path);
+      ADD_FAILURE() << "opened to run";
+    } catch (const TrappedFailure& failure) {
+      EXPECT_EQ(failure.Number(), kPathFileAccessError);
+      EXPECT_EQ(failure.File(), c.path);
+      EXPECT_EQ(failure.Why(), c.why);
+    }
+  });
+  fs::permissions(".", fs::perms::owner_all);
+}
+
+// As root, a program of another user's is never run, whoever may write it.
+TEST_F(ProgramStartTest, RunsNoProgramOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  WorkingDirectory here(dir_.Path() / "league");
+  MakeProgram("bnb", "#!/bin/sh\n");
+  ASSERT_EQ(::chown("bnb", 65534, 65534), 0);
+  try {
+    OpenProgramToRun("./bnb");
+    ADD_FAILURE() << "opened to run";
+  } catch (const TrappedFailure& failure) {
+    EXPECT_EQ(failure.Why(), "it belongs to another user");
+  }
 }
 
 }  // namespace
