@@ -14,6 +14,7 @@
 #include "capture/capture_run.hpp"
 #include "capture/reading/season_totals.hpp"
 #include "tests/support/cases.hpp"
+#include "tests/support/peak_memory.hpp"
 #include "tests/support/sanitizers.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -22,7 +23,9 @@ namespace {
 
 using tabulon::testing::ForEachCase;
 using tabulon::testing::ReadFileText;
+using tabulon::testing::ResetPeakMemory;
 using tabulon::testing::ScratchDir;
+using tabulon::testing::StatusKibibytes;
 using tabulon::testing::WriteFile;
 
 const std::string kData = TABULON_CAPTURE_DATA;
@@ -357,21 +360,6 @@ TEST(StatisticsFile, AMissingOrUnreadableFileIsRefused) {
 
 // --- a large file ------------------------------------------------------------------------------
 
-long KibibytesOf(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
-
-// Starts measuring the peak resident memory afresh; false where the system cannot.
-bool ResetPeakMemory() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5" << std::flush;
-  return static_cast<bool>(clear);
-}
-
 TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
   ScratchDir dir;
   const std::string path = dir / "large.csv";
@@ -394,7 +382,7 @@ TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
   ASSERT_GT(bytes, 12'000'000u);
 
   const bool measured = ResetPeakMemory();
-  const long resident_before = KibibytesOf("VmRSS");
+  const long resident_before = StatusKibibytes("VmRSS");
   const BadRun run = [&] {
     CaptureOptions options;
     options.csv_paths = {path};
@@ -407,7 +395,7 @@ TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
     result.download = out.str();
     return result;
   }();
-  const long peak_growth = KibibytesOf("VmHWM") - resident_before;
+  const long peak_growth = StatusKibibytes("VmHWM") - resident_before;
 
   EXPECT_EQ(run.status, kBadInput);
   EXPECT_NE(run.err.find("line " + std::to_string(rows + 2) + ": 5 fields"), std::string::npos)
