@@ -112,8 +112,8 @@ std::string RegisterOf(long lines) {
   std::string text = "name,nfl_team,player_id,display_name,how\n";
   for (long n = 0; n < lines; ++n) {
     const std::string name = "Player " + std::to_string(n * 7919 % 1000003);
-    text += name + "," + TeamName(static_cast<int>(1 + n % 28)) + ",00-" + std::to_string(n) + "," +
-            name + ",matched\n";
+    text.append(name).append(",").append(TeamName(static_cast<int>(1 + n % 28)));
+    text.append(",00-").append(std::to_string(n)).append(",").append(name).append(",matched\n");
   }
   return text;
 }

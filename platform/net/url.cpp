@@ -49,7 +49,8 @@ std::string PercentDecoded(std::string_view text) {
 std::string_view HostOf(std::string_view authority) {
   if (authority.starts_with('[')) {
     const std::size_t close = authority.find(']');
-    return authority.substr(1, close == std::string_view::npos ? authority.npos : close - 1);
+    return authority.substr(1,
+                            close == std::string_view::npos ? std::string_view::npos : close - 1);
   }
   return authority.substr(0, authority.find(':'));
 }
@@ -104,7 +105,8 @@ bool NamesHost(std::string_view name, std::string_view host) {
 UrlParts SplitUrl(std::string_view url) {
   UrlParts parts;
   const std::size_t scheme_end = url.find(kSchemeEnd);
-  if (scheme_end != std::string_view::npos && url.substr(0, scheme_end).find('/') == url.npos) {
+  if (scheme_end != std::string_view::npos &&
+      url.substr(0, scheme_end).find('/') == std::string_view::npos) {
     parts.scheme = url.substr(0, scheme_end);
     url.remove_prefix(scheme_end + kSchemeEnd.size());
   }

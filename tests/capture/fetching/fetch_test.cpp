@@ -539,7 +539,8 @@ TEST(FetchTimeBounds, TheEnvironmentMayOnlyNarrowThem) {
                  {"-1", nullptr}, {nullptr, "1801"}, {nullptr, "x"}, {nullptr, "0"}};
   for (const auto& c : refused) {
     EXPECT_THROW(TimeBoundsFrom(c.window, c.deadline), CaptureError)
-        << (c.window ? c.window : "-") << " " << (c.deadline ? c.deadline : "-");
+        << (c.window != nullptr ? c.window : "-") << " "
+        << (c.deadline != nullptr ? c.deadline : "-");
   }
 }
 

@@ -175,10 +175,12 @@ TEST(CsvReader, ReadsARecordOfManyReadsAsItWasWritten) {
 TEST(CsvReader, RefusesAFieldTooLongDeepInALongRecord) {
   const std::string field(kMaxCsvFieldBytes, 'x');
   std::string record;
-  for (int i = 0; i < 40; ++i) record += field + ",";
-  for (const std::string& last : {field + "y", "\"" + field + "y\""}) {
+  for (int i = 0; i < 40; ++i) record.append(field).append(",");
+  const std::string too_long = "h\n" + record + field + "y\n";
+  const std::string quoted_too_long = "h\n" + record + "\"" + field + "y\"\n";
+  for (const std::string& text : {too_long, quoted_too_long}) {
     try {
-      ReadAll("h\n" + record + last + "\n");
+      ReadAll(text);
       ADD_FAILURE() << "read whole";
     } catch (const CsvError& error) {
       EXPECT_EQ(error.Line(), 2);
