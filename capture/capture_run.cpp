@@ -22,6 +22,7 @@
 #include "capture/writing/corrections.hpp"
 #include "capture/writing/download_file.hpp"
 #include "capture/writing/output_file.hpp"
+#include "platform/core/standard_error.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -340,7 +341,9 @@ int Capture::Write(std::ostream& out, std::ostream& err) {
       attention_ = true;
     }
   }
-  const std::string report = Report(register_failure);
+  // Names and cells of the files, the register's lines and the league's names all reach the
+  // report: on the terminal and in its file alike it holds no byte that could command a terminal.
+  const std::string report = TerminalSafeLines(Report(register_failure));
   err << report;
   if (!options_.report_path.empty()) WriteWholeFile(options_.report_path, report);
   if (not_yet_) return kNotToApplyYet;
@@ -362,14 +365,14 @@ int RunCapture(const CaptureOptions& options, std::istream& in, std::ostream& ou
     Capture capture(absolute, options.output_path, in);
     if (const std::optional<Refusal> refusal = capture.Prepare()) {
       for (const std::string& warning : capture.Warnings()) {
-        err << kProgram << "warning: " << warning << "\n";
+        SayOn(err, kProgram + ("warning: " + warning));
       }
-      err << kProgram << refusal->message << "\n";
+      SayOn(err, kProgram + refusal->message);
       return refusal->status;
     }
     return capture.Write(out, err);
   } catch (const CaptureError& error) {
-    err << kProgram << error.what() << "\n";
+    SayOn(err, kProgram + std::string(error.what()));
     return kBadInput;
   }
 }

@@ -43,8 +43,10 @@ struct CaptureOptions {
 // writes the correction files of earlier weeks (beside options.output_path, or in the current
 // directory), the download file to `out` or to options.output_path, the register when it
 // changed, and the report to `err` (and options.report_path). On bad input, or without rows for
-// the week asked, it writes only a message to `err`, and no file is created or changed. Returns
-// the exit status.
+// the week asked, it writes only a message to `err`, and no file is created or changed. Every
+// line it writes to `err`, and the report's file, is made terminal-safe first
+// (platform/core/standard_error.hpp): the files' names and cells never command the terminal.
+// Returns the exit status.
 int RunCapture(const CaptureOptions& options, std::istream& in, std::ostream& out,
                std::ostream& err);
 

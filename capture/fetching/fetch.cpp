@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@
 #include "capture/fetching/fetch_cache.hpp"
 #include "capture/fetching/fetched_body.hpp"
 #include "capture/reading/capture_error.hpp"
-#include "capture/writing/output_file.hpp"
+#include "platform/core/standard_error.hpp"
+#include "platform/net/url.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -31,68 +33,10 @@ constexpr char kSeasonFileAddress[] =
     "https://github.com/nflverse/nflverse-data/releases/download/stats_player/"
     "stats_player_week_";
 constexpr char kUserAgent[] = "tabulon-capture/" TABULON_VERSION;
-constexpr int kNameTries = 100;
 
 constexpr std::size_t kBarWidth = 20;
 constexpr std::size_t kLongestShownName = 24;  // the whole line within 80 columns
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
-
-// The body as it arrives, in a file of its own in the cache directory; removed unless it takes
-// the copy's place.
-class PartialFile {
- public:
-  explicit PartialFile(const std::string& prefix) {
-    const std::string stem = prefix + "-" + std::to_string(::getpid());
-    for (int n = 0; n < kNameTries && fd_ < 0; ++n) {
-      path_ = stem + "." + std::to_string(n);
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd_ < 0 && errno != EEXIST) Fail(errno);
-    }
-    if (fd_ < 0) Fail(EEXIST);
-  }
-  ~PartialFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!placed_) ::unlink(path_.c_str());
-  }
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
-
-  void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) Fail(errno);
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-
-  // Makes sure every byte is on the disk, and says which file this is now that it is complete.
-  FileIdentity Finish() {
-    if (::fsync(fd_) != 0) Fail(errno);
-    const FileIdentity identity = IdentityOfOpenFile(fd_);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) Fail(errno);
-    return identity;
-  }
-
-  void Replace(const std::string& path) {
-    if (::rename(path_.c_str(), path.c_str()) != 0) {
-      throw CaptureError("cannot keep " + path + ": " + std::strerror(errno));
-    }
-    placed_ = true;
-  }
-
-  const std::string& Path() const { return path_; }
-
- private:
-  [[noreturn]] void Fail(int error) const {
-    throw CaptureError("cannot write " + path_ + ": " + std::strerror(error));
-  }
-
-  std::string path_;
-  int fd_ = -1;
-  bool placed_ = false;
-};
 
 // Redraws the progress on one line of the terminal, a few times a second, and wipes it at the
 // end so that what is said next starts on a clean line.
@@ -124,14 +68,14 @@ class ProgressBar {
 
 class BodyReceiver : public HttpsReceiver {
  public:
-  BodyReceiver(PartialFile& file, const FetchRequest& request, std::optional<ProgressBar>& bar)
+  BodyReceiver(PrivateFile& file, const FetchRequest& request, std::optional<ProgressBar>& bar)
       : file_(file), request_(request), bar_(bar) {}
 
   void Receive(std::string_view bytes) override {
     received_ += bytes.size();
     // libcurl refuses a body announced too large; this stops one that only grows too large.
     if (received_ > request_.size_limit) {
-      throw CaptureError("cannot fetch " + request_.url +
+      throw CaptureError("cannot fetch " + RedactedUrl(request_.url) +
                          ": the file is larger than the limit of " +
                          std::to_string(request_.size_limit >> 20) + " MiB");
     }
@@ -143,24 +87,28 @@ class BodyReceiver : public HttpsReceiver {
   std::uint64_t Received() const { return received_; }
 
  private:
-  PartialFile& file_;
+  PrivateFile& file_;
   const FetchRequest& request_;
   std::optional<ProgressBar>& bar_;
   std::uint64_t received_ = 0;
 };
 
+// Why the fetch failed, and the copy held in its stead, named by the address it came from.
 std::string FailureText(const std::string& url, const std::string& reason,
                         const CacheEntry& entry) {
-  std::string text = "cannot fetch " + url + ": " + reason;
-  if (IdentityOfFile(entry.file)) text += "; the copy fetched before is still in " + entry.file;
+  std::string text = "cannot fetch " + RedactedUrl(url) + ": " + reason;
+  if (IdentityOfFile(entry.file)) {
+    const std::string from = AddressOfHeldCopy(entry).value_or(RedactedUrl(url));
+    text += "; the copy fetched before from " + from + " is still in " + entry.file;
+  }
   return text;
 }
 
 HttpsResponse Transfer(const FetchRequest& request, const HttpsTransport& transport,
-                       const HttpsRequest& ask, const CacheEntry& entry, PartialFile& partial,
+                       const HttpsRequest& ask, const CacheEntry& entry, PrivateFile& partial,
                        std::ostream& err) {
   std::optional<ProgressBar> bar;
-  if (request.show_progress) bar.emplace(err, CacheFileName(request.url));
+  if (request.show_progress) bar.emplace(err, ShownFileName(request.url));
   BodyReceiver receiver(partial, request, bar);
   try {
     return transport(ask, receiver);
@@ -182,7 +130,15 @@ void RequireRegularOrAbsent(const std::string& path) {
 
 // The request, conditional on the validators of the copy held when there is one.
 HttpsRequest AskFor(const FetchRequest& request, const std::optional<Validators>& held) {
-  HttpsRequest ask{request.url, "", "", request.size_limit, kUserAgent};
+  const FetchTimeBounds& bounds = request.time_bounds;
+  HttpsRequest ask{request.url,
+                   "",
+                   "",
+                   request.size_limit,
+                   kUserAgent,
+                   bounds.floor_bytes_per_second,
+                   bounds.floor_window,
+                   bounds.deadline};
   if (held) {
     ask.if_none_match = held->etag;
     ask.if_modified_since = held->last_modified;
@@ -194,7 +150,7 @@ HttpsRequest AskFor(const FetchRequest& request, const std::optional<Validators>
 // A page sent in its stead, or a body cut short, is refused before anything of the cache changes,
 // so the copy fetched before and its validators stay as they were.
 void RequireStatisticsFile(const std::string& url, const HttpsResponse& response,
-                           const CacheEntry& entry, const PartialFile& partial) {
+                           const CacheEntry& entry, const PrivateFile& partial) {
   std::optional<std::string> fault;
   try {
     std::ifstream body(partial.Path(), std::ios::binary);
@@ -208,15 +164,31 @@ void RequireStatisticsFile(const std::string& url, const HttpsResponse& response
 
 // Puts the file that arrived in the copy's place, with its validators; returns its size.
 std::uint64_t KeepNewCopy(const std::string& url, const HttpsResponse& response,
-                          const CacheEntry& entry, PartialFile& partial) {
+                          const CacheEntry& entry, PrivateFile& partial) {
   // The validators go first: until the rename they describe a file that is not the copy, and
   // a run that stops in between leaves validators that no longer match and are not used.
-  Validators fetched{url, "", "", partial.Finish()};
+  Validators fetched{RedactedUrl(url), "", "", partial.Finish()};
   if (StorableValidator(response.etag)) fetched.etag = response.etag;
   if (StorableValidator(response.last_modified)) fetched.last_modified = response.last_modified;
-  WriteWholeFile(entry.validators, FormatValidators(fetched));
+  WritePrivateFile(entry.validators, FormatValidators(fetched));
   partial.Replace(entry.file);
   return fetched.file.size;
+}
+
+// A copy of `url` kept under the name earlier versions gave it (the last part of the address
+// alone), which its validators say came from this address and still describe: it becomes the
+// copy of the new name, its validators written anew (the address as RedactedUrl shows it, the
+// file private), so the next fetch of it still sends them. Any other copy of the earlier name
+// is another address's, and is left as it is.
+void TakeOverEarlierCopy(const FetchRequest& request, const CacheEntry& entry) {
+  const CacheEntry earlier = EarlierCacheEntryFor(request.cache_directory, request.url);
+  if (IdentityOfFile(entry.file) || earlier.file == entry.file) return;
+  std::optional<Validators> validators = ValidatorsOfHeldCopy(earlier, request.url);
+  if (!validators) return;
+  validators->url = RedactedUrl(request.url);
+  WritePrivateFile(entry.validators, FormatValidators(*validators));
+  if (::rename(earlier.file.c_str(), entry.file.c_str()) != 0) return;
+  ::unlink(earlier.validators.c_str());
 }
 
 }  // namespace
@@ -234,7 +206,7 @@ void RequireHttpsUrl(std::string_view url) {
   const bool printable =
       std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c <= '~'; });
   if (!https || !printable) {
-    throw CaptureError("--url wants an https:// address, not \"" + std::string(url) + "\"");
+    throw CaptureError("--url wants an https:// address, not \"" + RedactedUrl(url) + "\"");
   }
 }
 
@@ -243,13 +215,15 @@ std::string FetchToCache(const FetchRequest& request, const HttpsTransport& tran
   MakeCacheDirectory(request.cache_directory);
   const CacheEntry entry = CacheEntryFor(request.cache_directory, request.url);
   RequireRegularOrAbsent(entry.file);
+  TakeOverEarlierCopy(request, entry);
   const std::optional<Validators> held = ValidatorsOfHeldCopy(entry, request.url);
-  PartialFile partial(entry.partial);
+  PrivateFile partial(entry.partial);
   const HttpsResponse response =
       Transfer(request, transport, AskFor(request, held), entry, partial, err);
+  const std::string shown = RedactedUrl(request.url);
   if (response.status == 304 && held) {
-    err << kProgram << "the copy of " << request.url << " in " << entry.file << " is current ("
-        << SizeText(held->file.size) << ")\n";
+    SayOn(err, kProgram + ("the copy of " + shown + " in " + entry.file + " is current (" +
+                           SizeText(held->file.size) + ")"));
     return entry.file;
   }
   if (response.status != 200) {
@@ -258,15 +232,35 @@ std::string FetchToCache(const FetchRequest& request, const HttpsTransport& tran
   }
   RequireStatisticsFile(request.url, response, entry, partial);
   const std::uint64_t size = KeepNewCopy(request.url, response, entry, partial);
-  err << kProgram << "fetched " << (held ? "a newer copy of " : "") << request.url << " ("
-      << SizeText(size) << ") into " << entry.file << "\n";
+  SayOn(err, kProgram + ("fetched " + std::string(held ? "a newer copy of " : "") + shown + " (" +
+                         SizeText(size) + ") into " + entry.file));
   return entry.file;
 }
 
+FetchTimeBounds TimeBoundsFrom(const char* window, const char* deadline) {
+  FetchTimeBounds bounds;
+  const auto narrowed = [](const char* name, const char* text, std::chrono::seconds& bound) {
+    if (text == nullptr) return;
+    const std::string_view value(text);
+    long long seconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+        seconds < 1 || seconds > bound.count()) {
+      throw CaptureError(std::string(name) + " wants a whole number of seconds from 1 to " +
+                         std::to_string(bound.count()) + ", not \"" + std::string(value) + "\"");
+    }
+    bound = std::chrono::seconds(seconds);
+  };
+  narrowed("TABULON_FETCH_WINDOW", window, bounds.floor_window);
+  narrowed("TABULON_FETCH_DEADLINE", deadline, bounds.deadline);
+  return bounds;
+}
+
 std::string FetchStatisticsFile(const std::string& url, std::ostream& err) {
-  const FetchRequest request{url,
-                             CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
-                             StandardErrorIsTerminal()};
+  FetchRequest request{url, CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
+                       StandardErrorIsTerminal()};
+  request.time_bounds =
+      TimeBoundsFrom(std::getenv("TABULON_FETCH_WINDOW"), std::getenv("TABULON_FETCH_DEADLINE"));
   return FetchToCache(request, HttpsGet, err);
 }
 

@@ -1,7 +1,9 @@
 // The cache directory, the names of a copy's files, and the validators file read and written.
 #include "capture/fetching/fetch_cache.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,15 +13,21 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "capture/reading/capture_error.hpp"
 #include "platform/core/file_names.hpp"
+#include "platform/core/sha256.hpp"
+#include "platform/net/url.hpp"
 
 namespace tabulon::capture {
 namespace {
 
 constexpr char kFallbackName[] = "statistics.csv";
 constexpr std::size_t kLongestName = 128;
+constexpr int kNameTries = 100;
+constexpr mode_t kPrivateMode = 0600;
+constexpr std::size_t kKeyDigits = 16;  // 64 bits: no two addresses of one user meet by chance
 constexpr std::size_t kLongestValidator = 1024;
 // A validators file is a few lines; anything much longer is not one of ours.
 constexpr std::size_t kLongestValidatorsFile = 8192;
@@ -33,13 +41,22 @@ bool PlainFileName(std::string_view name) {
          std::all_of(name.begin(), name.end(), plain);
 }
 
-// The path of an address: after "scheme://host", before any query or fragment.
-std::string_view UrlPath(std::string_view url) {
-  const std::size_t scheme = url.find("://");
-  if (scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
-  url = url.substr(0, url.find_first_of("?#"));
-  const std::size_t path = url.find('/');
-  return path == std::string_view::npos ? std::string_view() : url.substr(path);
+// What tells one address's copy from another's: its host (and port), in lower case, and path.
+std::string CacheKey(std::string_view url) {
+  const UrlParts parts = SplitUrl(url);
+  std::string authority(parts.authority);
+  for (char& c : authority) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  Sha256 hash;
+  hash.Add(authority);
+  hash.Add(std::string_view("\n"));
+  hash.Add(parts.path);
+  return hash.HexDigest().substr(0, kKeyDigits);
+}
+
+CacheEntry EntryNamed(const std::string& directory, const std::string& name) {
+  const std::filesystem::path base(directory);
+  return {(base / name).string(), (base / ("." + name + ".validators")).string(),
+          (base / ("." + name + ".part")).string()};
 }
 
 bool ParseNumber(std::string_view text, auto& value) {
@@ -127,17 +144,24 @@ void MakeCacheDirectory(const std::string& directory) {
   }
 }
 
-std::string CacheFileName(std::string_view url) {
-  const std::string_view path = UrlPath(url);
-  const std::string_view last = NameOf(path);
+std::string ShownFileName(std::string_view url) {
+  const std::string_view last = NameOf(SplitUrl(url).path);
   return PlainFileName(last) ? std::string(last) : kFallbackName;
 }
 
+std::string CacheFileName(std::string_view url) {
+  const std::string name = ShownFileName(url);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stem = dot == std::string::npos ? name.size() : dot;
+  return name.substr(0, stem) + "-" + CacheKey(url) + name.substr(stem);
+}
+
 CacheEntry CacheEntryFor(const std::string& directory, std::string_view url) {
-  const std::filesystem::path base(directory);
-  const std::string name = CacheFileName(url);
-  return {(base / name).string(), (base / ("." + name + ".validators")).string(),
-          (base / ("." + name + ".part")).string()};
+  return EntryNamed(directory, CacheFileName(url));
+}
+
+CacheEntry EarlierCacheEntryFor(const std::string& directory, std::string_view url) {
+  return EntryNamed(directory, ShownFileName(url));
 }
 
 std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
@@ -192,12 +216,73 @@ std::optional<Validators> ValidatorsOfHeldCopy(const CacheEntry& entry, std::str
   const std::optional<std::string> text = ReadSmallRegularFile(entry.validators);
   if (!text) return std::nullopt;
   std::optional<Validators> validators = ParseValidators(*text);
-  if (!validators || validators->url != url ||
+  // Earlier versions stored the address as given, its user info and all.
+  if (!validators || RedactedUrl(validators->url) != RedactedUrl(url) ||
       (validators->etag.empty() && validators->last_modified.empty()) ||
       IdentityOfFile(entry.file) != validators->file) {
     return std::nullopt;
   }
   return validators;
+}
+
+PrivateFile::PrivateFile(const std::string& prefix) {
+  const std::string stem = prefix + "-" + std::to_string(::getpid());
+  for (int n = 0; n < kNameTries && fd_ < 0; ++n) {
+    path_ = stem + "." + std::to_string(n);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
+    if (fd_ < 0 && errno != EEXIST) Fail(errno);
+  }
+  if (fd_ < 0) Fail(EEXIST);
+  // The umask takes bits away, never adds them; this says the mode outright all the same.
+  if (::fchmod(fd_, kPrivateMode) != 0) Fail(errno);
+}
+
+PrivateFile::~PrivateFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!placed_) ::unlink(path_.c_str());
+}
+
+void PrivateFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) Fail(errno);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+FileIdentity PrivateFile::Finish() {
+  if (::fsync(fd_) != 0) Fail(errno);
+  const FileIdentity identity = IdentityOfOpenFile(fd_);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) Fail(errno);
+  return identity;
+}
+
+void PrivateFile::Replace(const std::string& path) {
+  if (::rename(path_.c_str(), path.c_str()) != 0) {
+    throw CaptureError("cannot keep " + path + ": " + std::strerror(errno));
+  }
+  placed_ = true;
+}
+
+void PrivateFile::Fail(int error) const {
+  throw CaptureError("cannot write " + path_ + ": " + std::strerror(error));
+}
+
+void WritePrivateFile(const std::string& path, std::string_view bytes) {
+  PrivateFile file(path);
+  file.Write(bytes);
+  file.Finish();
+  file.Replace(path);
+}
+
+std::optional<std::string> AddressOfHeldCopy(const CacheEntry& entry) {
+  const std::optional<std::string> text = ReadSmallRegularFile(entry.validators);
+  if (!text) return std::nullopt;
+  const std::optional<Validators> validators = ParseValidators(*text);
+  if (!validators) return std::nullopt;
+  return RedactedUrl(validators->url);
 }
 
 }  // namespace tabulon::capture

@@ -2,12 +2,14 @@
 #include "capture/matching/league_roster.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "capture/reading/capture_error.hpp"
+#include "capture/reading/input_file.hpp"
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
@@ -63,6 +65,24 @@ League LeagueHere() {
 }
 
 std::string JournalIn(const std::string& dir) { return dir + "/" + kJournalDirectory; }
+
+// Why the league in `dir` cannot be read, naming the file: Tabulon's error, or, for a name that
+// is no regular file (which Tabulon refuses as error 75 without waiting on it), what it is.
+std::string LeagueFailure(const std::string& dir, const TrappedFailure& failure) {
+  const std::string& file = failure.File();
+  const std::string shown = file.empty() || file.front() == '/' ? file : dir + "/" + file;
+  struct stat info {};
+  if (failure.Number() == kPathFileAccessError && !file.empty() &&
+      ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return "the league in " + dir + " cannot be read: " + NotARegularFile(shown, info.st_mode);
+  }
+  const std::string& text = ErrorText(failure.Number());
+  std::string said = "the league in " + dir +
+                     " cannot be read: " + (text.empty() ? "" : text + ", ") + "error " +
+                     std::to_string(failure.Number());
+  if (!shown.empty()) said += ": " + shown;
+  return said;
+}
 
 std::string FailureText(const TrappedFailure& failure) {
   const std::string& text = ErrorText(failure.Number());
@@ -128,21 +148,23 @@ Figures StoredSeason(const PlayerRecord& r) {
 
 bool HoldsLeague(const std::string& dir) {
   InDirectory here(dir);
-  return FileExists(LeagueFileName(kOwnersFile));
+  // Anything of the name makes a league, a FIFO too: it is then refused by name when the league
+  // is read, never taken for no league at all.
+  struct stat info {};
+  return ::stat(LeagueFileName(kOwnersFile).c_str(), &info) == 0;
 }
 
 League ReadLeague(const std::string& dir) {
   InDirectory here(dir);
-  if (!FileExists(LeagueFileName(kOwnersFile))) {
+  const std::string owners = LeagueFileName(kOwnersFile);
+  struct stat info {};
+  if (::stat(owners.c_str(), &info) != 0) {
     throw CaptureError(dir + " holds no league: there is no " + kOwnersFile);
   }
   try {
     return LeagueHere();
   } catch (const TrappedFailure& failure) {
-    const std::string& text = ErrorText(failure.Number());
-    throw CaptureError("the league in " + dir +
-                       " cannot be read: " + (text.empty() ? "" : text + ", ") + "error " +
-                       std::to_string(failure.Number()));
+    throw CaptureError(LeagueFailure(dir, failure));
   }
 }
 

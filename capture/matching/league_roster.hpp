@@ -26,8 +26,9 @@ struct League {
 
 // Reads the league in directory `dir`, which must hold owners.dta, opening every file for
 // reading only: a league its user may not write is read all the same. The working directory is
-// the same afterwards. Throws CaptureError when the league cannot be read, naming the Tabulon
-// error.
+// the same afterwards. Throws CaptureError when the league cannot be read, naming the file and
+// the Tabulon error, or what the file is when it is not a regular one (a FIFO, a device, a
+// directory), which is never waited on.
 League ReadLeague(const std::string& dir);
 
 // The season totals a record holds, as the download file's statistics.
@@ -48,7 +49,8 @@ struct HistoryRead {
 };
 HistoryRead ReadHistory(const std::string& dir, const League& league, int season);
 
-// True when `dir` holds a league, that is an owners.dta in any letter case.
+// True when `dir` holds a league, that is an owners.dta in any letter case, of any kind: a FIFO
+// of the name is a league that cannot be read, not the absence of one.
 bool HoldsLeague(const std::string& dir);
 
 }  // namespace tabulon::capture

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <unordered_map>
 
 #include "capture/matching/franchises.hpp"
 #include "capture/matching/names.hpp"
 #include "capture/reading/capture_error.hpp"
 #include "capture/reading/csv_reader.hpp"
+#include "capture/reading/input_file.hpp"
 #include "capture/reading/text_encoding.hpp"
 #include "league/tables.hpp"
 #include "platform/core/cp437.hpp"
@@ -87,13 +87,21 @@ Link LinkOf(const std::vector<std::string>& fields, const std::array<std::size_t
   return link;
 }
 
+// One line per name and NFL team, the name's letter case aside: each line is looked up by that
+// key among the lines before it, so a register of many lines is read in time that grows as it
+// does, not as its pairs of lines do.
 void CheckOnePerPlayer(const std::vector<Link>& links) {
+  std::unordered_map<std::string, std::size_t> first_of;
+  first_of.reserve(links.size());
   for (std::size_t i = 0; i < links.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (SameRecordedName(links[i].name, links[j].name) && links[i].team == links[j].team) {
-        Bad(links[i].line, "a second line for " + links[i].name + " of " + TeamName(links[i].team) +
-                               " (the first is line " + std::to_string(links[j].line) + ")");
-      }
+    const Link& link = links[i];
+    // The team's number and a separator no name holds, then the name as SameRecordedName
+    // compares it.
+    const auto [first, inserted] =
+        first_of.try_emplace(std::to_string(link.team) + '\n' + Lowered(link.name), i);
+    if (!inserted) {
+      Bad(link.line, "a second line for " + link.name + " of " + TeamName(link.team) +
+                         " (the first is line " + std::to_string(links[first->second].line) + ")");
     }
   }
 }
@@ -159,18 +167,14 @@ std::vector<Link> ParseRegister(std::istream& in) {
 }
 
 std::vector<Link> ReadRegister(const std::string& dir) {
-  const std::filesystem::path path = std::filesystem::path(dir) / kRegisterFile;
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return {};
-  if (std::filesystem::is_directory(path, error)) {
-    throw CaptureError(path.string() + " is a directory");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CaptureError("cannot open " + path.string() + ": " + std::strerror(errno));
+  const std::string path = (std::filesystem::path(dir) / kRegisterFile).string();
+  InputFile file(path);
+  if (file.Missing()) return {};
+  std::istream in(&file);
   try {
     return ParseRegister(in);
   } catch (const std::runtime_error& failure) {
-    throw CaptureError(path.string() + ": " + failure.what());
+    throw CaptureError(path + ": " + failure.what());
   }
 }
 

@@ -35,7 +35,10 @@ struct Link {
 // other than matched, confirmed or manual, two lines for one name and NFL team.
 std::vector<Link> ParseRegister(std::istream& in);
 
-// The register file in directory `dir`, or no links when it has none.
+// The register file in directory `dir`, or no links when it has none. It is opened as Tabulon
+// opens the league's files (capture/reading/input_file.hpp): a FIFO, a device or a directory of
+// its name is refused with CaptureError naming it, never waited on. Two lines are never compared
+// pair by pair: the time taken grows as the register's lines do.
 std::vector<Link> ReadRegister(const std::string& dir);
 
 // The register's text, links in the order given.

@@ -108,12 +108,14 @@ std::size_t Unescape(char* text, std::size_t length) {
 
 bool CsvReader::Fill() {
   if (at_end_) return false;
-  // What is not taken yet moves to the front; a record longer than the buffer holds beside a
-  // read makes it grow.
-  std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
-            buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
-  end_ -= pos_;
-  pos_ = 0;
+  // What is not taken yet moves to the front, once: a record longer than the buffer holds
+  // beside a read stays there while it makes the buffer grow.
+  if (pos_ > 0) {
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+    end_ -= pos_;
+    pos_ = 0;
+  }
   if (buffer_.size() < end_ + kReadChunk + kRoomAfterEnd) {
     buffer_.resize(std::max(2 * buffer_.size(), end_ + kReadChunk + kRoomAfterEnd));
   }
@@ -146,52 +148,6 @@ void CsvReader::StartReading() {
 void CsvReader::FieldTooLong() const {
   throw CsvError(record_line_,
                  "a field longer than " + std::to_string(kMaxCsvFieldBytes) + " bytes");
-}
-
-// A quoted field from just after its opening quote. Returns where its closing quote ends, or
-// nullptr when the buffered bytes end before it can be told; `escaped` is set when the field's
-// text holds a doubled quote.
-const char* CsvReader::ScanQuoted(const char* at, std::string_view& field, bool& escaped,
-                                  long& line) const {
-  const char* const end = buffer_.data() + end_;
-  const char* const start = at;
-  std::size_t length = 0;  // of the text as it will read, a doubled quote counting once
-  for (;;) {
-    const char* const stop = SkipTo(kQuotedStops, at);
-    length += static_cast<std::size_t>(stop - at);
-    if (length > kMaxCsvFieldBytes) FieldTooLong();
-    at = stop;
-    if (*at == '\n') {
-      ++line;
-      if (++length > kMaxCsvFieldBytes) FieldTooLong();
-      ++at;
-      continue;
-    }
-    if (*at == '\0') {
-      if (at != end) throw CsvError(line, kNotText);
-      if (!at_end_) return nullptr;
-      throw CsvError(record_line_, "a quoted field is not closed");
-    }
-    // A quote that is the last byte buffered reads as closing here; the record's end then meets
-    // the end of the buffer, and the record is looked at again once more is read.
-    if (at[1] != '"') {
-      field = std::string_view(start, static_cast<std::size_t>(at - start));
-      return at + 1;
-    }
-    escaped = true;
-    if (++length > kMaxCsvFieldBytes) FieldTooLong();
-    at += 2;
-  }
-}
-
-// A quoted field from its opening quote at `at`, into `field` (the record's field number
-// `index`): returns where its closing quote ends, or nullptr when the buffered bytes end first.
-const char* CsvReader::ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
-                                       long& line) {
-  bool escaped = false;
-  at = ScanQuoted(at + 1, field, escaped, line);
-  if (at != nullptr && escaped) escaped_.push_back(index);
-  return at;
 }
 
 namespace {
@@ -325,10 +281,11 @@ void CsvReader::MakeRoomFor(std::size_t fields) {
   if (fields_.size() < room) fields_.resize(std::max(room, 2 * fields_.size()));
 }
 
-// Finds the record at pos_ and its fields, as views of the buffer. The reader's place, its line
-// count and the line feed to pass over move on only once the record has been read whole (in
-// TakeRecord), so a look that needs more bytes is simply made again from the record's start.
+// Finds the record at pos_ and its fields, as views of the buffer. The reader's place and its
+// line count move on only once the record has been read whole (in TakeRecord); a record the
+// buffered bytes end inside is gone on with from where the last look stopped (partial_).
 CsvReader::Scan CsvReader::ScanRecord() {
+  if (partial_.active) return ScanAnyRecord();
   escaped_.clear();
   const char* const end = ScanPlainRecord();
   if (end == nullptr) return ScanAnyRecord();
@@ -337,39 +294,123 @@ CsvReader::Scan CsvReader::ScanRecord() {
   return blank ? Scan::kBlank : Scan::kRecord;
 }
 
-// Any record, a byte at a time.
+// Any record, a byte at a time, from where the last look at it stopped.
 CsvReader::Scan CsvReader::ScanAnyRecord() {
-  const char* at = buffer_.data() + pos_;
-  long line = line_;
-  bool quoted = false;
-  std::size_t count = 0;
-  for (;; ++count) {
-    if (count == kMaxCsvFields) {
-      throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
+  const char* const record = buffer_.data() + pos_;
+  if (!partial_.active) {
+    partial_ = PartialRecord{.active = true, .line = line_};
+    spans_.clear();
+  }
+  const char* const end = buffer_.data() + end_;
+  const char* at = record + partial_.resume;
+  for (;;) {
+    if (!partial_.in_field) {
+      // A field's first byte says whether it is quoted: a field is begun only once it is read.
+      if (at == end && !at_end_) {
+        partial_.resume = static_cast<std::size_t>(at - record);
+        return Scan::kMore;
+      }
+      at = StartField(at, record);
     }
-    MakeRoomFor(count + 1);
-    std::string_view& field = fields_[count];
-    if (*at == '"') {
-      quoted = true;
-      at = ScanQuotedField(at, count, field, line);
-      if (at == nullptr) return Scan::kMore;
-    } else {
-      const char* const stop = SkipTo(kUnquotedStops, at);
-      field = std::string_view(at, static_cast<std::size_t>(stop - at));
-      if (field.size() > kMaxCsvFieldBytes) FieldTooLong();
-      at = stop;
-    }
+    at = partial_.in_quotes ? ScanQuotedText(at, record) : ScanUnquotedText(at, record);
+    if (at == nullptr) return Scan::kMore;
     if (*at == ',') {
       ++at;
       continue;
     }
-    if (!RecordEndsAt(at, line)) return Scan::kMore;
+    if (!RecordEndsAt(at, partial_.line)) {
+      partial_.resume = static_cast<std::size_t>(at - record);
+      return Scan::kMore;
+    }
     break;
   }
-  count_ = count + 1;
-  TakeRecord(at, line);
-  const bool blank = count_ == 1 && fields_[0].empty() && !quoted;
+  count_ = spans_.size();
+  MakeRoomFor(count_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    fields_[i] = std::string_view(record + spans_[i].first, spans_[i].second);
+  }
+  partial_.active = false;
+  TakeRecord(at, partial_.line);
+  const bool blank = count_ == 1 && fields_[0].empty() && !partial_.any_quoted;
   return blank ? Scan::kBlank : Scan::kRecord;
+}
+
+// A field begins at `at`: returns where its text begins, after its opening quote if it has one.
+const char* CsvReader::StartField(const char* at, const char* record) {
+  if (spans_.size() == kMaxCsvFields) {
+    throw CsvError(record_line_, "more than " + std::to_string(kMaxCsvFields) + " fields");
+  }
+  partial_.in_field = true;
+  partial_.field_start = static_cast<std::size_t>(at - record);
+  partial_.in_quotes = *at == '"';
+  if (!partial_.in_quotes) return at;
+  partial_.any_quoted = true;
+  partial_.text_length = 0;
+  partial_.escaped = false;
+  return at + 1;
+}
+
+// The field ends `end` bytes from the record's start, its text `length` bytes before that.
+void CsvReader::EndField(std::size_t end, std::size_t length) {
+  if (partial_.escaped) escaped_.push_back(spans_.size());
+  spans_.emplace_back(end - length, length);
+  partial_.in_field = false;
+  partial_.in_quotes = false;
+  partial_.escaped = false;
+}
+
+// A quoted field's text from `at`. Returns where its closing quote ends, or nullptr when the
+// buffered bytes end before that can be told, the place to go on from kept. A quote that is
+// the last byte buffered may be the first of a doubled quote: it is looked at again once more
+// is read.
+const char* CsvReader::ScanQuotedText(const char* at, const char* record) {
+  const char* const end = buffer_.data() + end_;
+  const auto wait_at = [&](const char* place) {
+    partial_.resume = static_cast<std::size_t>(place - record);
+    return nullptr;
+  };
+  for (;;) {
+    const char* const stop = SkipTo(kQuotedStops, at);
+    partial_.text_length += static_cast<std::size_t>(stop - at);
+    if (partial_.text_length > kMaxCsvFieldBytes) FieldTooLong();
+    at = stop;
+    if (*at == '\n') {
+      ++partial_.line;
+      if (++partial_.text_length > kMaxCsvFieldBytes) FieldTooLong();
+      ++at;
+      continue;
+    }
+    if (*at == '\0') {
+      if (at != end) throw CsvError(partial_.line, kNotText);
+      if (!at_end_) return wait_at(at);
+      throw CsvError(record_line_, "a quoted field is not closed");
+    }
+    if (at + 1 == end && !at_end_) return wait_at(at);
+    if (at[1] != '"') {
+      const auto text_end = static_cast<std::size_t>(at - record);
+      const std::size_t text_begin = partial_.field_start + 1;
+      EndField(text_end, text_end - text_begin);
+      return at + 1;
+    }
+    partial_.escaped = true;
+    if (++partial_.text_length > kMaxCsvFieldBytes) FieldTooLong();
+    at += 2;
+  }
+}
+
+// An unquoted field's text from `at`: returns where it ends, or nullptr when the buffered bytes
+// end before it does, the place to go on from kept.
+const char* CsvReader::ScanUnquotedText(const char* at, const char* record) {
+  const char* const stop = SkipTo(kUnquotedStops, at);
+  const auto stop_place = static_cast<std::size_t>(stop - record);
+  const std::size_t length = stop_place - partial_.field_start;
+  if (length > kMaxCsvFieldBytes) FieldTooLong();
+  if (stop == buffer_.data() + end_ && !at_end_) {
+    partial_.resume = stop_place;
+    return nullptr;
+  }
+  EndField(stop_place, length);
+  return stop;
 }
 
 // Whether a field's end at `at` that is not a comma ends the record: a line end does, and so

@@ -3,7 +3,8 @@
 // Quoted fields (with "" for a quote, and commas and line ends inside), CR LF, LF or CR line
 // ends, a UTF-8 byte-order mark at the start and a last line without a line end are all taken.
 // Blank lines are passed over. What cannot be a text table (a NUL byte, a field or record of
-// absurd size, a quote left open) stops the reading with the line where it happened.
+// absurd size, a quote left open) stops the reading with the line where it happened. The time
+// taken grows as the input does, however long a record is.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "capture/reading/text_encoding.hpp"
@@ -58,7 +60,23 @@ class CsvReader {
   enum class Scan {
     kRecord,  // read whole
     kBlank,   // a blank line, passed over
-    kMore,    // the buffered bytes end inside it: read on, and look again from its start
+    kMore,    // the buffered bytes end inside it: read on, and go on from where the look stopped
+  };
+
+  // What the scan byte by byte has found of a record the buffered bytes end inside, so that the
+  // next look goes on from where this one stopped: a record longer than a read is gone through
+  // once, not again from its start after every read. Places are counted from the record's start,
+  // which stay right when the buffer moves or grows.
+  struct PartialRecord {
+    bool active = false;          // a record is being read
+    std::size_t resume = 0;       // where the scan goes on
+    long line = 0;                // the line it has reached
+    bool in_field = false;        // inside a field, which began at field_start
+    bool in_quotes = false;       // that field is quoted, and its closing quote not yet found
+    std::size_t field_start = 0;  // its first byte (its opening quote when quoted)
+    std::size_t text_length = 0;  // a quoted field's text so far, a doubled quote counting once
+    bool escaped = false;         // that text holds a doubled quote
+    bool any_quoted = false;      // a field of the record was quoted: it is not a blank line
   };
 
   bool Fill();          // appends the next read to the buffer; false at the end of the input
@@ -67,11 +85,12 @@ class CsvReader {
   const char* ScanPlainRecord();
   Scan ScanAnyRecord();
   void MakeRoomFor(std::size_t fields);
-  const char* ScanQuotedField(const char* at, std::size_t index, std::string_view& field,
-                              long& line);
+  const char* StartField(const char* at, const char* record);
+  const char* ScanQuotedText(const char* at, const char* record);
+  const char* ScanUnquotedText(const char* at, const char* record);
+  void EndField(std::size_t end, std::size_t length);
   bool RecordEndsAt(const char* at, long line) const;
   void TakeRecord(const char* at, long line);
-  const char* ScanQuoted(const char* at, std::string_view& field, bool& escaped, long& line) const;
   [[noreturn]] void FieldTooLong() const;
 
   std::istream& in_;
@@ -87,6 +106,9 @@ class CsvReader {
   std::vector<std::string_view> fields_;
   std::size_t count_ = 0;
   std::vector<std::size_t> escaped_;  // the fields of the record being read with doubled quotes
+  // The scan byte by byte's fields so far: where each starts from the record's start, its length.
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;
+  PartialRecord partial_;
   Utf8Check utf8_;
   bool at_end_ = false;
   bool started_ = false;

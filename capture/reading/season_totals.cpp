@@ -21,6 +21,7 @@ namespace {
 // A figure beyond this is no football statistic; refusing it keeps every sum far inside what a
 // double holds exactly and what the download file can print.
 constexpr double kLargestFigure = 1e6;
+constexpr char kLargestFigureText[] = "a week's figure lies between -1000000 and 1000000";
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 constexpr std::string_view kRegularSeason = "REG";
 constexpr std::string_view kPostseason = "POST";
@@ -174,6 +175,14 @@ struct Row {
                      Quoted(cell) + ", which is not " + std::string(wanted));
 }
 
+// A number written as one, but beyond what its column can hold: told as such, not as "not a
+// number", so the commissioner looks at the figure rather than at its form.
+[[noreturn]] void CellTooLarge(long line, std::string_view column, std::string_view cell,
+                               std::string_view bound) {
+  throw CaptureError("line " + std::to_string(line) + ": " + Quoted(column) + " holds " +
+                     Quoted(cell) + ", which is too large: " + std::string(bound));
+}
+
 // Most cells of a statistics file are a few digits, with no blank or sign about them: read as
 // such first they are exact, and several times quicker than by the general reading.
 constexpr std::size_t kMostWholeDigits = 9;
@@ -196,10 +205,21 @@ int WholeCell(std::string_view cell, long line, std::string_view column) {
   const std::string_view text = TrimBlanks(cell);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
+    CellTooLarge(line, column, cell, "a season or week is a number of a few digits");
+  }
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
     BadCell(line, column, cell, "a whole number");
   }
   return value;
+}
+
+// Whether a number's written exponent is negative: a value from_chars finds out of range is then
+// too small to be told from 0, not too large.
+bool ExponentBelowZero(std::string_view text) {
+  const std::size_t exponent = text.find_first_of("eE");
+  return exponent != std::string_view::npos && exponent + 1 < text.size() &&
+         text[exponent + 1] == '-';
 }
 
 // A statistic: empty and NA cells are 0.
@@ -212,8 +232,17 @@ double FigureCell(std::string_view cell, long line, std::string_view column) {
   if (text.empty() || text == kNotAvailable) return 0.0;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      std::fabs(value) > kLargestFigure) {
+  const bool whole_text = end == text.data() + text.size();
+  const bool overflow = error == std::errc::result_out_of_range && !ExponentBelowZero(text);
+  if (whole_text && (overflow || (error == std::errc() && std::isfinite(value) &&
+                                  std::fabs(value) > kLargestFigure))) {
+    CellTooLarge(line, column, cell, kLargestFigureText);
+  }
+  if (whole_text && error == std::errc::result_out_of_range) {
+    throw CaptureError("line " + std::to_string(line) + ": " + Quoted(column) + " holds " +
+                       Quoted(cell) + ", which is too close to 0 to be read");
+  }
+  if (error != std::errc() || !whole_text || !std::isfinite(value)) {
     BadCell(line, column, cell, "a number");
   }
   return value;

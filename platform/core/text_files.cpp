@@ -85,10 +85,15 @@ std::string TextReader::ReadLine() {
 
 void TextReader::ReadLine(std::string& line) {
   if (AtEnd()) throw TrappedFailure(kInputPastEnd);
+  ++lines_read_;
   std::size_t scan = pos_;
   for (;;) {
     const std::size_t end = LineEnd(buffer_, scan);
     if (end == std::string::npos) {
+      if (buffer_.size() - pos_ > kLongestTextLine) {
+        PassOverLongLine(line);
+        return;
+      }
       // No line end in what is buffered: read on, or the rest of the file is the last line.
       scan = buffer_.size() - pos_;
       if (!Fill()) {
@@ -99,19 +104,43 @@ void TextReader::ReadLine(std::string& line) {
       scan += pos_;
       continue;
     }
-    line.assign(buffer_, pos_, end - pos_);
-    std::size_t next = end + 1;
-    if (buffer_[end] == '\r') {
-      if (next == buffer_.size()) {
-        // The CR is the last byte read so far: an LF just beyond it belongs to the same end.
-        const std::size_t offset = next - pos_;
-        Fill();
-        next = pos_ + offset;
-      }
-      if (next < buffer_.size() && buffer_[next] == '\n') ++next;
+    if (end - pos_ > kLongestTextLine) {
+      pos_ = end;
+      PassOverLongLine(line);
+      return;
     }
-    pos_ = next;
+    line.assign(buffer_, pos_, end - pos_);
+    pos_ = end;
+    PassLineEnd();
     return;
+  }
+}
+
+// From the CR or LF at pos_ to the start of the next line: a CR LF is one line end, even when the
+// CR is the last byte read so far.
+void TextReader::PassLineEnd() {
+  const bool cr = buffer_[pos_] == '\r';
+  ++pos_;
+  if (!cr) return;
+  if (pos_ == buffer_.size()) Fill();
+  if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+}
+
+// The rest of a line too long to hand over, read a chunk at a time and let go of as it is read,
+// up to its line end or the file's; `line` is handed over empty.
+void TextReader::PassOverLongLine(std::string& line) {
+  line.clear();
+  ++long_lines_;
+  if (first_long_line_ == 0) first_long_line_ = lines_read_;
+  for (;;) {
+    const std::size_t end = LineEnd(buffer_, pos_);
+    if (end != std::string::npos) {
+      pos_ = end;
+      PassLineEnd();
+      return;
+    }
+    pos_ = buffer_.size();
+    if (!Fill()) return;
   }
 }
 

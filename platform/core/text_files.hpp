@@ -12,12 +12,21 @@
 
 namespace tabulon {
 
-// How many bytes a TextReader holds and asks the system for at a time; lines may be longer.
-// 16 KiB reads a large download file in a few dozen calls and keeps the buffer small.
+// How many bytes a TextReader asks the system for at a time. 16 KiB reads a large download file
+// in a few dozen calls and keeps the buffer small.
 inline constexpr std::size_t kTextReadChunk = std::size_t{16} * 1024;
 
+// The longest line a TextReader hands over: far beyond any line a text file of the league's holds
+// (a download file's lines are some 80 bytes), and small enough that a line of any length,
+// 500 MB in one line included, is read in memory that stays under a tenth of a megabyte.
+inline constexpr std::size_t kLongestTextLine = std::size_t{64} * 1024;
+
 // A text file read line by line as bytes. A line ends at CR LF, LF or CR; a Ctrl-Z (26) ends the
-// file, as in PC text files; lines may be of any length; NUL bytes are ordinary characters.
+// file, as in PC text files; NUL bytes are ordinary characters. A line longer than
+// kLongestTextLine is read through to its end without being kept, and handed over as an empty
+// line, which no reader of the league's text files takes for anything: whatever it holds (a
+// team's name, a player's line) counts for nothing. LongLinesPassedOver tells how many there
+// were, for a reader that says so.
 class TextReader {
  public:
   explicit TextReader(const std::string& name);
@@ -32,13 +41,23 @@ class TextReader {
   void ReadLine(std::string& line);
   void Close();
 
+  // The lines longer than kLongestTextLine read so far, each handed over as an empty line, and
+  // the number of the first of them (lines counted from 1), or 0 when there was none.
+  std::size_t LongLinesPassedOver() const { return long_lines_; }
+  std::size_t FirstLongLine() const { return first_long_line_; }
+
  private:
   bool Fill();
+  void PassLineEnd();
+  void PassOverLongLine(std::string& line);
   std::string name_;
   UniqueFd fd_;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool eof_ = false;
+  std::size_t lines_read_ = 0;
+  std::size_t long_lines_ = 0;
+  std::size_t first_long_line_ = 0;
 };
 
 // A text file created anew, each line ended by CR LF, written whole or not at all, as every file

@@ -10,19 +10,22 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/net/url.hpp"
 
 namespace tabulon {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr long kConnectTimeoutSeconds = 30;
-// A transfer slower than this for that long has stalled (a dead link, a server that stopped).
-constexpr long kStalledBytesPerSecond = 1024;
-constexpr long kStalledSeconds = 60;
 constexpr long kMaxRedirections = 5;
 constexpr char kHttpsOnly[] = "https";
 constexpr char kCurlLibrary[] = "libcurl.so.4";
@@ -133,12 +136,60 @@ struct CurlFree {
 using CurlHandle = std::unique_ptr<CURL, CurlFree>;
 using HeaderList = std::unique_ptr<curl_slist, CurlFree>;
 
-// What the callbacks reach: the receiver, and the first exception it threw, which cannot pass
-// through libcurl's C frames and is thrown again once curl_easy_perform has returned.
+// The floor under the transfer's speed: what arrived in each window from the transfer's start is
+// weighed at the window's end. A server that sends a little from time to time, as one that
+// sends nothing, ends the transfer, which an average over the window tells where a speed taken
+// at a moment would not.
+class SpeedFloor {
+ public:
+  explicit SpeedFloor(const HttpsRequest& request)
+      : bytes_per_second_(request.floor_bytes_per_second), window_(request.floor_window) {}
+
+  // Weighs the window ended, if one has; false when it fell under the floor.
+  bool Holds(Clock::time_point now, std::uint64_t received) {
+    if (bytes_per_second_ == 0 || window_.count() <= 0 || now - window_start_ < window_) {
+      return true;
+    }
+    window_bytes_ = received - window_received_;
+    const auto wanted = bytes_per_second_ * static_cast<std::uint64_t>(window_.count());
+    window_start_ = now;
+    window_received_ = received;
+    return window_bytes_ >= wanted;
+  }
+  // Why it ended the transfer, in plain words.
+  std::string Reason() const {
+    const std::string window = Seconds(window_.count());
+    if (window_bytes_ == 0) return "the server sent nothing for " + window;
+    return "the transfer was slower than " + Rate(bytes_per_second_) + " over " + window;
+  }
+
+  static std::string Seconds(long long count) {
+    return std::to_string(count) + (count == 1 ? " second" : " seconds");
+  }
+
+ private:
+  static std::string Rate(std::uint64_t bytes_per_second) {
+    if (bytes_per_second % 1000 == 0) return std::to_string(bytes_per_second / 1000) + " kB/s";
+    return std::to_string(bytes_per_second) + " bytes/s";
+  }
+
+  std::uint64_t bytes_per_second_;
+  std::chrono::seconds window_;
+  Clock::time_point window_start_ = Clock::now();
+  std::uint64_t window_received_ = 0;
+  std::uint64_t window_bytes_ = 0;
+};
+
+// What the callbacks reach: the receiver, the first exception it threw (which cannot pass through
+// libcurl's C frames and is thrown again once curl_easy_perform has returned), every byte of
+// every answer's body so far (a redirection's too), and the floor that may stop the transfer.
 struct Transfer {
   CURL* curl;
   HttpsReceiver& receiver;
-  std::exception_ptr failure;
+  SpeedFloor floor;
+  std::exception_ptr failure = nullptr;
+  std::uint64_t received = 0;
+  bool under_floor = false;
 };
 
 long ResponseStatus(CURL* curl) {
@@ -150,6 +201,7 @@ long ResponseStatus(CURL* curl) {
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
   auto& transfer = *static_cast<Transfer*>(context);
   const std::size_t length = size * count;
+  transfer.received += length;
   // Only a whole answer is a file; a redirection's or an error's body is not.
   if (ResponseStatus(transfer.curl) != 200) return length;
   try {
@@ -164,6 +216,10 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* cont
 int TakeProgress(void* context, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(context);
   if (g_end_signal != 0) return 1;  // libcurl stops the transfer
+  if (!transfer.floor.Holds(Clock::now(), transfer.received)) {
+    transfer.under_floor = true;
+    return 1;
+  }
   if (ResponseStatus(transfer.curl) != 200) return 0;
   try {
     transfer.receiver.Progress(static_cast<std::uint64_t>(received),
@@ -215,9 +271,23 @@ HeaderList ConditionalHeaders(const HttpsRequest& request) {
   return HeaderList(list);
 }
 
+// The address without its user info, whose name and password go to libcurl apart: libcurl then
+// never holds them in the address it may quote in its messages.
+void SetAddress(CURL* curl, const Credentials& credentials) {
+  SetOption(curl, CURLOPT_URL, credentials.url.c_str());
+  if (credentials.user) SetOption(curl, CURLOPT_USERNAME, credentials.user->c_str());
+  if (credentials.password) SetOption(curl, CURLOPT_PASSWORD, credentials.password->c_str());
+}
+
+// The proxy chosen here (none: ""), and no exception of libcurl's own from no_proxy, which the
+// choice has applied: what libcurl goes through is what a failure names.
+void SetProxy(CURL* curl, const std::optional<std::string>& proxy) {
+  SetOption(curl, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
+  SetOption(curl, CURLOPT_NOPROXY, "");
+}
+
 void SetOptions(CURL* curl, const HttpsRequest& request, curl_slist* headers, Transfer& transfer,
                 char* error_text) {
-  SetOption(curl, CURLOPT_URL, request.url.c_str());
   SetOption(curl, CURLOPT_PROTOCOLS_STR, kHttpsOnly);
   SetOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, kHttpsOnly);
   SetOption(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -226,8 +296,10 @@ void SetOptions(CURL* curl, const HttpsRequest& request, curl_slist* headers, Tr
   SetOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   ChooseTrustedAuthorities(curl);
   SetOption(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  SetOption(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
-  SetOption(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+  if (request.deadline.count() > 0) {
+    SetOption(curl, CURLOPT_TIMEOUT_MS,
+              static_cast<long>(std::chrono::milliseconds(request.deadline).count()));
+  }
   SetOption(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.size_limit));
   SetOption(curl, CURLOPT_FAILONERROR, 1L);
   SetOption(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever compression libcurl decodes
@@ -259,14 +331,69 @@ std::string StatusText(long status) {
   }
 }
 
+// What is known of a failed transfer besides libcurl's code, for its reason.
+struct FailedTransfer {
+  CURLcode code;
+  long status;                       // the server's answer, or 0
+  std::optional<std::string> proxy;  // as the environment named it, its user info hidden
+  bool refused_address = false;      // it went to an address of another protocol than HTTPS
+  bool connected = false;            // a connection was made (to the proxy, with one)
+  bool past_deadline = false;
+};
+
+// Whether the transfer went to an address that is not https://, as only a redirection can.
+bool WentElsewhere(CURL* curl) {
+  char* address = nullptr;
+  if (Curl().easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK ||
+      address == nullptr) {
+    return false;
+  }
+  const std::string_view scheme = SplitUrl(address).scheme;
+  return !scheme.empty() && scheme != kHttpsOnly;
+}
+
+bool Connected(CURL* curl) {
+  curl_off_t connect_time = 0;
+  return Curl().easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_time) == CURLE_OK &&
+         connect_time > 0;
+}
+
+std::string DeadlineText(std::chrono::seconds deadline) {
+  const long long seconds = deadline.count();
+  if (seconds % 60 == 0) {
+    const long long minutes = seconds / 60;
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+  }
+  return SpeedFloor::Seconds(seconds);
+}
+
+// What the proxy did, when the failure is its own; nothing otherwise.
+std::optional<std::string> ProxyReason(const FailedTransfer& failed) {
+  if (!failed.proxy) return std::nullopt;
+  const std::string proxy = "the proxy " + *failed.proxy;
+  switch (failed.code) {
+    case CURLE_COULDNT_RESOLVE_PROXY: return "cannot find " + proxy;
+    case CURLE_COULDNT_CONNECT: return "cannot reach " + proxy;
+    case CURLE_OPERATION_TIMEDOUT:
+      if (!failed.connected && !failed.past_deadline) return "cannot reach " + proxy;
+      return std::nullopt;
+    case CURLE_PROXY: return proxy + " refused the connection";
+    default: return std::nullopt;
+  }
+}
+
 // What went wrong, in the words a user can act on.
-std::string PlainReason(CURLcode code, long status, std::uint64_t size_limit) {
-  switch (code) {
-    case CURLE_HTTP_RETURNED_ERROR: return "the server answered " + StatusText(status);
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return "cannot find the server (is the network up?)";
+std::string PlainReason(const FailedTransfer& failed, const HttpsRequest& request) {
+  if (std::optional<std::string> proxy = ProxyReason(failed)) return *proxy;
+  switch (failed.code) {
+    case CURLE_HTTP_RETURNED_ERROR: return "the server answered " + StatusText(failed.status);
+    case CURLE_COULDNT_RESOLVE_HOST: return "cannot find the server (is the network up?)";
     case CURLE_COULDNT_CONNECT: return "cannot reach the server";
-    case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering";
+    case CURLE_OPERATION_TIMEDOUT:
+      if (failed.past_deadline) {
+        return "the transfer took longer than " + DeadlineText(request.deadline);
+      }
+      return "the server did not answer within " + SpeedFloor::Seconds(kConnectTimeoutSeconds);
     case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted";
     case CURLE_SSL_CACERT_BADFILE: return "cannot read the trusted certificate authorities";
     case CURLE_SSL_CONNECT_ERROR: return "the secure connection failed";
@@ -275,22 +402,29 @@ std::string PlainReason(CURLcode code, long status, std::uint64_t size_limit) {
     case CURLE_GOT_NOTHING:
     case CURLE_HTTP2_STREAM: return "the transfer was cut short";
     case CURLE_FILESIZE_EXCEEDED:
-      return "the file is larger than the limit of " + std::to_string(size_limit >> 20) + " MiB";
-    case CURLE_UNSUPPORTED_PROTOCOL: return "only HTTPS is allowed";
+      return "the file is larger than the limit of " + std::to_string(request.size_limit >> 20) +
+             " MiB";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      // libcurl gives this code to an address of a protocol it may not use, and to an answer
+      // it cannot read as HTTP (a status line it does not know, an HTTP/0.9 answer).
+      if (failed.refused_address)
+        return "only HTTPS is allowed: the server redirected to another protocol";
+      return "the server's answer cannot be read as HTTP";
+    case CURLE_WEIRD_SERVER_REPLY: return "the server's answer cannot be read as HTTP";
     case CURLE_TOO_MANY_REDIRECTS: return "too many redirections";
-    default: return Curl().easy_strerror(code);
+    default: return Curl().easy_strerror(failed.code);
   }
 }
 
-[[noreturn]] void Fail(CURLcode code, long status, const char* error_text,
-                       std::uint64_t size_limit) {
-  std::string reason = PlainReason(code, status, size_limit);
+[[noreturn]] void Fail(const FailedTransfer& failed, const HttpsRequest& request,
+                       const char* error_text) {
+  std::string reason = PlainReason(failed, request);
   // libcurl's own words add the detail (which host, which certificate check, how many bytes
-  // were missing), except for an error status, where they only repeat it.
-  if (code != CURLE_HTTP_RETURNED_ERROR && *error_text != '\0') {
-    reason += std::string(" (") + error_text + ")";
-  }
-  throw HttpsFailure(reason, code == CURLE_HTTP_RETURNED_ERROR ? status : 0);
+  // were missing), except for an error status or a bound of ours, where they only repeat it.
+  const bool own_words = failed.code == CURLE_HTTP_RETURNED_ERROR || failed.past_deadline;
+  if (!own_words && *error_text != '\0') reason += std::string(" (") + error_text + ")";
+  const bool status = failed.code == CURLE_HTTP_RETURNED_ERROR;
+  throw HttpsFailure(reason, status ? failed.status : 0);
 }
 
 // Whether the final answer announced its length. libcurl then fails a body that stops short of
@@ -317,17 +451,31 @@ HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
   const CurlHandle curl(Curl().easy_init());
   if (!curl) throw HttpsFailure("libcurl cannot start", 0);
   const HeaderList headers = ConditionalHeaders(request);
-  Transfer transfer{curl.get(), receiver, nullptr};
+  Transfer transfer{curl.get(), receiver, SpeedFloor(request)};
   std::array<char, CURL_ERROR_SIZE> error_text{};
   SetOptions(curl.get(), request, headers.get(), transfer, error_text.data());
+  SetAddress(curl.get(), SplitCredentials(request.url));
+  const std::optional<std::string> proxy = ProxyFor(request.url, std::getenv);
+  SetProxy(curl.get(), proxy);
 
   const EndSignalWatch watch;
+  const Clock::time_point start = Clock::now();
   const CURLcode code = Curl().easy_perform(curl.get());
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   // A signal that came as the transfer ended still stops the run: the user asked for it.
   if (g_end_signal != 0) throw HttpsInterrupted(g_end_signal);
+  if (transfer.under_floor) throw HttpsFailure(transfer.floor.Reason(), 0);
   const long status = ResponseStatus(curl.get());
-  if (code != CURLE_OK) Fail(code, status, error_text.data(), request.size_limit);
+  if (code != CURLE_OK) {
+    const FailedTransfer failed{
+        .code = code,
+        .status = status,
+        .proxy = proxy ? std::optional(RedactedUrl(*proxy)) : std::nullopt,
+        .refused_address = WentElsewhere(curl.get()),
+        .connected = Connected(curl.get()),
+        .past_deadline = request.deadline.count() > 0 && Clock::now() - start >= request.deadline};
+    Fail(failed, request, error_text.data());
+  }
   return {status, FinalHeader(curl.get(), "ETag"), FinalHeader(curl.get(), "Last-Modified"),
           LengthAnnounced(curl.get())};
 }

@@ -1,8 +1,10 @@
 // One file fetched over HTTPS with libcurl, the only code that knows libcurl and the network:
 // certificates checked, HTTPS only (redirections too), bounded in time and size, conditional on
-// the validators of a copy already held, and stopped in order by Ctrl+C.
+// the validators of a copy already held, and stopped in order by Ctrl+C. The user's name and
+// password an address may hold are passed to libcurl apart from it and never appear in a message.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,12 @@ struct HttpsRequest {
   std::string if_modified_since;  // the Last-Modified it gave, exactly, or empty
   std::uint64_t size_limit = 0;   // a body announced or grown larger than this is refused
   std::string user_agent;
+  // The transfer must bring at least floor_bytes_per_second on average over each floor_window
+  // from its start (over the first, connecting included), and be over within the deadline; a
+  // zero is no bound.
+  std::uint64_t floor_bytes_per_second = 0;
+  std::chrono::seconds floor_window{0};
+  std::chrono::seconds deadline{0};
 };
 
 struct HttpsResponse {
@@ -64,12 +72,13 @@ class HttpsInterrupted : public std::runtime_error {
   int signal_number_;
 };
 
-// Fetches request.url, following up to five redirections (to HTTPS only). Certificates are
-// checked against the system's store, or the file named by CURL_CA_BUNDLE, else SSL_CERT_FILE,
-// and the directory named by SSL_CERT_DIR. Gives up when connecting takes 30 seconds or the
-// transfer stays under 1 kB a second for 60. Returns the status (200 or 304), the validators
-// of the final answer and whether it announced its length; throws HttpsFailure,
-// HttpsInterrupted or what the receiver threw.
+// Fetches request.url, following up to five redirections (to HTTPS only), through the proxy the
+// environment names for it (ProxyFor, platform/net/url.hpp). Certificates are checked against
+// the system's store, or the file named by CURL_CA_BUNDLE, else SSL_CERT_FILE, and the directory
+// named by SSL_CERT_DIR. Gives up when connecting takes 30 seconds, when the transfer falls
+// under its floor or passes its deadline. Returns the status (200 or 304), the validators of
+// the final answer and whether it announced its length; throws HttpsFailure, HttpsInterrupted
+// or what the receiver threw.
 HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver);
 
 // Whether standard error is a terminal, where a progress bar may be drawn.

@@ -4,10 +4,12 @@
 // weeks captured and the last week's figures; the pre-flight report must name exactly the
 // starters the update then reports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "capture/reading/season_totals.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
+#include "tests/support/cases.hpp"
+#include "tests/support/scratch_dir.hpp"
 #include "tests/support/update_keys.hpp"
 #include "tests/update/screens/update_fixture.hpp"
 
@@ -389,6 +393,59 @@ TEST(Capture, ALeagueNamedThatHoldsNoneIsBadInput) {
   EXPECT_EQ(result.err, "tabulon-capture: " + dir.Path().string() +
                             " holds no league: there is no owners.dta\n");
   EXPECT_FALSE(std::filesystem::exists("WEEK3.CAP"));
+}
+
+// The league's files and its register are opened as Tabulon opens the league's files: without
+// waiting, and only as regular files. A FIFO, a device or a directory in a file's place is
+// refused at once by name, with nothing written; an owners.dta that is a FIFO is a league that
+// cannot be read, never no league at all.
+TEST(Capture, ALeagueFileOrRegisterThatIsNoFileIsRefusedByName) {
+  namespace fs = std::filesystem;
+  const auto fifo = [](const char* name) {
+    fs::remove(name);
+    ASSERT_EQ(::mkfifo(name, 0644), 0) << name;
+  };
+  const auto directory = [](const char* name) {
+    fs::remove(name);
+    fs::create_directory(name);
+  };
+  const auto device = [](const char* name) {
+    fs::remove(name);
+    fs::create_symlink("/dev/null", name);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool league_named;  // --league given, rather than the league found where the user stands
+    std::string said;
+  };
+  const Case cases[] = {
+      {"owners.dta, named", [&] { fifo("owners.dta"); }, true,
+       "cannot be read: ./owners.dta is a FIFO, not a regular file"},
+      {"owners.dta, where the user stands", [&] { fifo("owners.dta"); }, false,
+       "the league in . cannot be read: ./owners.dta is a FIFO, not a regular file"},
+      {"a team file", [&] { fifo("GREENMAC.DTA"); }, true,
+       "./GREENMAC.DTA is a FIFO, not a regular file"},
+      {"config.dta", [&] { directory("config.dta"); }, true,
+       "./config.dta is a directory, not a regular file"},
+      {"the register, a FIFO", [&] { fifo("tabulon-players.csv"); }, false,
+       "tabulon-players.csv is a FIFO, not a regular file"},
+      {"the register, a directory", [&] { directory("tabulon-players.csv"); }, false,
+       "tabulon-players.csv is a directory, not a regular file"},
+      {"the register, a device", [&] { device("tabulon-players.csv"); }, false,
+       "tabulon-players.csv is a device, not a regular file"},
+  };
+  ForEachCase(cases, [&](const Case& c) {
+    ScratchWorkDir dir;
+    WriteLeague();
+    c.make();
+    CaptureOptions options = CaptureOf(kData + "/stats_player_week_2026.csv", 3, "WEEK3.CAP");
+    options.league_dir = c.league_named ? "." : "";
+    const CaptureResult result = Capture(options);
+    EXPECT_EQ(result.status, capture::kBadInput) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists("WEEK3.CAP"));
+  });
 }
 
 // --- the sample league and its statistics file ---------------------------------------------------

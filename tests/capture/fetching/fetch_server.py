@@ -14,10 +14,13 @@ request is logged as "GET PATH STATUS if-none-match=V if-modified-since=V" (- wh
   /redirect/NAME    302 to https://127.0.0.1:PORT/NAME
   /to-http/NAME     302 to http://127.0.0.1:PORT/NAME
   /slow/NAME        sends NAME a hundred bytes every tenth of a second
+  /stall/NAME       announces NAME's length, then sends nothing for a minute
   /page/NAME        answers 200 with an HTML page, as a rate limit or a portal does
   /chunked/NAME     sends NAME chunked, with no length announced
   /chunked-cut/NAME sends NAME chunked up to a few bytes into the row at its middle, and ends
                     the body in order
+  /http09/NAME      answers with NAME's bytes alone, no status line or headers (HTTP/0.9)
+  /bad-status/NAME  answers with a status line of no HTTP version there is, then NAME
 """
 
 import argparse
@@ -88,7 +91,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             scheme = "https" if prefix == "redirect" else "http"
             self.answer(302, [("Location", "%s://127.0.0.1:%d/%s" % (scheme, port, name))])
         elif body is None or prefix not in ("", "cut", "huge", "slow", "page", "chunked",
-                                            "chunked-cut"):
+                                            "chunked-cut", "http09", "bad-status", "stall"):
             self.answer(404, body=b"not here\n")
         elif prefix == "cut":
             self.misbehave(len(body), body[: len(body) // 2])
@@ -96,10 +99,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.misbehave(10**12, b"")
         elif prefix == "slow":
             self.trickle(body)
+        elif prefix == "stall":
+            self.misbehave(len(body), b"", pause=60)
         elif prefix == "page":
             self.answer(200, [("Content-Type", "text/html")], RATE_LIMIT_PAGE)
         elif prefix in ("chunked", "chunked-cut"):
             self.chunked(body if prefix == "chunked" else cut_inside_a_row(body))
+        elif prefix == "http09":
+            self.raw(body)
+        elif prefix == "bad-status":
+            self.raw(b"HTTP/7.3 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
         else:
             self.serve(body, mtime, etag)
 
@@ -111,12 +120,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.answer(200, validators + [("Content-Type", "text/csv")], body)
 
-    def misbehave(self, announced, sent):
+    def misbehave(self, announced, sent, pause=0):
         self.note(200)
         self.send_response(200)
         self.send_header("Content-Length", str(announced))
         self.end_headers()
         self.wfile.write(sent)
+        self.wfile.flush()
+        time.sleep(pause)
+        self.close_connection = True
+
+    def raw(self, data):
+        """Bytes sent as they are, the connection closed after them."""
+        self.note(200)
+        self.wfile.write(data)
         self.wfile.flush()
         self.close_connection = True
 

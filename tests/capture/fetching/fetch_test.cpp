@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -64,7 +65,7 @@ TEST(FetchCache, TheCacheIsUnderXdgCacheHomeElseTheHomeDirectory) {
   });
 }
 
-TEST(FetchCache, ACopyIsNamedAfterItsAddressOnlyWhenThatIsAPlainFileName) {
+TEST(FetchCache, AnAddressShowsItsFileNameOnlyWhenThatIsAPlainFileName) {
   struct Case {
     std::string url;
     std::string name;
@@ -73,15 +74,37 @@ TEST(FetchCache, ACopyIsNamedAfterItsAddressOnlyWhenThatIsAPlainFileName) {
       {SeasonFileUrl(2026), "stats_player_week_2026.csv"},
       {"https://h.test/a/b.csv?token=1#top", "b.csv"},
       {"https://h.test/a/b-2.csv+x_y", "b-2.csv+x_y"},
+      {"https://kim:pw@h.test/a/b.csv", "b.csv"},
       {"https://h.test/", "statistics.csv"},
       {"https://h.test", "statistics.csv"},
+      {"https://h.test?x=/a.csv", "statistics.csv"},
       {"https://h.test/a/..", "statistics.csv"},
       {"https://h.test/a/.validators", "statistics.csv"},
       {"https://h.test/a%2F..%2Fowners.dta", "statistics.csv"},
       {"https://h.test/a/b\\c.csv", "statistics.csv"},
       {"https://h.test/" + std::string(129, 'x'), "statistics.csv"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CacheFileName(c.url), c.name) << "url: " << c.url;
+  for (const Case& c : cases) EXPECT_EQ(ShownFileName(c.url), c.name) << "url: " << c.url;
+}
+
+// A copy is kept under its file name and a digest of its host and path: two addresses of one
+// file name are two copies, and one address is one copy, however its user info, query, fragment
+// or the letter case of its host are written.
+TEST(FetchCache, ACopyIsNamedByTheHostAndPathItCameFrom) {
+  const std::string name = CacheFileName(kUrl);
+  EXPECT_TRUE(std::regex_match(name, std::regex("stats_player_week_2026-[0-9a-f]{16}\\.csv")))
+      << name;
+  EXPECT_TRUE(std::regex_match(CacheFileName("https://h.test/"),
+                               std::regex("statistics-[0-9a-f]{16}\\.csv")));
+  for (const char* same : {"https://kim:secret@example.test/stats/stats_player_week_2026.csv",
+                           "https://EXAMPLE.test/stats/stats_player_week_2026.csv?x=1#top"}) {
+    EXPECT_EQ(CacheFileName(same), name) << same;
+  }
+  for (const char* other : {"https://mirror.test/stats/stats_player_week_2026.csv",
+                            "https://example.test/old/stats_player_week_2026.csv",
+                            "https://example.test:8443/stats/stats_player_week_2026.csv"}) {
+    EXPECT_NE(CacheFileName(other), name) << other;
+  }
 }
 
 TEST(FetchCache, ValidatorsAreReadBackAsTheyWereWritten) {
@@ -174,7 +197,8 @@ class FetchToCacheTest : public ::testing::Test {
 
   ScratchDir scratch;
   std::string cache = scratch / "cache/tabulon";
-  std::string copy = cache + "/stats_player_week_2026.csv";
+  std::string copy = cache + "/" + CacheFileName(kUrl);
+  std::string validators = cache + "/." + CacheFileName(kUrl) + ".validators";
   std::uint64_t size_limit = kFetchSizeLimit;
   std::vector<HttpsRequest> requests;
   std::ostringstream said;
@@ -228,10 +252,8 @@ TEST_F(FetchToCacheTest, ValidatorsThatNoLongerSpeakForTheCopyAreNotSent) {
          std::filesystem::rename(cache + "/other", copy);
        },
        kUrl},
-      {"another address of the same name", Answer(), nothing,
-       "https://mirror.test/stats_player_week_2026.csv"},
-      {"the validators file was garbled", Answer(),
-       [this] { WriteFile(cache + "/.stats_player_week_2026.csv.validators", "url x\n"); }, kUrl},
+      {"the validators file was garbled", Answer(), [this] { WriteFile(validators, "url x\n"); },
+       kUrl},
       {"the server sent validators that cannot be sent back",
        Answer().Etag("\"v\x01\"").LastModified(std::string(2000, 'x')), nothing, kUrl},
       {"the server sent no validators", Answer().Etag("").LastModified(""), nothing, kUrl},
@@ -368,7 +390,8 @@ TEST_F(FetchToCacheTest, OnlyTheStatisticsFileWholeReplacesTheCopy) {
       ADD_FAILURE() << "the body was kept";
     } catch (const CaptureError& error) {
       EXPECT_EQ(std::string(error.what()), std::string("cannot fetch ") + kUrl + ": " + c.reason +
-                                               "; the copy fetched before is still in " + copy);
+                                               "; the copy fetched before from " + kUrl +
+                                               " is still in " + copy);
     }
     EXPECT_EQ(CacheFiles(), before);
     Fetch(NotModified());
@@ -399,6 +422,126 @@ TEST_F(FetchToCacheTest, WhatIsInTheCopysPlaceIsNeverReplacedUnlessItIsAFile) {
   EXPECT_THROW(Fetch(Answer()), CaptureError);
   EXPECT_TRUE(std::filesystem::is_directory(copy));
   EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(FetchToCacheTest, TwoAddressesOfOneFileNameKeepTwoCopies) {
+  const std::string mirror = "https://mirror.test/stats_player_week_2026.csv";
+  const std::string mirror_copy = Fetch(Answer().Body(kLaterBody), mirror);
+  EXPECT_EQ(Fetch(Answer()), copy);
+  EXPECT_NE(mirror_copy, copy);
+  EXPECT_EQ(ReadFileText(mirror_copy), kLaterBody);
+  EXPECT_EQ(ReadFileText(copy), kBody);
+  Fetch(NotModified(), mirror);
+  EXPECT_EQ(LastRequest().if_none_match, "\"v1\"") << "the mirror's own validators";
+  try {
+    Fetch(Answer().Failure("the transfer was cut short"), mirror);
+    ADD_FAILURE() << "no failure";
+  } catch (const CaptureError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot fetch " + mirror +
+                                             ": the transfer was cut short; the copy fetched "
+                                             "before from " +
+                                             mirror + " is still in " + mirror_copy);
+  }
+}
+
+// The user's name and password an address holds go to the transfer, and nowhere else: every
+// message and the validators file show "***" in their place, and the cache's files are the
+// user's alone whatever the umask.
+TEST_F(FetchToCacheTest, CredentialsAreNeverShownNorStoredAndTheCacheIsPrivate) {
+  const std::string with_password =
+      "https://kim:s3cret@example.test/stats/stats_player_week_2026.csv";
+  const std::string shown = "https://***@example.test/stats/stats_player_week_2026.csv";
+  const mode_t umask_before = ::umask(0);
+  EXPECT_EQ(Fetch(Answer(), with_password), copy);
+  ::umask(umask_before);
+  EXPECT_EQ(LastRequest().url, with_password) << "the transfer passes them on";
+  EXPECT_EQ(said.str(), "tabulon-capture: fetched " + shown + " (89 bytes) into " + copy + "\n");
+  for (const auto& [name, text] : CacheFiles()) {
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << name;
+    EXPECT_EQ(text.find("kim"), std::string::npos) << name;
+    struct stat info {};
+    ASSERT_EQ(::stat((cache + "/" + name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U) << name;
+  }
+  Fetch(NotModified(), with_password);
+  EXPECT_EQ(LastRequest().if_none_match, "\"v1\"");
+  EXPECT_EQ(said.str(),
+            "tabulon-capture: the copy of " + shown + " in " + copy + " is current (89 bytes)\n");
+  for (const Answer& failing : {Answer().Failure("the transfer was cut short"),
+                                Answer().Body(std::string((1 << 20) + 1, 'x'))}) {
+    size_limit = 1 << 20;
+    try {
+      Fetch(failing, with_password);
+      ADD_FAILURE() << "no failure";
+    } catch (const CaptureError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("cannot fetch " + shown + ": ", 0), 0U) << message;
+      EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+    }
+  }
+  try {
+    RequireHttpsUrl("http://kim:s3cret@example.test/a.csv");
+    ADD_FAILURE() << "taken";
+  } catch (const CaptureError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "--url wants an https:// address, not \"http://***@example.test/a.csv\"");
+  }
+}
+
+// Earlier versions kept a copy under its file name alone, its validators naming the address as
+// given: a copy of this very address is taken over under its new name, so the next fetch asks
+// for it by its validators, and is stored again without the address's password; a copy of
+// another address of the same file name is left as it is.
+TEST_F(FetchToCacheTest, ACopyOfTheEarlierNameIsTakenOverWhenItIsThisAddresss) {
+  const std::string with_password =
+      "https://kim:s3cret@example.test/stats/stats_player_week_2026.csv";
+  const std::string earlier = cache + "/stats_player_week_2026.csv";
+  const std::string earlier_validators = cache + "/.stats_player_week_2026.csv.validators";
+  const auto keep_earlier_copy = [&](const std::string& url) {
+    std::filesystem::remove_all(cache);
+    std::filesystem::create_directories(cache);
+    WriteFile(earlier, kBody);
+    WriteFile(earlier_validators, FormatValidators({url, "\"v0\"", "", *IdentityOfFile(earlier)}));
+  };
+
+  keep_earlier_copy(with_password);
+  EXPECT_EQ(Fetch(NotModified(), with_password), copy);
+  EXPECT_EQ(LastRequest().if_none_match, "\"v0\"");
+  EXPECT_EQ(ReadFileText(copy), kBody);
+  EXPECT_FALSE(std::filesystem::exists(earlier));
+  EXPECT_FALSE(std::filesystem::exists(earlier_validators));
+  EXPECT_EQ(ReadFileText(validators).find("s3cret"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat(validators.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600U);
+
+  keep_earlier_copy("https://mirror.test/stats_player_week_2026.csv");
+  Fetch(Answer().Body(kLaterBody));
+  EXPECT_EQ(LastRequest().if_none_match, "");
+  EXPECT_EQ(ReadFileText(earlier), kBody) << "another address's copy";
+  EXPECT_TRUE(std::filesystem::exists(earlier_validators));
+  EXPECT_EQ(ReadFileText(copy), kLaterBody);
+}
+
+TEST(FetchTimeBounds, TheEnvironmentMayOnlyNarrowThem) {
+  const FetchTimeBounds standing = TimeBoundsFrom(nullptr, nullptr);
+  EXPECT_EQ(standing.floor_bytes_per_second, 10'000U);
+  EXPECT_EQ(standing.floor_window, std::chrono::seconds(60));
+  EXPECT_EQ(standing.deadline, std::chrono::minutes(30));
+  const FetchTimeBounds narrowed = TimeBoundsFrom("2", "5");
+  EXPECT_EQ(narrowed.floor_window, std::chrono::seconds(2));
+  EXPECT_EQ(narrowed.deadline, std::chrono::seconds(5));
+  EXPECT_EQ(TimeBoundsFrom("60", "1800").deadline, std::chrono::minutes(30));
+  const struct {
+    const char* window;
+    const char* deadline;
+  } refused[] = {{"0", nullptr},  {"61", nullptr},   {"", nullptr},  {"2s", nullptr},
+                 {"-1", nullptr}, {nullptr, "1801"}, {nullptr, "x"}, {nullptr, "0"}};
+  for (const auto& c : refused) {
+    EXPECT_THROW(TimeBoundsFrom(c.window, c.deadline), CaptureError)
+        << (c.window != nullptr ? c.window : "-") << " "
+        << (c.deadline != nullptr ? c.deadline : "-");
+  }
 }
 
 TEST(FetchUrl, OnlyAnHttpsAddressIsTaken) {

@@ -59,7 +59,8 @@ unset SSL_CERT_FILE SSL_CERT_DIR https_proxy HTTPS_PROXY all_proxy ALL_PROXY
 export NO_PROXY='*' no_proxy='*'
 export HOME=$scratch/home XDG_CACHE_HOME=$scratch/xdg CURL_CA_BUNDLE=$scratch/ca.pem
 cache=$XDG_CACHE_HOME/tabulon
-cached=$cache/$season
+# A copy is kept under its file name and a digest of its address's host and path.
+copy_pattern="$cache/${season%.csv}-????????????????.csv"
 
 # run ARGS...: runs the program, leaving its exit status in $status and standard error in
 # $message.
@@ -83,9 +84,13 @@ fetch() { run --fetch --season 2026 --week 3 -o WEEK3.CAP "$@"; }
 # What a capture of the file itself writes, for comparison.
 capture_of() { "$capture" --week 3 "$1" 2>/dev/null; }
 
+# The copy the last run's message names.
+copy_named() { sed -n 's/.* into \(.*\)$/\1/p; s/.* is current .*//' <<<"$message" | head -n 1; }
+
 # --- A first fetch: the file kept in a new private cache, the download made from it.
 url="$base/$season"
 fetch --url "$url"
+cached=$(compgen -G "$copy_pattern") || fail "first fetch: no copy of the name $copy_pattern"
 expect "first fetch" 0 "tabulon-capture: fetched $url (4.8 kB) into $cached"
 cmp -s "$cached" "www/$season" || fail "first fetch: the cached copy differs from the server's"
 cmp -s WEEK3.CAP <(capture_of "www/$season") || fail "first fetch: the download differs"
@@ -93,7 +98,7 @@ cmp -s WEEK3.CAP <(capture_of "www/$season") || fail "first fetch: the download 
   fail "the cache directories are not private: $(stat -c %a "$XDG_CACHE_HOME" "$cache")"
 [ "$(last_request)" = "GET /$season 200 if-none-match=- if-modified-since=-" ] ||
   fail "first fetch: the request was $(last_request)"
-etag=$(grep -o '^etag .*' "$cache/.$season.validators" | cut -d' ' -f2-)
+etag=$(grep -o '^etag .*' "$cache/.$(basename "$cached").validators" | cut -d' ' -f2-)
 [ -n "$etag" ] || fail "first fetch: no ETag kept"
 
 # --- The same again: the server sees the validators and sends nothing.
@@ -139,7 +144,9 @@ failures_table=(
   "cut transfer|/cut/$season|ca.pem|the transfer was cut short"
   "too large|/huge/$season|ca.pem|the file is larger than the limit of 256 MiB"
   "wrong certificate|/$season|stranger.pem|the server's certificate is not trusted"
-  "redirected to plain HTTP|/to-http/$season|ca.pem|only HTTPS is allowed"
+  "redirected to plain HTTP|/to-http/$season|ca.pem|only HTTPS is allowed: the server redirected to another protocol"
+  "an HTTP/0.9 answer|/http09/$season|ca.pem|the server's answer cannot be read as HTTP (Received HTTP/0.9"
+  "a status line of no HTTP|/bad-status/$season|ca.pem|the server's answer cannot be read as HTTP (Unsupported HTTP version"
   "an HTML page instead|/page/$season|ca.pem|the server sent an HTML page instead of the statistics file"
   "chunked, cut inside a row|/chunked-cut/$season|ca.pem|the transfer was cut short: the file ends inside a line"
 )
@@ -155,17 +162,52 @@ done
 # No server at all (port 1 is never ours to listen on).
 fetch --url "https://127.0.0.1:1/$season"
 expect "no server" 2 "cannot fetch https://127.0.0.1:1/$season: cannot reach the server"
-expect "no server" 2 "the copy fetched before is still in $cached"
 
-# --- A redirection to HTTPS is followed.
+# --- A redirection to HTTPS is followed; its address has a copy of its own.
 fetch --url "$base/redirect/$season"
-expect "redirection" 0 "(4.8 kB) into $cached"
-cmp -s "$cached" "www/$season" || fail "redirection: the cached copy differs"
+expect "redirection" 0 "(4.8 kB) into $cache/${season%.csv}-"
+[ "$(copy_named)" != "$cached" ] || fail "redirection: another address's copy was used"
+cmp -s "$(copy_named)" "www/$season" || fail "redirection: the cached copy differs"
 
 # --- A chunked file, with no length announced, is kept when it ends with a whole line.
 fetch --url "$base/chunked/$season"
-expect "chunked" 0 "(4.8 kB) into $cached"
-cmp -s "$cached" "www/$season" || fail "chunked: the cached copy differs"
+expect "chunked" 0 "(4.8 kB) into $cache/${season%.csv}-"
+cmp -s "$(copy_named)" "www/$season" || fail "chunked: the cached copy differs"
+
+# --- A user's name and password in the address are sent, and never shown nor stored.
+secret_url="https://kim:s3cret@127.0.0.1:$(cat port)/$season"
+shown_url="https://***@127.0.0.1:$(cat port)/$season"
+fetch --url "$secret_url"
+expect "credentials" 0 "tabulon-capture: fetched $shown_url (4.8 kB) into $cached"
+grep -q "s3cret" <<<"$message" && fail "credentials: the password was shown: $message"
+fetch --url "https://kim:s3cret@127.0.0.1:1/$season"
+expect "credentials, failing" 2 "cannot fetch https://***@127.0.0.1:1/$season: cannot reach"
+grep -q "s3cret" <<<"$message" && fail "credentials: the password was shown: $message"
+grep -rq "s3cret" "$cache" && fail "credentials: the password was stored"
+[ -z "$(find "$cache" -type f ! -perm 600)" ] ||
+  fail "cache files not private: $(find "$cache" -type f ! -perm 600 -printf '%m %p ')"
+
+# --- A proxy that cannot be reached, or found, is named as the proxy (its password hidden); the
+# copy held is named by the address it came from.
+before=$(cache_state)
+NO_PROXY= no_proxy= https_proxy="http://pk:pw@127.0.0.1:1" fetch --url "$url"
+expect "proxy unreachable" 2 "cannot fetch $url: cannot reach the proxy http://***@127.0.0.1:1"
+expect "proxy unreachable" 2 "; the copy fetched before from $shown_url is still in $cached"
+[ "$(cache_state)" = "$before" ] || fail "proxy unreachable: the cache changed"
+NO_PROXY= no_proxy= https_proxy="http://proxy.invalid:3128" fetch --url "$url"
+expect "proxy not found" 2 "cannot fetch $url: cannot find the proxy http://proxy.invalid:3128"
+NO_PROXY= no_proxy="example.test,127.0.0.0/8" https_proxy="http://127.0.0.1:1" fetch --url "$url"
+expect "no_proxy" 0 " $cached"
+
+# --- A transfer below the floor over its window, or past its deadline, ends and says so.
+TABULON_FETCH_WINDOW=1 fetch --url "$base/stall/$season"
+expect "stalled" 2 "cannot fetch $base/stall/$season: the server sent nothing for 1 second"
+TABULON_FETCH_WINDOW=2 fetch --url "$base/slow/$season"
+expect "too slow" 2 "cannot fetch $base/slow/$season: the transfer was slower than 10 kB/s over 2 seconds"
+TABULON_FETCH_DEADLINE=2 fetch --url "$base/slow/$season"
+expect "past the deadline" 2 "cannot fetch $base/slow/$season: the transfer took longer than 2 seconds"
+TABULON_FETCH_DEADLINE=3600 fetch --url "$url"
+expect "a deadline widened" 2 "TABULON_FETCH_DEADLINE wants a whole number of seconds from 1 to 1800"
 
 # --- Stopped by a signal halfway: status 128 + 15, nothing of the transfer kept.
 before=$(cache_state)
@@ -173,10 +215,10 @@ before=$(cache_state)
   2>stderr.txt &
 client=$!
 for _ in $(seq 50); do
-  compgen -G "$cache/.$season.part-*" >/dev/null && break
+  compgen -G "$cache/.${season%.csv}-*.part-*" >/dev/null && break
   sleep 0.1
 done
-compgen -G "$cache/.$season.part-*" >/dev/null || fail "interrupted: no transfer under way"
+compgen -G "$cache/.${season%.csv}-*.part-*" >/dev/null || fail "interrupted: no transfer under way"
 sleep 0.3  # some of the body in the partial file
 kill -TERM "$client"
 status=0
@@ -190,7 +232,7 @@ status=0
 env -u XDG_CACHE_HOME "$capture" --fetch --season 2026 --week 3 -o WEEK3.CAP --url "$url" \
   2>stderr.txt || status=$?
 message=$(cat stderr.txt)
-expect "home cache" 0 "into $HOME/.cache/tabulon/$season"
+expect "home cache" 0 "into $HOME/.cache/tabulon/${season%.csv}-"
 [ "$(stat -c %a "$HOME/.cache/tabulon")" = 700 ] || fail "home cache: not private"
 
 # --- The command line: what --fetch needs and refuses. WHAT | STATUS | TEXT | ARGS

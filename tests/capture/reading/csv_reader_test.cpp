@@ -138,6 +138,60 @@ TEST(CsvReader, ReadsRecordsLongerThanOneBufferFill) {
   EXPECT_EQ(records[99], (std::vector<std::string>{name, "99"}));
 }
 
+// A record many reads long is gone through from where each look stopped: every kind of field,
+// quoted or not, a doubled quote or a line end among its bytes, and a field as long as a field
+// may be, reads as it was written, the next record on its own line.
+TEST(CsvReader, ReadsARecordOfManyReadsAsItWasWritten) {
+  std::vector<std::string> fields;
+  std::string text;
+  for (std::size_t i = 0; i < 600; ++i) {
+    std::string field;
+    switch (i % 4) {
+      case 0: field = std::string(kMaxCsvFieldBytes, static_cast<char>('a' + i % 26)); break;
+      case 1: field = std::string(5000 + i, 'q') + "\",\"\n" + std::to_string(i); break;
+      case 2: field = ""; break;
+      default: field = std::to_string(i); break;
+    }
+    fields.push_back(field);
+    if (i > 0) text += ',';
+    if (i % 4 == 1) {
+      text += '"';
+      for (const char c : field) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+      text += '"';
+    } else {
+      text += field;
+    }
+  }
+  ASSERT_GT(text.size(), std::size_t{10} << 20);
+  std::vector<long> lines;
+  const Records records = ReadAll(text + "\r\nnext\r\n", &lines);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_TRUE(records[0] == fields) << "the long record reads otherwise";
+  EXPECT_EQ(records[1], std::vector<std::string>{"next"});
+  EXPECT_EQ(lines, (std::vector<long>{1, 2 + 150}));  // its own line end, and one in 150 fields
+}
+
+// A field too long, or one too many, deep in a record many reads long is refused as at its start.
+TEST(CsvReader, RefusesAFieldTooLongDeepInALongRecord) {
+  const std::string field(kMaxCsvFieldBytes, 'x');
+  std::string record;
+  for (int i = 0; i < 40; ++i) record.append(field).append(",");
+  const std::string too_long = "h\n" + record + field + "y\n";
+  const std::string quoted_too_long = "h\n" + record + "\"" + field + "y\"\n";
+  for (const std::string& text : {too_long, quoted_too_long}) {
+    try {
+      ReadAll(text);
+      ADD_FAILURE() << "read whole";
+    } catch (const CsvError& error) {
+      EXPECT_EQ(error.Line(), 2);
+      EXPECT_NE(std::string(error.what()).find("a field longer than"), std::string::npos);
+    }
+  }
+  std::string many;
+  for (std::size_t i = 0; i <= kMaxCsvFields; ++i) many += std::string(100, 'm') + ",";
+  EXPECT_THROW(ReadAll(many + "\n"), CsvError);
+}
+
 // The reader reads the file 64 KiB at a time; a record the end of a read cuts in two, wherever
 // the cut falls (inside a quoted field, between a doubled quote's two halves or a CR LF's, just
 // after a closing quote), reads as it would whole, and on the same line.

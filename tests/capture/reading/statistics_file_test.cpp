@@ -14,6 +14,7 @@
 #include "capture/capture_run.hpp"
 #include "capture/reading/season_totals.hpp"
 #include "tests/support/cases.hpp"
+#include "tests/support/peak_memory.hpp"
 #include "tests/support/sanitizers.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -22,7 +23,9 @@ namespace {
 
 using tabulon::testing::ForEachCase;
 using tabulon::testing::ReadFileText;
+using tabulon::testing::ResetPeakMemory;
 using tabulon::testing::ScratchDir;
+using tabulon::testing::StatusKibibytes;
 using tabulon::testing::WriteFile;
 
 const std::string kData = TABULON_CAPTURE_DATA;
@@ -292,9 +295,21 @@ TEST(StatisticsFile, ABadFileIsRefusedWithItsLineAndNothingIsWritten) {
       {"infinite figure", header + "Kit Ray,DAL,2026,1,REG,inf,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
        "line 2: \"attempts\" holds \"inf\", which is not a number"},
       {"absurd figure", header + "Kit Ray,DAL,2026,1,REG,1e9,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
-       "line 2: \"attempts\" holds \"1e9\", which is not a number"},
+       "line 2: \"attempts\" holds \"1e9\", which is too large: a week's figure lies between "
+       "-1000000 and 1000000"},
       {"absurd whole figure", header + "Kit Ray,DAL,2026,1,REG,1000001,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
-       "line 2: \"attempts\" holds \"1000001\", which is not a number"},
+       "line 2: \"attempts\" holds \"1000001\", which is too large"},
+      {"nine nines", header + "Kit Ray,DAL,2026,1,REG,999999999,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       "line 2: \"attempts\" holds \"999999999\", which is too large"},
+      {"absurd loss", header + "Kit Ray,DAL,2026,1,REG,-1e9,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       "line 2: \"attempts\" holds \"-1e9\", which is too large"},
+      {"beyond any double", header + "Kit Ray,DAL,2026,1,REG,1e400,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       "line 2: \"attempts\" holds \"1e400\", which is too large"},
+      {"too close to 0", header + "Kit Ray,DAL,2026,1,REG,1e-400,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       "line 2: \"attempts\" holds \"1e-400\", which is too close to 0 to be read"},
+      {"a week beyond any number",
+       header + Row("Kit Ray", "DAL", 1, 3).replace(17, 1, "99999999999"),
+       "line 2: \"week\" holds \"99999999999\", which is too large"},
       {"a sign alone", header + "Kit Ray,DAL,2026,1,REG,-,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
        "line 2: \"attempts\" holds \"-\", which is not a number"},
       {"week not whole", header + Row("Kit Ray", "DAL", 1, 3).replace(17, 1, "1.5"),
@@ -345,21 +360,6 @@ TEST(StatisticsFile, AMissingOrUnreadableFileIsRefused) {
 
 // --- a large file ------------------------------------------------------------------------------
 
-long KibibytesOf(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
-
-// Starts measuring the peak resident memory afresh; false where the system cannot.
-bool ResetPeakMemory() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5" << std::flush;
-  return static_cast<bool>(clear);
-}
-
 TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
   ScratchDir dir;
   const std::string path = dir / "large.csv";
@@ -382,7 +382,7 @@ TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
   ASSERT_GT(bytes, 12'000'000u);
 
   const bool measured = ResetPeakMemory();
-  const long resident_before = KibibytesOf("VmRSS");
+  const long resident_before = StatusKibibytes("VmRSS");
   const BadRun run = [&] {
     CaptureOptions options;
     options.csv_paths = {path};
@@ -395,7 +395,7 @@ TEST(StatisticsFile, ALargeFileIsStreamedNotHeld) {
     result.download = out.str();
     return result;
   }();
-  const long peak_growth = KibibytesOf("VmHWM") - resident_before;
+  const long peak_growth = StatusKibibytes("VmHWM") - resident_before;
 
   EXPECT_EQ(run.status, kBadInput);
   EXPECT_NE(run.err.find("line " + std::to_string(rows + 2) + ": 5 fields"), std::string::npos)

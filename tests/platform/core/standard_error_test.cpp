@@ -1,5 +1,5 @@
-// The filter every line for standard error goes through: what passes, what is escaped, in the
-// user's character set.
+// The filter every line for standard error goes through: what passes, what is escaped, whatever
+// the user's character set.
 #include "platform/core/standard_error.hpp"
 
 #include <gtest/gtest.h>
@@ -55,30 +55,55 @@ TEST(TerminalSafe, ControlCharactersAreEscapedInEveryCharacterSet) {
   }
 }
 
-TEST(TerminalSafe, BytesBeyondAsciiPassOnlyAsCharactersOfAUtf8CharacterSet) {
-  const std::string bytes_8bit =
-      "M\xFC"
-      "LLER";  // ü in ISO 8859-1: no UTF-8 at all
-  const std::string utf8 =
-      "M\xC3\xBC"
-      "LLER";  // ü in UTF-8
-  const std::string c1 =
-      "x\xC2\x9B"
-      "2J";  // U+009B, the one-character CSI
-  {
-    const CharacterSet set("C");
-    ASSERT_TRUE(set.Set());
-    EXPECT_EQ(TerminalSafe(utf8), "M\\xc3\\xbcLLER");
-    EXPECT_EQ(TerminalSafe(bytes_8bit), "M\\xfcLLER");
+// Valid UTF-8 passes in every character set, the C locale of a cron job included, so that an
+// accented name stays readable; what is not UTF-8, or is a control in UTF-8 (C1), does not.
+TEST(TerminalSafe, Utf8PassesWhateverTheLocaleAndAnythingElseIsEscaped) {
+  const Case cases[] = {
+      {"an accented name", "M\xC3\xBCLLER, Jos\xC3\xA9", "M\xC3\xBCLLER, Jos\xC3\xA9"},
+      {"three and four bytes", "\xE2\x82\xAC 5 \xF0\x9F\x8F\x88",
+       "\xE2\x82\xAC 5 \xF0\x9F\x8F\x88"},
+      {"ISO 8859-1, not UTF-8 at all", "M\xFCLLER", "M\\xfcLLER"},
+      {"code page 437, not UTF-8 at all", "CAF\x90", "CAF\\x90"},
+      {"U+009B, the one-character CSI",
+       "x\xC2\x9B"
+       "2J",
+       "x\\xc2\\x9b2J"},
+      {"U+0085, the C1 next line",
+       "a\xC2\x85"
+       "b",
+       "a\\xc2\\x85b"},
+      {"a C1 byte alone",
+       "x\x9B"
+       "2J",
+       "x\\x9b2J"},
+      {"a character cut off", "\xE2\x82", "\\xe2\\x82"},
+      {"a character cut off before an escape", "\xE2\x82\x1B[2J", "\\xe2\\x82\\x1b[2J"},
+      {"an overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
+      {"an overlong C1", "\xC1\x9B", "\\xc1\\x9b"},
+      {"a surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"a right-to-left override",
+       "abc\xE2\x80\xAE"
+       "fed",
+       "abc\\xe2\\x80\\xaefed"},
+      {"a line separator",
+       "a\xE2\x80\xA8"
+       "b",
+       "a\\xe2\\x80\\xa8b"},
+  };
+  for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+    const CharacterSet set(locale);
+    ASSERT_TRUE(set.Set()) << locale;
+    SCOPED_TRACE(locale);
+    ForEachCase(cases, [](const Case& c) { EXPECT_EQ(TerminalSafe(c.text), c.shown); });
   }
-  {
-    const CharacterSet set("C.UTF-8");
-    ASSERT_TRUE(set.Set());
-    EXPECT_EQ(TerminalSafe(utf8), utf8);
-    EXPECT_EQ(TerminalSafe(bytes_8bit), "M\\xfcLLER");
-    EXPECT_EQ(TerminalSafe(c1), "x\\xc2\\x9b2J");
-    EXPECT_EQ(TerminalSafe("\xE2\x82"), "\\xe2\\x82") << "a character cut off";
-  }
+}
+
+TEST(TerminalSafe, AReportKeepsItsLineFeedsAndEscapesEverythingElse) {
+  EXPECT_EQ(TerminalSafeLines("one\nt\x1B]0;X\x07wo\r\n\nend"),
+            "one\nt\\x1b]0;X\\x07wo\\x0d\n\nend");
+  EXPECT_EQ(TerminalSafeLines("last line ended\n"), "last line ended\n");
+  EXPECT_EQ(TerminalSafeLines(""), "");
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/errors.hpp"
+#include "tests/support/peak_memory.hpp"
+#include "tests/support/sanitizers.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
@@ -25,7 +28,9 @@ using testing::AsUnprivilegedUser;
 using testing::FailureNumber;
 using testing::OpenToEveryone;
 using testing::ReadFileText;
+using testing::ResetPeakMemory;
 using testing::ScratchDir;
+using testing::StatusKibibytes;
 using testing::WorkingDirectory;
 using testing::WriteFile;
 class TextFilesTest : public ::testing::Test {
@@ -60,7 +65,7 @@ TEST_F(TextFilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
     Lines lines;
   };
   const std::string chunk_less_one(kTextReadChunk - 1, 'a');
-  const std::string long_line(std::size_t{100} * 1024, 'L');
+  const std::string long_line(kLongestTextLine, 'L');  // the longest handed over
   std::string many_lines;
   Lines every_line;
   for (std::size_t n = 0; many_lines.size() < 4 * kTextReadChunk; ++n) {
@@ -92,6 +97,14 @@ TEST_F(TextFilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
       {chunk_less_one + "a\032b", {chunk_less_one + "a"}},
       // Lines of every length, so that several reads each end inside one.
       {many_lines, every_line},
+      // A line longer than the longest is handed over empty, whatever it holds, and the next
+      // line after its end, a CR LF that two reads cut in two included.
+      {long_line + "L\r\nnext", {"", "next"}},
+      {"ATLANTA FALCONS " + long_line + "\nnext\n", {"", "next"}},
+      {long_line + std::string(3 * kTextReadChunk - 1, 'L') + "\r\nnext", {"", "next"}},
+      {long_line + std::string(3 * kTextReadChunk - 1, 'L') + "\r\rnext", {"", "", "next"}},
+      {"first\r\n" + long_line + "LL", {"first", ""}},
+      {long_line + "L\x1Agone\r\nnext", {""}},
   };
   for (const Case& c : cases) {
     WriteFile(dir_ / "text", c.bytes);
@@ -99,6 +112,37 @@ TEST_F(TextFilesTest, TextReaderEndsLinesAtCrLfLfOrCrAndTheFileAtCtrlZ) {
     EXPECT_TRUE(lines == c.lines) << "input of " << c.bytes.size() << " bytes " << Shortly(c.bytes)
                                   << "\n  read " << Describe(lines) << "\n  want "
                                   << Describe(c.lines);
+  }
+}
+
+// A line of any length is read in memory that stays small: a file whose first line is many
+// megabytes (a 500 MB one would be read the same) raises the peak by no more than the reader's
+// own buffer, and the reader tells which line it passed over.
+TEST_F(TextFilesTest, TextReaderPassesOverALongLineInLittleMemory) {
+  const std::size_t megabytes = 32;
+  {
+    std::ofstream out(dir_ / "long.cap", std::ios::binary);
+    out << "TEAM LINE\r\n";
+    const std::string piece(std::size_t{1} << 20, 'x');
+    out << "ATLANTA FALCONS";  // a team's name, in a line that counts for nothing
+    for (std::size_t i = 0; i < megabytes; ++i) out << piece;
+    out << "\r\nafter\r\n";
+  }
+  const bool measured = ResetPeakMemory();
+  const long resident_before = StatusKibibytes("VmRSS");
+  TextReader reader(dir_ / "long.cap");
+  std::vector<std::string> lines;
+  std::string line;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    lines.push_back(line);
+  }
+  const long peak_growth = StatusKibibytes("VmHWM") - resident_before;
+  EXPECT_EQ(lines, (std::vector<std::string>{"TEAM LINE", "", "after"}));
+  EXPECT_EQ(reader.LongLinesPassedOver(), 1U);
+  EXPECT_EQ(reader.FirstLongLine(), 2U);
+  if (measured && resident_before > 0 && !testing::kUnderAddressSanitizer) {
+    EXPECT_LT(peak_growth, 4 * 1024) << "peak memory grew by " << peak_growth << " KiB";
   }
 }
 
