@@ -358,6 +358,15 @@ bool Connected(CURL* curl) {
          connect_time > 0;
 }
 
+// Whether a transfer that timed out ran into the overall deadline rather than the connection's
+// time limit. libcurl measures from a moment of its own, inside the transfer, and may stop a few
+// milliseconds short of the deadline by our clock: the margin, far below the deadline's smallest
+// setting of a second and the connection's limit of 30, keeps the two apart.
+bool PastDeadline(const HttpsRequest& request, Clock::duration taken) {
+  constexpr auto kMargin = std::chrono::milliseconds(100);
+  return request.deadline.count() > 0 && taken + kMargin >= request.deadline;
+}
+
 std::string DeadlineText(std::chrono::seconds deadline) {
   const long long seconds = deadline.count();
   if (seconds % 60 == 0) {
@@ -473,7 +482,7 @@ HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
         .proxy = proxy ? std::optional(RedactedUrl(*proxy)) : std::nullopt,
         .refused_address = WentElsewhere(curl.get()),
         .connected = Connected(curl.get()),
-        .past_deadline = request.deadline.count() > 0 && Clock::now() - start >= request.deadline};
+        .past_deadline = PastDeadline(request, Clock::now() - start)};
     Fail(failed, request, error_text.data());
   }
   return {status, FinalHeader(curl.get(), "ETag"), FinalHeader(curl.get(), "Last-Modified"),
