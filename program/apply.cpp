@@ -134,12 +134,15 @@ RunOutcome ApplyWithoutScreen(const ApplyRequest& request) {
     outcome.message =
         EndReason(outcome.status, "tabulon: ended with status " + std::to_string(outcome.status));
   }
+  outcome.recovered = std::move(front.recovered);
+  outcome.warnings = std::move(front.warnings);
   if (state.Result.applied) {
     outcome.applied = AppliedNote(state.Result);
     outcome.untouched = UntouchedNotes(state.Result);
+    if (std::optional<std::string> note = LongLinesNote(state.Result)) {
+      outcome.warnings.push_back(*note);
+    }
   }
-  outcome.recovered = std::move(front.recovered);
-  outcome.warnings = std::move(front.warnings);
   return outcome;
 }
 

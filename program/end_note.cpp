@@ -5,8 +5,10 @@
 #include <variant>
 
 #include "league/journal.hpp"
+#include "platform/core/cp437.hpp"
 #include "platform/core/file_names.hpp"
 #include "platform/core/text.hpp"
+#include "platform/core/text_files.hpp"
 #include "update/core/download_format.hpp"
 
 namespace tabulon {
@@ -33,7 +35,9 @@ std::string EndNote(const RunEnd& end) {
       Overloaded{
           [](const ends::Completed&) { return std::string(); },
           [](const ends::LeagueInUse& in_use) { return LeagueInUseNote(in_use.holder); },
-          [](const ends::NoTeamFiles& missing) { return TeamFilesNote(missing.team_file); },
+          [](const ends::NoTeamFiles& missing) {
+            return TeamFilesNote(missing.team_file, missing.team);
+          },
           [](const ends::HalfWrittenLeague&) { return HalfWrittenNote(); },
           [](const ends::DownloadNotFound& missing) {
             return LookedForNote("can't find the download file", missing.file);
@@ -70,9 +74,14 @@ std::string NoFirstTeamNote(const std::string& file, int lines) {
          " lines of " + AbsolutePath(file).string();
 }
 
-std::string TeamFilesNote(const std::string& team_file) {
+std::string TeamFilesNote(const std::string& team_file, const std::string& team) {
   constexpr char kWhat[] = "can't find the team data files";
   constexpr char kOwnersFile[] = "owners.dta";
+  // A name with a '/' would be looked for in a folder it names, which is never a team file.
+  if (!team_file.empty() && IsUnsafeFileName(team_file)) {
+    return "tabulon: " + std::string(kWhat) + ": the team name '" + Cp437ToUtf8(team) +
+           "' in owners.dta cannot be a file name";
+  }
   if (!team_file.empty()) return LookedForNote(kWhat, team_file);
   std::string note = LookedForNote(kWhat, kOwnersFile);
   if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
@@ -156,6 +165,13 @@ std::string RefusalNote(const Refusal& refusal, const std::string& typed) {
       return "tabulon: week " + week + " cannot be corrected: the download file kept for week " +
              ShownWeek(refusal.other_week) + " in " + std::string(kJournalDirectory) + "/" +
              refusal.entry + " is missing or damaged" + std::string(kUnchanged);
+    case RefusalKind::kStatisticsFile:
+      return "tabulon: " + typed +
+             " is a statistics CSV file; make the download file with tabulon-capture --week N " +
+             typed + std::string(kUnchanged);
+    case RefusalKind::kFileTooLarge:
+      return "tabulon: " + typed + " is larger than 64 MiB, far larger than any download file" +
+             std::string(kUnchanged);
   }
   return "";
 }
@@ -191,7 +207,9 @@ std::string AppliedNote(const UpdateResult& result) {
 std::vector<std::string> UntouchedNotes(const UpdateResult& result) {
   std::vector<std::string> lines;
   for (const UntouchedRecord& record : result.untouched) {
-    std::string line = "tabulon: " + record.player + " of " + record.team + " left as it was: ";
+    // The names are the league's own, in code page 437.
+    std::string line = "tabulon: " + Cp437ToUtf8(record.player) + " of " +
+                       Cp437ToUtf8(record.team) + " left as it was: ";
     const std::string section(SectionWord(record.section));
     if (record.why == UntouchedWhy::kWouldNotFit) {
       line += "the corrected " + section + " figures would not fit its fields";
@@ -202,6 +220,23 @@ std::vector<std::string> UntouchedNotes(const UpdateResult& result) {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+}  // namespace tabulon
+
+namespace tabulon {
+
+std::optional<std::string> LongLinesNote(const UpdateResult& result) {
+  if (result.long_lines == 0) return std::nullopt;
+  std::string line = "tabulon: warning: line " + std::to_string(result.first_long_line) + " of " +
+                     result.download + " is longer than " +
+                     std::to_string(kLongestTextLine / 1024) +
+                     " KiB, far longer than a download file's: passed over whatever it holds";
+  if (result.long_lines > 1) {
+    line += " (and " + std::to_string(result.long_lines - 1) + " more such line" +
+            (result.long_lines > 2 ? "s" : "") + ")";
+  }
+  return line;
 }
 
 }  // namespace tabulon

@@ -4,6 +4,7 @@
 // without a screen word their ends here, from the core's outcome (update/core/run_end.hpp).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ std::string NoFirstTeamNote(const std::string& file, int lines);
 
 // Where the team files were looked for: owner 1's team file, `team_file`, or, when it is "" (the
 // owners file names no team), the owners file.
-std::string TeamFilesNote(const std::string& team_file);
+std::string TeamFilesNote(const std::string& team_file, const std::string& team = "");
 
 // The lines when another Tabulon (process `holder`, 0 when unknown) has the league, and when the
 // league is half-written and not accepted as it stands.
@@ -44,6 +45,10 @@ std::string AppliedNote(const UpdateResult& result);
 
 // The lines that follow a correction's: one for each record it left as it was, and why.
 std::vector<std::string> UntouchedNotes(const UpdateResult& result);
+
+// The warning that lines of the download file too long for any download file were passed over
+// (each as an empty line, so that a team's name in one never starts a block), or nothing.
+std::optional<std::string> LongLinesNote(const UpdateResult& result);
 
 // Why a file was refused, as the line left on standard error says it: "tabulon: WEEK5.CAP needs
 // the correction of week 3 (1f2e9a0b) applied first; nothing was changed". `typed` is the

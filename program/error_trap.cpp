@@ -18,14 +18,6 @@ std::string MakerLine(const std::string& text) {
   return line;
 }
 
-// The file's name on one line of the window: the end of a name too long for it, which holds the
-// file's own name, after "...".
-std::string FileLine(const std::string& file) {
-  constexpr std::string_view kCut = "...";
-  if (file.size() <= static_cast<std::size_t>(kMessageLineWidth)) return MessageLine(file);
-  return std::string(kCut) + file.substr(file.size() - (kMessageLineWidth - kCut.size()));
-}
-
 }  // namespace
 
 LineList ErrorTrapLines(int number, const std::string& file, const std::string& why) {
@@ -40,7 +32,7 @@ LineList ErrorTrapLines(int number, const std::string& file, const std::string& 
     lines[5] = MakerLine("issue tracker");
     lines[7] = MessageLine("A corrected copy will be rushed to you");
     lines[8] = MessageLine("free of charge");
-    if (!file.empty()) lines[6] = FileLine(file);
+    if (!file.empty()) lines[6] = FileNameLine(file);
   } else {
     lines[1] = MessageLine(friendly);
     lines[5] = MessageLine("See the error message section at the");
@@ -48,7 +40,7 @@ LineList ErrorTrapLines(int number, const std::string& file, const std::string& 
     lines[7] = MessageLine("and cures for this error");
     // Between the error's text and the pointer to the manual, an empty line on each side; why
     // the file may not be used, when the text alone does not say, takes the second.
-    if (!file.empty()) lines[3] = FileLine(file);
+    if (!file.empty()) lines[3] = FileNameLine(file);
     if (!why.empty()) lines[4] = MessageLine(why);
   }
   return lines;

@@ -216,6 +216,7 @@ int RunInTerminal(const CommandLine& line) {
     outcome = line.mode == Mode::kUndo ? RunUndo(context) : RunTabulon(context);
   }  // the terminal is given back here, before anything is printed or started
 
+  for (const std::string& warning : outcome.warnings) SayOnStandardError(warning);
   if (!outcome.applied.empty()) SayOnStandardError(outcome.applied);
   for (const std::string& untouched : outcome.untouched) SayOnStandardError(untouched);
   if (!outcome.message.empty()) SayOnStandardError(outcome.message);

@@ -230,6 +230,9 @@ RunOutcome RunTabulon(ProgramContext& context) {
   if (context.update.Result.applied) {
     outcome.applied = AppliedNote(context.update.Result);
     outcome.untouched = UntouchedNotes(context.update.Result);
+    if (std::optional<std::string> note = LongLinesNote(context.update.Result)) {
+      outcome.warnings.push_back(*note);
+    }
   }
   return outcome;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/text.hpp"
@@ -334,6 +335,12 @@ int OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
 }
 
 std::string MessageLine(std::string text) { return Centered(std::move(text), kMessageLineWidth); }
+
+std::string FileNameLine(const std::string& name) {
+  constexpr std::string_view kCut = "...";
+  if (name.size() <= static_cast<std::size_t>(kMessageLineWidth)) return MessageLine(name);
+  return std::string(kCut) + name.substr(name.size() - (kMessageLineWidth - kCut.size()));
+}
 
 void OpenCenteredWindow(Console& console, WindowSpec& spec, int row, LineList lines) {
   std::size_t longest = 0;

@@ -13,6 +13,7 @@
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "league/tables.hpp"
+#include "platform/core/cp437.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/file_names.hpp"
 #include "update/core/starter_index.hpp"
@@ -50,8 +51,21 @@ class InDirectory {
   int saved_;
 };
 
-League LeagueHere() {
+// A team name that makes no file name ('/' in it, a control character): its team file cannot
+// be, whatever the folder holds.
+void RequireTeamFileNames(const Owners& owners, const std::string& dir) {
+  for (int n = 1; n <= owners.OwnerCount(); ++n) {
+    const std::string& team = owners.OwnerTeam(n);
+    if (IsUnsafeFileName(TeamFileName(team))) {
+      throw CaptureError("the league in " + dir + " cannot be read: the team name '" +
+                         Cp437ToUtf8(team) + "' in owners.dta cannot be a file name");
+    }
+  }
+}
+
+League LeagueHere(const std::string& dir) {
   const Owners owners = ReadOwners();
+  RequireTeamFileNames(owners, dir);
   League league;
   // The update's own index, every file opened for reading only.
   for (StarterEntry& entry : ReadStarterIndex(owners, IndexAccess::kReadOnly)) {
@@ -162,7 +176,7 @@ League ReadLeague(const std::string& dir) {
     throw CaptureError(dir + " holds no league: there is no " + kOwnersFile);
   }
   try {
-    return LeagueHere();
+    return LeagueHere(dir);
   } catch (const TrappedFailure& failure) {
     throw CaptureError(LeagueFailure(dir, failure));
   }

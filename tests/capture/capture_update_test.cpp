@@ -434,6 +434,10 @@ TEST(Capture, ALeagueFileOrRegisterThatIsNoFileIsRefusedByName) {
        "tabulon-players.csv is a directory, not a regular file"},
       {"the register, a device", [&] { device("tabulon-players.csv"); }, false,
        "tabulon-players.csv is a device, not a regular file"},
+      // A name that holds a '/' is no file of the league's folder, wherever it would lead.
+      {"a team name that is a path", [] { WriteOwners({"Green Machine", "/etc/pas"}); }, true,
+       "the league in . cannot be read: the team name '/etc/pas' in owners.dta cannot be a file "
+       "name"},
   };
   ForEachCase(cases, [&](const Case& c) {
     ScratchWorkDir dir;

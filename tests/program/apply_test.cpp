@@ -408,5 +408,23 @@ TEST(ApplyWithoutScreen, WritesTheReportWhereItIsToldEvenWhenEveryStarterWasUpda
   EXPECT_NE(ReadFile("week5.prn").size(), 0u);
 }
 
+// A line far longer than any a download file holds is passed over whole, with a warning, even
+// when it names a team: it must not move the scan into that team's block, nor be held in memory.
+TEST(ApplyWithoutScreen, PassesOverALineTooLongForAnyDownloadFileWhateverItHolds) {
+  ScratchWorkDir dir;
+  WriteLeague();
+  std::vector<std::string> lines = Capture(955);
+  lines.insert(lines.begin() + 4, std::string(100'000, 'x') + " DALLAS COWBOYS");
+  WriteDownload("long.cap", lines);
+  const RunOutcome outcome = ApplyWithoutScreen({.download = "long.cap", .week = 5});
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  EXPECT_EQ(outcome.applied, "tabulon: week 5 applied; every starter updated")
+      << "the Falcons' receiver is still found in their block";
+  EXPECT_EQ(outcome.warnings,
+            std::vector<std::string>{"tabulon: warning: line 5 of long.cap is longer than 64 KiB, "
+                                     "far longer than a download file's: passed over whatever it "
+                                     "holds"});
+}
+
 }  // namespace
 }  // namespace tabulon::testing

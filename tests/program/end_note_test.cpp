@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/cases.hpp"
+#include "tests/support/scratch_dir.hpp"
 #include "update/core/update_core.hpp"
 
 namespace tabulon::testing {
@@ -38,6 +41,48 @@ TEST(AppliedNote, TheLineLeftAtTheEndSaysWhatTheUpdateDid) {
        "tabulon: week 5 applied; 4 starters not updated, listed in the printed report"},
   };
   ForEachCase(cases, [](const auto& c) { EXPECT_EQ(AppliedNote(c.result), c.line); });
+}
+
+// Owner 1's team file not found: where it was looked for, or, for a team name no file can
+// have, that name; the league's names are code page 437, the line UTF-8.
+TEST(TeamFilesNote, SaysWhereTheTeamFileWasLookedForOrWhyItCannotBe) {
+  const ScratchWorkDir here;
+  const std::string folder = std::filesystem::current_path().string();
+  const struct {
+    const char* what;
+    std::string team_file;
+    std::string team;
+    std::string line;
+  } cases[] = {
+      {"a team file not here", "GREENMAC.DTA", "Green Machine",
+       "tabulon: can't find the team data files: looked for GREENMAC.DTA in " + folder},
+      {"a team name that makes a path", "/ETC/PAS.DTA", "/etc/pas",
+       "tabulon: can't find the team data files: the team name '/etc/pas' in owners.dta cannot "
+       "be a file name"},
+      {"a team name with a line end, shown as code page 437 draws it", "A\nB.DTA", "A\nB",
+       "tabulon: can't find the team data files: "
+       "the team name 'A\xE2\x97\x99"
+       "B' in owners.dta cannot be a file name"},
+      {"accents", "\x82/.DTA", "\x82/",
+       "tabulon: can't find the team data files: the team name "
+       "'\xc3\xa9/' in owners.dta cannot be a file name"},
+  };
+  ForEachCase(cases, [](const auto& c) { EXPECT_EQ(TeamFilesNote(c.team_file, c.team), c.line); });
+}
+
+// A correction's lines for the records it left as they were name the players in UTF-8.
+TEST(UntouchedNotes, NameThePlayersInTheTerminalsCharacters) {
+  UpdateResult result;
+  result.week = 3;
+  result.untouched = {
+      UntouchedRecord{"IB\xA0\xA4"
+                      "EZ,JOS\x82",
+                      "Green Machine", DownloadSection::kReceiving, UntouchedWhy::kWouldNotFit}};
+  EXPECT_EQ(UntouchedNotes(result),
+            std::vector<std::string>{"tabulon: IB\xc3\xa1\xc3\xb1"
+                                     "EZ,JOS\xc3\xa9 of Green Machine "
+                                     "left as it was: the corrected receiving figures would not "
+                                     "fit its fields"});
 }
 
 }  // namespace

@@ -377,5 +377,43 @@ TEST(RightWeek, AFileThatNeedsACorrectionNotTakenIsRefusedWithAMessage) {
 )")));
 }
 
+// A statistics CSV file given in the download file's place is told at once, before its week is
+// asked: what it is and what makes the download file from it. A key goes back to the file
+// prompt; --apply refuses it in the same words. Nothing is written.
+TEST(RightWeek, AStatisticsFileGivenInPlaceOfTheDownloadFileIsToldAtOnce) {
+  ScratchWorkDir dir;
+  StampedWeeks();
+  WriteDownload("stats_player_week_2026.csv",
+                {"player_id,player_name,player_display_name,position,season,week,carries",
+                 "00-1,B.Hall,Breece Hall,RB,2026,1,18"});
+  const LeagueBytes before = LeagueNow();
+  const RunOutcome plain =
+      ApplyWithoutScreen(ApplyRequest{.download = "stats_player_week_2026.csv"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.message,
+            "tabulon: stats_player_week_2026.csv is a statistics CSV file; make the download file "
+            "with tabulon-capture --week N stats_player_week_2026.csv; nothing was changed");
+  ProgramRun run;
+  run.Keys(UpdateKeys("stats_player_week_2026.csv").ToFile());
+  EXPECT_THROW(run.Update(), KeyScriptExhausted);  // at the message
+  EXPECT_TRUE(ScreenText(run.console.Screen(), run.console.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+
+░░░░░░░░░░░░░░░░░░░░░░░╔════════════════════════════════╗
+░░░░░░░░░░░░░░░░░░░░░░░║ This is a statistics CSV file. ║
+░░░░░░░░░░░░░░░░░░░░░░░║ Make the download file with    ║
+░░░░░░░░░░░░░░░░░░░░░░░║ tabulon-capture --week N FILE  ║
+░░░░░░░░░░░░░░░░░░░░░░░╚════════════════════════════════╝
+)")));
+  EXPECT_TRUE(SameLeague(LeagueNow(), before));
+}
+
 }  // namespace
 }  // namespace tabulon::testing

@@ -41,6 +41,8 @@ struct UpdateKeys {
     return *this;
   }
 
+  // From the title to the file's name, entered.
+  std::vector<int> ToFile() const { return Joined({&title, &recovered, &file, &kEnter}); }
   // From the title to the week's answer.
   std::vector<int> ToWeek() const { return Joined({&title, &recovered, &file, &kEnter, &week}); }
   // From the week's answer to the game offer.

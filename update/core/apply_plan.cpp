@@ -35,6 +35,9 @@ bool ReadDownloadFile(UpdateCore& core, UpdateState& state, const std::string& n
   return OnDownloadFile(name, typed, [&] {
     DownloadStream download(name, core.journal.OpenKeptDownload());
     if (!ScanDownload(core, state, download)) return false;
+    state.Result.long_lines = download.LongLinesPassedOver();
+    state.Result.first_long_line = download.FirstLongLine();
+    state.Result.download = typed;
     download.Close();
     return true;
   });

@@ -19,6 +19,11 @@ inline constexpr std::string_view kFirstTeamLine = "ATLANTA FALCONS";
 inline constexpr int kFirstTeamSearchLines = 400;
 inline constexpr int kScanLines = 32000;
 
+// A whole league's download of a season is some 50 KB, the service's own capture of every team
+// some 1.3 MB: a file larger than this is no download file, and is refused before the journal
+// keeps a copy of it.
+inline constexpr std::uint64_t kLargestDownloadFile = std::uint64_t{64} << 20;
+
 // A player line: the name in its first 15 columns, then the figures as blank-separated words.
 inline constexpr std::size_t kNameColumns = 15;
 

@@ -24,6 +24,10 @@ class DownloadStream {
   // Hands `line` back so the next ReadLine returns it. Holds one line.
   void PutBack(std::string line) { put_back_ = std::move(line); }
   void Close() { reader_.Close(); }
+  // The lines too long for any download file that were passed over as empty lines, and the
+  // number of the first of them (see TextReader).
+  std::size_t LongLinesPassedOver() const { return reader_.LongLinesPassedOver(); }
+  std::size_t FirstLongLine() const { return reader_.FirstLongLine(); }
   const std::string& Name() const { return reader_.Name(); }
 
  private:

@@ -50,7 +50,8 @@ std::optional<RunEnd> TakeLeague(FrontEnd& front, UpdateRun& run) {
   // Without owner 1's team file, the run was started in the wrong directory.
   const std::string first_team = TeamFileName(run.owners.OwnerTeam(1));
   if (!TeamFileExists(first_team)) {
-    return ends::NoTeamFiles{run.owners.OwnerCount() > 0 ? first_team : ""};
+    if (run.owners.OwnerCount() == 0) return ends::NoTeamFiles{""};
+    return ends::NoTeamFiles{first_team, run.owners.OwnerTeam(1)};
   }
   if (!locked_early) {
     if (std::optional<RunEnd> end = Lock(run.journal)) return end;

@@ -25,9 +25,10 @@ struct LeagueInUse {
   long holder = 0;
 };
 // Owner 1's team file, `team_file`, is not here (none is named when owners.dta names no team):
-// the run was started in the wrong directory.
+// the run was started in the wrong directory, or owner 1's name, `team`, makes no file name.
 struct NoTeamFiles {
   std::string team_file;
+  std::string team{};
 };
 // An earlier run left the league half-written, and it was not accepted as it stands.
 struct HalfWrittenLeague {};

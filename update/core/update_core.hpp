@@ -96,6 +96,11 @@ struct UpdateResult {
   int records_corrected = 0;
   bool weekly_corrected = false;
   std::vector<UntouchedRecord> untouched{};
+  // Lines of the download file too long for any download file, passed over whatever they held:
+  // how many, the number of the first, and the file as the user named it.
+  std::size_t long_lines = 0;
+  std::size_t first_long_line = 0;
+  std::string download{};
 };
 
 // The state the update keeps while it runs; its Result stands however the run ends. Its fields

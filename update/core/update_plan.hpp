@@ -58,6 +58,9 @@ enum class RefusalKind {
   kWeekNotHeld,         // the journal holds no update of `week` to correct
   kKeptFileDamaged,     // correcting `week` needs the kept download file of `entry` (a week
                         // other_week entry), which is missing or damaged
+  kStatisticsFile,      // `file` is a statistics CSV file, which tabulon-capture turns into a
+                        // download file
+  kFileTooLarge,        // `file` is larger than kLargestDownloadFile: no download file is
 };
 
 struct Refusal {
@@ -68,6 +71,7 @@ struct Refusal {
   std::vector<NeededCorrection> missing{};
   int season = 0;
   int league_season = 0;
+  std::string file{};  // the file as the user named it
 };
 
 // What the check made of a file: a plan to apply, a refusal, or neither (a question answered NO).

@@ -10,6 +10,7 @@
 #include "platform/core/durable_files.hpp"
 #include "platform/core/file_names.hpp"
 #include "update/core/apply_plan.hpp"
+#include "update/core/download_checks.hpp"
 #include "update/core/download_stamp.hpp"
 #include "update/core/league_taking.hpp"
 #include "update/core/problem_list.hpp"
@@ -61,6 +62,16 @@ std::variant<UpdatePlan, RunEnd> ChoosePlan(FrontEnd& front, const LeagueJournal
     std::variant<ChosenFile, RunEnd> chosen = ChooseFile(front);
     if (RunEnd* end = std::get_if<RunEnd>(&chosen)) return std::move(*end);
     const std::string typed = std::get<ChosenFile>(chosen).typed;
+    const std::string& file = std::get<ChosenFile>(chosen).file;
+    // Before its week is asked: a statistics CSV file given in its place is told at once.
+    if (std::optional<Refusal> refusal =
+            OnDownloadFile(file, typed, [&] { return RefusalOfFile(file); })) {
+      refusal->file = typed;
+      if (!front.ChooseAgainAfterRefusal(*refusal)) {
+        return ends::Refused{std::move(*refusal), typed};
+      }
+      continue;
+    }
     std::variant<UpdatePlan, RunEnd> planned = PlanOf(front, std::get<ChosenFile>(chosen));
     if (RunEnd* end = std::get_if<RunEnd>(&planned)) return std::move(*end);
     std::optional<Concern> declined;

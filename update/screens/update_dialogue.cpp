@@ -114,6 +114,12 @@ LineList RefusalLines(const Refusal& refusal) {
               "the download file kept for week " + ShownWeek(refusal.other_week),
               "in " + std::string(kJournalDirectory) + " is damaged:", refusal.entry,
               "The league was left as it is."};
+    case RefusalKind::kStatisticsFile:
+      return {"This is a statistics CSV file.", "Make the download file with",
+              "tabulon-capture --week N FILE"};
+    case RefusalKind::kFileTooLarge:
+      return {"This file is larger than 64 MB:", FileNameLine(refusal.file),
+              "no download file is so large.", "Nothing was changed."};
   }
   return {};
 }

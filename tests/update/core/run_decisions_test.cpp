@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -73,6 +74,8 @@ std::string RefusalText(const Refusal& refusal) {
     case RefusalKind::kWeekNotTaken: return "week not taken";
     case RefusalKind::kWeekNotHeld: return "week not held";
     case RefusalKind::kKeptFileDamaged: return "kept file damaged";
+    case RefusalKind::kStatisticsFile: return "statistics file: " + refusal.file;
+    case RefusalKind::kFileTooLarge: return "file too large: " + refusal.file;
   }
   return "";
 }
@@ -203,6 +206,11 @@ void WriteFiles() {
   WriteDownload("W5C.CAP", WeekLines(week4, Stamp(5, true)));
   WriteDownload("W6.CAP", WeekLines(week4, Stamp(6)));
   WriteDownload("COWBOYS.CAP", {"DALLAS COWBOYS"});
+  WriteDownload("stats.csv", {"player_id,player_display_name,season,week,carries",
+                              "00-1,Breece Hall,2026,3,30"});
+  // A file no download file is ever as large as, made sparse so the test writes none of it.
+  std::ofstream("HUGE.CAP").put('\n');
+  fs::resize_file("HUGE.CAP", kLargestDownloadFile + 1);
 }
 
 // The league at week 2, with its files.
@@ -340,6 +348,18 @@ TEST(RunDecisions, EachCaseAsksWhatItShouldAndEndsAsItShould) {
        false,
        {"begins", "file? NONE.CAP", "NONE.CAP not found; another? no"},
        "download not found: NONE.CAP"},
+      {"a statistics CSV file given as the download file: told before its week is asked",
+       AtWeek2,
+       {.file = "stats.csv"},
+       false,
+       {"begins", "file? stats.csv", "refused: statistics file: stats.csv; choose again? no"},
+       "refused: statistics file: stats.csv"},
+      {"a file larger than any download file: refused before the journal copies it",
+       AtWeek2,
+       {.file = "HUGE.CAP"},
+       false,
+       {"begins", "file? HUGE.CAP", "refused: file too large: HUGE.CAP; choose again? no"},
+       "refused: file too large: HUGE.CAP"},
       {"no Atlanta Falcons: the week is put back",
        AtWeek2,
        {.file = "COWBOYS.CAP"},
