@@ -20,9 +20,11 @@ using Figures = std::array<double, kStatCount>;
 // The sections of an NFL team's block, in the order they are written: the download file's own
 // (update/core/download_format.hpp).
 using Section = DownloadSection;
-inline constexpr std::array<Section, kSectionCount> kSections = {
-    Section::kPassing, Section::kReceiving, Section::kInterceptions, Section::kSacks,
-    Section::kRushing};
+inline constexpr std::array<Section, kSectionCount> kSections = [] {
+  std::array<Section, kSectionCount> sections{};
+  for (std::size_t s = 0; s < kSectionCount; ++s) sections[s] = DownloadSections()[s].section;
+  return sections;
+}();
 
 // The statistics a section's line carries, in the order of the columns the update reads
 // (SectionFormat::columns).

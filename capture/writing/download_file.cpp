@@ -16,17 +16,23 @@ constexpr char kLineEnd[] = "\r\n";
 
 double Ratio(double part, double whole) { return whole == 0.0 ? 0.0 : part / whole; }
 
-// What a column shows for a line of `figures`: its figure, one worked out from them, or 0 for
-// what the statistics do not give (longest gains and the like).
-double ColumnValue(const DownloadColumn& column, const Figures& figures) {
+// What a column that is not one of the figures shows: one worked out from them, or 0 for what
+// the statistics do not give (longest gains and the like).
+double WorkedOut(const DownloadColumn& column, const Figures& figures) {
   switch (column.holds) {
-    case ColumnHolds::kFigure: return figures[column.figure];
     case ColumnHolds::kPercentage:
       return 100 * Ratio(figures[column.figure], figures[column.whole]);
     case ColumnHolds::kAverage: return Ratio(figures[column.figure], figures[column.whole]);
-    case ColumnHolds::kUnknown: return 0.0;
+    case ColumnHolds::kFigure:
+    case ColumnHolds::kUnknown: break;
   }
   return 0.0;
+}
+
+// What a column shows for a line of `figures`. Nearly every column is a figure: tested first, as
+// this runs for every column of every line.
+double ColumnValue(const DownloadColumn& column, const Figures& figures) {
+  return column.holds == ColumnHolds::kFigure ? figures[column.figure] : WorkedOut(column, figures);
 }
 
 // Whole numbers below this in size are exact both as a double and as a long long.
@@ -100,14 +106,20 @@ void AppendHeaderLine(std::string& out, const SectionFormat& format) {
   out += kLineEnd;
 }
 
+// A line of a section, with the figure it is listed by.
+struct Listed {
+  double first;  // what its first column shows
+  const DownloadLine* line;
+};
+
 // One section: header, up to kPlayersPerSection player lines, the totals line, a blank line.
-void AppendSection(std::string& out, const SectionFormat& format,
-                   std::span<const DownloadLine* const> lines) {
+void AppendSection(std::string& out, const SectionFormat& format, std::span<const Listed> lines) {
   AppendHeaderLine(out, format);
   Figures totals{};
-  for (const DownloadLine* line : lines) {
-    AppendFiguresLine(out, line->name, format, line->figures);
-    for (std::size_t stat = 0; stat < kStatCount; ++stat) totals[stat] += line->figures[stat];
+  for (const Listed& listed : lines) {
+    const DownloadLine& line = *listed.line;
+    AppendFiguresLine(out, line.name, format, line.figures);
+    for (std::size_t stat = 0; stat < kStatCount; ++stat) totals[stat] += line.figures[stat];
   }
   AppendFiguresLine(out, kTotalsName, format, totals);
   out += kLineEnd;
@@ -115,15 +127,13 @@ void AppendSection(std::string& out, const SectionFormat& format,
 
 void AppendSections(std::string& out, Section section, const std::vector<DownloadLine>& team) {
   const SectionFormat& format = FormatOf(section);
-  const DownloadColumn& first = format.line.front();
-  std::vector<const DownloadLine*> lines;
+  std::vector<Listed> lines;
   for (const DownloadLine& line : team) {
-    if (line.sections[static_cast<std::size_t>(section)]) lines.push_back(&line);
+    if (!line.sections[static_cast<std::size_t>(section)]) continue;
+    lines.push_back({ColumnValue(format.line.front(), line.figures), &line});
   }
-  std::stable_sort(lines.begin(), lines.end(), [&](const DownloadLine* a, const DownloadLine* b) {
-    const double fa = ColumnValue(first, a->figures);
-    const double fb = ColumnValue(first, b->figures);
-    return fa != fb ? fa > fb : a->name < b->name;
+  std::stable_sort(lines.begin(), lines.end(), [](const Listed& a, const Listed& b) {
+    return a.first != b.first ? a.first > b.first : a.line->name < b.line->name;
   });
   if (lines.empty()) return AppendSection(out, format, {});
   for (std::size_t start = 0; start < lines.size(); start += kPlayersPerSection) {

@@ -55,8 +55,9 @@ enum DownloadFigure : std::size_t {
   kDownloadFigureCount
 };
 
-// How a column's figure is written: a whole number (a tie rounded to even), with one decimal, or
-// as halves are ("3", "3.5").
+// How a column's figure is written: a whole number (a tie rounded to even); with one decimal; or,
+// for sacks, which come in halves, as a whole number when it is one and else with its decimals
+// ("3", "3.5").
 enum class Shown : std::uint8_t { kWhole, kTenths, kHalves };
 
 // What a column holds: a figure the update reads into the record; or one it does not read, which
