@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/text.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "update/core/download_stream.hpp"
@@ -209,6 +210,47 @@ TEST(DownloadFile, EveryPlayerOfASplitSectionIsReadBack) {
     ASSERT_TRUE(read.has_value()) << index[i].PlayerName;
     EXPECT_EQ((*read)[0], static_cast<float>(1 + i)) << index[i].PlayerName;
   }
+}
+
+struct NameCase {
+  const char* name;
+  bool read;  // as a player's line by the update
+};
+
+// clang-format off
+const NameCase kNames[] = {
+    {"ASHDOWN,CORWIN", true},
+    {"Ashdown,Corwin", true},
+    {"STEAMER,JOHN", true},        // TEAM, but with a comma
+    {"TEAMSTER", false},           // the totals line's name without a comma
+    {"Teamster", false},           // read upper-cased
+    {"SMITH,RUSHING", true},       // sacks and rushing headers hold no comma
+    {"SMITH,SACKS", true},
+    {"BOB,RECEIVING", false},      // a section's keyword, blanks after it: a header
+    {"jones,passing", false},
+    {"X,INTERCEPTIONS", false},    // 15 characters, then the blanks before the figures
+    {"PASSINGTON,AL", true},       // no blanks after the keyword
+    {"QUARRELBY-SMITHSON,DORIAN", true},  // written as its first 15 characters
+};
+// clang-format on
+
+// A name the matching writes is one the update reads as a player's line: written, then read back
+// through the update's own reader, a name IsReadableLineName lets through gives its figures, and
+// one it refuses would not have.
+TEST(DownloadFile, ANameIsWrittenOnlyWhenTheUpdateReadsItsLine) {
+  tabulon::testing::ForEachCase(kNames, [](const NameCase& c) {
+    EXPECT_EQ(IsReadableLineName(c.name), c.read);
+    TeamLines teams;
+    teams[kAtlantaFalcons] = {Line(c.name, {{kRec, 7}}, {Section::kReceiving})};
+    std::string key = c.name;
+    for (char& ch : key) ch = AsciiUpper(ch);
+    const FiguresByEntry given = ReadBack(FormatDownload(teams), {Indexed(key, kAtlantaFalcons)});
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].sections[static_cast<std::size_t>(Section::kReceiving)].has_value(), c.read);
+  });
+  EXPECT_FALSE(IsReadableLineName(""));
+  EXPECT_FALSE(IsReadableLineName("AB\x1A,CD"));  // Ctrl-Z would end the file
+  EXPECT_FALSE(IsReadableLineName("AB\r\n,CD"));
 }
 
 TEST(DownloadFile, ASectionTooLongForOneWindowIsSplit) {
