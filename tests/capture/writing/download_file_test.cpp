@@ -230,6 +230,8 @@ const NameCase kNames[] = {
     {"jones,passing", false},
     {"X,INTERCEPTIONS", false},    // 15 characters, then the blanks before the figures
     {"PASSINGTON,AL", true},       // no blanks after the keyword
+    {"PASSING  X,Y", false},       // two blanks inside the name
+    {"SMITH  JR,AL", true},
     {"QUARRELBY-SMITHSON,DORIAN", true},  // written as its first 15 characters
 };
 // clang-format on
