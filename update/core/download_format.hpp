@@ -134,7 +134,10 @@ constexpr DownloadColumn Unknown(std::string_view heading, int width, Shown show
 
 using enum Shown;
 
-// Every section's lines, column by column in the order they are written.
+// Every section's lines, column by column in the order they are written. A column's place is the
+// word the update reads it from in every download file, those of earlier weeks too: the journal
+// keeps each file it applied and reads it again with this table (for a correction, and for
+// tabulon-capture's history), so a new column goes after the last one the update reads.
 // clang-format off
 inline constexpr DownloadColumn kPassingLine[] = {
     Read      ("ATT", 4, kWhole,  kPassAtt,   Fields(&R::WeekPassAtt,   &R::SeasonPassAtt)),
