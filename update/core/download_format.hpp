@@ -36,8 +36,9 @@ inline constexpr std::string_view kTotalsName = "TEAM";
 bool IsTotalsLine(std::string_view line);
 
 // The figures the lines carry, one for each column the update reads; tabulon-capture keeps a
-// player's statistics by these places.
-enum DownloadFigure : std::size_t {
+// player's statistics by these places. A byte each: a column the update reads then takes 40
+// bytes, whose spans the scan walks for every record at the cost of a 72-byte one.
+enum DownloadFigure : std::uint8_t {
   kPassAtt,
   kPassComp,
   kPassYards,
