@@ -21,6 +21,9 @@ constexpr std::array<const char*, kStatCount> kStatNames = {
     "receiving touchdowns", "interceptions",
     "defensive touchdowns", "sacks",
 };
+static_assert(std::none_of(kStatNames.begin(), kStatNames.end(),
+                           [](const char* name) { return name == nullptr; }),
+              "every figure of the download file has its name");
 
 std::string SectionsNamed(const std::vector<Section>& sections) {
   std::string text;

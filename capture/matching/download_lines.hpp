@@ -15,7 +15,8 @@ namespace tabulon::capture {
 
 // True when the update will read a line carrying `name` (its first kNameColumns characters) as a
 // player's line: a name is not empty, holds no control character (a line end or Ctrl-Z would break
-// the file), and does not hold TEAM without a comma (the update would take it for a totals line).
+// the file), does not hold TEAM without a comma (the update would take it for a totals line), and
+// with the blanks after it is no section's header ("BOB,RECEIVING").
 bool IsReadableLineName(std::string_view name);
 
 // One player's line in each section marked.

@@ -16,6 +16,7 @@
 #include "platform/core/cp437.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/file_names.hpp"
+#include "update/core/download_format.hpp"
 #include "update/core/starter_index.hpp"
 
 namespace tabulon::capture {
@@ -141,22 +142,15 @@ HistoryRead ReadHistory(const std::string& dir, const League& league, int season
   return read;
 }
 
-Figures StoredSeason(const PlayerRecord& r) {
+Figures StoredSeason(const PlayerRecord& record) {
   Figures stored{};
-  stored[kPassAtt] = r.SeasonPassAtt;
-  stored[kPassComp] = r.SeasonPassComp;
-  stored[kPassYards] = r.SeasonPassYards;
-  stored[kPassTD] = r.SeasonPassTD;
-  stored[kPassInt] = r.SeasonPassInt;
-  stored[kRushAtt] = r.SeasonRushAtt;
-  stored[kRushYards] = r.SeasonRushYards;
-  stored[kRushTD] = r.SeasonRushTD;
-  stored[kRec] = r.SeasonRec;
-  stored[kRecYards] = r.SeasonRecYards;
-  stored[kRecTD] = r.SeasonRecTD;
-  stored[kDefInt] = r.SeasonDefInt;
-  stored[kDefTD] = r.SeasonDefTD;
-  stored[kSacks] = r.SeasonSacks;
+  for (const SectionFormat& format : DownloadSections()) {
+    for (const SectionColumn& column : format.columns) {
+      stored[column.figure] = column.season != nullptr
+                                  ? static_cast<double>(record.*column.season)
+                                  : static_cast<double>(record.*column.season_single);
+    }
+  }
   return stored;
 }
 

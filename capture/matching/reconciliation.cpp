@@ -9,26 +9,6 @@
 namespace tabulon::capture {
 namespace {
 
-// The record field a statistic is stored in: its section's column at the statistic's place, as
-// the section's statistics and the update's columns come in one order.
-const SectionColumn& ColumnOf(Stat stat) {
-  for (const Section section : kSections) {
-    const std::span<const Stat> stats = SectionStats(section);
-    for (std::size_t c = 0; c < stats.size(); ++c) {
-      if (stats[c] == stat) return FormatOf(section).columns[c];
-    }
-  }
-  return FormatOf(Section::kPassing).columns.front();  // every statistic is in a section
-}
-
-Section SectionOf(Stat stat) {
-  for (const Section section : kSections) {
-    const std::span<const Stat> stats = SectionStats(section);
-    if (std::find(stats.begin(), stats.end(), stat) != stats.end()) return section;
-  }
-  return Section::kPassing;
-}
-
 // A figure the league could not hold cannot be compared with what it holds: a 16-bit field
 // takes whole numbers from -32768 to 32767 (a single takes any).
 bool Storable(Stat stat, double stored) {

@@ -9,35 +9,30 @@
 
 namespace tabulon::capture {
 
-enum Stat : std::size_t {
-  kPassAtt,
-  kPassComp,
-  kPassYards,
-  kPassTD,
-  kPassInt,
-  kRushAtt,
-  kRushYards,
-  kRushTD,
-  kRec,
-  kRecYards,
-  kRecTD,
-  kDefInt,
-  kDefTD,
-  kSacks,
-  kStatCount
-};
+// The statistics the capture sums are the figures the download file's lines carry, each the
+// figure of one column of one section (update/core/download_format.hpp).
+using Stat = DownloadFigure;
+using enum DownloadFigure;  // capture::kRec and the like, as the capture's callers name them
+inline constexpr std::size_t kStatCount = kDownloadFigureCount;
 
 using Figures = std::array<double, kStatCount>;
 
 // The sections of an NFL team's block, in the order they are written: the download file's own
 // (update/core/download_format.hpp).
 using Section = DownloadSection;
-inline constexpr std::array<Section, kSectionCount> kSections = {
-    Section::kPassing, Section::kReceiving, Section::kInterceptions, Section::kSacks,
-    Section::kRushing};
+inline constexpr std::array<Section, kSectionCount> kSections = [] {
+  std::array<Section, kSectionCount> sections{};
+  for (std::size_t s = 0; s < kSectionCount; ++s) sections[s] = DownloadSections()[s].section;
+  return sections;
+}();
 
-// The statistics a section's line carries.
+// The statistics a section's line carries, in the order of the columns the update reads
+// (SectionFormat::columns).
 std::span<const Stat> SectionStats(Section section);
+
+// The section whose line carries `stat`, and the column the update reads it from.
+Section SectionOf(Stat stat);
+const SectionColumn& ColumnOf(Stat stat);
 
 // True when any statistic of the section is not zero.
 bool HasFigures(const Figures& figures, Section section);

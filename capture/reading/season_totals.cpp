@@ -50,6 +50,9 @@ constexpr std::array<ColumnName, kStatCount> kStatColumns = {{
     {"def_tds"},
     {"def_sacks"},
 }};
+static_assert(std::none_of(kStatColumns.begin(), kStatColumns.end(),
+                           [](const ColumnName& column) { return column.name.empty(); }),
+              "every figure of the download file has its column in the statistics files");
 
 constexpr ColumnName kDisplayNameColumn = {"player_display_name"};
 constexpr ColumnName kShortNameColumn = {"player_name"};

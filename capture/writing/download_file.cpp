@@ -1,4 +1,5 @@
-// Writing the download file's blocks, sections and lines in the columns the update reads.
+// Writing the download file's blocks, sections and lines: each line walks its section's columns
+// (update/core/download_format.hpp), the table the update reads them by.
 #include "capture/writing/download_file.hpp"
 
 #include <algorithm>
@@ -13,78 +14,26 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-enum class Shown { kWhole, kTenths, kHalves };
-
-// A column of a section: its heading, width, how it is shown and what it shows. The update
-// takes some columns by their place among the figures (SectionColumn::word), so each section's
-// order is fixed.
-struct Column {
-  std::string_view heading;
-  int width;
-  Shown shown;
-  double (*value)(const Figures&);
-};
-
 double Ratio(double part, double whole) { return whole == 0.0 ? 0.0 : part / whole; }
-double Unknown(const Figures&) { return 0.0; }  // longest gains and the like: not in the file
 
-constexpr Column kPassing[] = {
-    {"ATT", 4, Shown::kWhole, [](const Figures& f) { return f[kPassAtt]; }},
-    {"CMP", 4, Shown::kWhole, [](const Figures& f) { return f[kPassComp]; }},
-    {"PCT", 5, Shown::kTenths,
-     [](const Figures& f) { return 100 * Ratio(f[kPassComp], f[kPassAtt]); }},
-    {"YDS", 5, Shown::kWhole, [](const Figures& f) { return f[kPassYards]; }},
-    {"AVG", 5, Shown::kTenths, [](const Figures& f) { return Ratio(f[kPassYards], f[kPassAtt]); }},
-    {"TD", 3, Shown::kWhole, [](const Figures& f) { return f[kPassTD]; }},
-    {"LG", 4, Shown::kWhole, Unknown},
-    {"INT", 4, Shown::kWhole, [](const Figures& f) { return f[kPassInt]; }},
-};
-
-constexpr Column kReceiving[] = {
-    {"NO", 4, Shown::kWhole, [](const Figures& f) { return f[kRec]; }},
-    {"YDS", 5, Shown::kWhole, [](const Figures& f) { return f[kRecYards]; }},
-    {"AVG", 5, Shown::kTenths, [](const Figures& f) { return Ratio(f[kRecYards], f[kRec]); }},
-    {"LG", 4, Shown::kWhole, Unknown},
-    {"TD", 3, Shown::kWhole, [](const Figures& f) { return f[kRecTD]; }},
-};
-
-constexpr Column kInterceptions[] = {
-    {"NO", 4, Shown::kWhole, [](const Figures& f) { return f[kDefInt]; }},
-    {"YDS", 5, Shown::kWhole, Unknown},
-    {"AVG", 5, Shown::kTenths, Unknown},
-    {"LG", 4, Shown::kWhole, Unknown},
-    {"TD", 3, Shown::kWhole, [](const Figures& f) { return f[kDefTD]; }},
-};
-
-constexpr Column kSacksColumns[] = {
-    {"NO", 5, Shown::kHalves, [](const Figures& f) { return f[kSacks]; }},
-};
-
-constexpr Column kRushing[] = {
-    {"ATT", 4, Shown::kWhole, [](const Figures& f) { return f[kRushAtt]; }},
-    {"YDS", 5, Shown::kWhole, [](const Figures& f) { return f[kRushYards]; }},
-    {"AVG", 5, Shown::kTenths, [](const Figures& f) { return Ratio(f[kRushYards], f[kRushAtt]); }},
-    {"LG", 4, Shown::kWhole, Unknown},
-    {"TD", 3, Shown::kWhole, [](const Figures& f) { return f[kRushTD]; }},
-};
-
-struct SectionLayout {
-  std::string_view keyword;  // the header's first word; two blanks or more always follow it
-  std::span<const Column> columns;
-};
-
-std::span<const Column> ColumnsOf(Section section) {
-  switch (section) {
-    case Section::kPassing: return kPassing;
-    case Section::kReceiving: return kReceiving;
-    case Section::kInterceptions: return kInterceptions;
-    case Section::kSacks: return kSacksColumns;
-    case Section::kRushing: return kRushing;
+// What a column that is not one of the figures shows: one worked out from them, or 0 for what
+// the statistics do not give (longest gains and the like).
+double WorkedOut(const DownloadColumn& column, const Figures& figures) {
+  switch (column.holds) {
+    case ColumnHolds::kPercentage:
+      return 100 * Ratio(figures[column.figure], figures[column.whole]);
+    case ColumnHolds::kAverage: return Ratio(figures[column.figure], figures[column.whole]);
+    case ColumnHolds::kFigure:
+    case ColumnHolds::kUnknown: break;
   }
-  return {};
+  return 0.0;
 }
 
-SectionLayout LayoutOf(Section section) { return {FormatOf(section).keyword, ColumnsOf(section)}; }
+// What a column shows for a line of `figures`. Nearly every column is a figure: tested first, as
+// this runs for every column of every line.
+double ColumnValue(const DownloadColumn& column, const Figures& figures) {
+  return column.holds == ColumnHolds::kFigure ? figures[column.figure] : WorkedOut(column, figures);
+}
 
 // Whole numbers below this in size are exact both as a double and as a long long.
 constexpr double kExactWholes = 1e15;
@@ -139,53 +88,57 @@ void AppendNameColumns(std::string& out, std::string_view name) {
   out.append(kNameColumns - shown.size(), ' ');
 }
 
-void AppendFiguresLine(std::string& out, std::string_view name, const SectionLayout& layout,
+void AppendFiguresLine(std::string& out, std::string_view name, const SectionFormat& format,
                        const Figures& figures) {
   AppendNameColumns(out, name);
-  for (const Column& column : layout.columns) {
+  for (const DownloadColumn& column : format.line) {
     FigureText text;
-    AppendColumn(out, column.width, ShownText(text, column.shown, column.value(figures)));
+    AppendColumn(out, column.width, ShownText(text, column.shown, ColumnValue(column, figures)));
   }
   out += kLineEnd;
 }
 
-void AppendHeaderLine(std::string& out, const SectionLayout& layout) {
-  AppendNameColumns(out, layout.keyword);
-  for (const Column& column : layout.columns) {
+void AppendHeaderLine(std::string& out, const SectionFormat& format) {
+  AppendNameColumns(out, format.keyword);
+  for (const DownloadColumn& column : format.line) {
     AppendColumn(out, column.width, column.heading);
   }
   out += kLineEnd;
 }
 
+// A line of a section, with the figure it is listed by.
+struct Listed {
+  double first;  // what its first column shows
+  const DownloadLine* line;
+};
+
 // One section: header, up to kPlayersPerSection player lines, the totals line, a blank line.
-void AppendSection(std::string& out, const SectionLayout& layout,
-                   std::span<const DownloadLine* const> lines) {
-  AppendHeaderLine(out, layout);
+void AppendSection(std::string& out, const SectionFormat& format, std::span<const Listed> lines) {
+  AppendHeaderLine(out, format);
   Figures totals{};
-  for (const DownloadLine* line : lines) {
-    AppendFiguresLine(out, line->name, layout, line->figures);
-    for (std::size_t stat = 0; stat < kStatCount; ++stat) totals[stat] += line->figures[stat];
+  for (const Listed& listed : lines) {
+    const DownloadLine& line = *listed.line;
+    AppendFiguresLine(out, line.name, format, line.figures);
+    for (std::size_t stat = 0; stat < kStatCount; ++stat) totals[stat] += line.figures[stat];
   }
-  AppendFiguresLine(out, kTotalsName, layout, totals);
+  AppendFiguresLine(out, kTotalsName, format, totals);
   out += kLineEnd;
 }
 
 void AppendSections(std::string& out, Section section, const std::vector<DownloadLine>& team) {
-  const SectionLayout layout = LayoutOf(section);
-  const Column& first = layout.columns.front();
-  std::vector<const DownloadLine*> lines;
+  const SectionFormat& format = FormatOf(section);
+  std::vector<Listed> lines;
   for (const DownloadLine& line : team) {
-    if (line.sections[static_cast<std::size_t>(section)]) lines.push_back(&line);
+    if (!line.sections[static_cast<std::size_t>(section)]) continue;
+    lines.push_back({ColumnValue(format.line.front(), line.figures), &line});
   }
-  std::stable_sort(lines.begin(), lines.end(), [&](const DownloadLine* a, const DownloadLine* b) {
-    const double fa = first.value(a->figures);
-    const double fb = first.value(b->figures);
-    return fa != fb ? fa > fb : a->name < b->name;
+  std::stable_sort(lines.begin(), lines.end(), [](const Listed& a, const Listed& b) {
+    return a.first != b.first ? a.first > b.first : a.line->name < b.line->name;
   });
-  if (lines.empty()) return AppendSection(out, layout, {});
+  if (lines.empty()) return AppendSection(out, format, {});
   for (std::size_t start = 0; start < lines.size(); start += kPlayersPerSection) {
     const std::size_t count = std::min(kPlayersPerSection, lines.size() - start);
-    AppendSection(out, layout, std::span(lines).subspan(start, count));
+    AppendSection(out, format, std::span(lines).subspan(start, count));
   }
 }
 

@@ -1,4 +1,4 @@
-// The sections of the download file and the record fields each of their figures feeds.
+// The download file's header and totals tests; its columns are the table of the header.
 #include "update/core/download_format.hpp"
 
 #include <algorithm>
@@ -6,57 +6,12 @@
 namespace tabulon {
 namespace {
 
-using R = PlayerRecord;
-
-constexpr SectionColumn kPassing[] = {
-    {1, "ATT", "PASSING: ATT:", &R::WeekPassAtt, nullptr, &R::SeasonPassAtt},
-    {2, "CMP", " COMP:", &R::WeekPassComp, nullptr, &R::SeasonPassComp},
-    {4, "YDS", " YARDS:", &R::WeekPassYards, nullptr, nullptr, &R::SeasonPassYards},
-    {6, "TD", " TD:", &R::WeekPassTD, nullptr, &R::SeasonPassTD},
-    {8, "INT", " INT:", &R::WeekPassInt, nullptr, &R::SeasonPassInt},
-};
-
-constexpr SectionColumn kReceiving[] = {
-    {1, "NO", "RECEIVING: NO:", &R::WeekRec, nullptr, &R::SeasonRec},
-    {2, "YDS", " YARDS:", &R::WeekRecYards, nullptr, &R::SeasonRecYards},
-    {5, "TD", " TDs: ", &R::WeekRecTD, nullptr, &R::SeasonRecTD},
-};
-
-constexpr SectionColumn kInterceptions[] = {
-    {1, "NO", "INTERCEPTIONS:", &R::WeekDefInt, nullptr, &R::SeasonDefInt},
-    {5, "TD", " TDs:", &R::WeekDefTD, nullptr, &R::SeasonDefTD},
-};
-
-constexpr SectionColumn kSacks[] = {
-    {1, "NO", "QB SACKS:", nullptr, &R::WeekSacks, nullptr, &R::SeasonSacks},
-};
-
-constexpr SectionColumn kRushing[] = {
-    {1, "ATT", "RUSHING: ATT:", &R::WeekRushAtt, nullptr, &R::SeasonRushAtt},
-    {2, "YDS", " YARDS:", &R::WeekRushYards, nullptr, &R::SeasonRushYards},
-    {5, "TD", " TDs:", &R::WeekRushTD, nullptr, &R::SeasonRushTD},
-};
-
-constexpr std::array kSections = {
-    SectionFormat{DownloadSection::kPassing, "PASSING", false, kPassing},
-    SectionFormat{DownloadSection::kReceiving, "RECEIVING", false, kReceiving},
-    SectionFormat{DownloadSection::kInterceptions, "INTERCEPTIONS", false, kInterceptions},
-    SectionFormat{DownloadSection::kSacks, "SACKS", true, kSacks},
-    SectionFormat{DownloadSection::kRushing, "RUSHING", true, kRushing},
-};
-
 bool HasComma(std::string_view line) { return line.find(',') != std::string_view::npos; }
 
 }  // namespace
 
 bool IsTotalsLine(std::string_view line) {
   return line.find(kTotalsName) != std::string_view::npos && !HasComma(line);
-}
-
-std::span<const SectionFormat> DownloadSections() { return kSections; }
-
-const SectionFormat& FormatOf(DownloadSection section) {
-  return kSections[static_cast<std::size_t>(section)];
 }
 
 bool IsHeaderOf(const SectionFormat& format, std::string_view line) {
@@ -71,7 +26,8 @@ bool IsHeaderOf(const SectionFormat& format, std::string_view line) {
 }
 
 bool IsSectionHeader(std::string_view line) {
-  return std::any_of(kSections.begin(), kSections.end(),
+  const std::span<const SectionFormat> sections = DownloadSections();
+  return std::any_of(sections.begin(), sections.end(),
                      [line](const SectionFormat& format) { return IsHeaderOf(format, line); });
 }
 

@@ -2,10 +2,12 @@
 // interceptions, sacks, rushing), driven by the section's format (update/core/download_format.hpp).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include "update/core/download_format.hpp"
 #include "update/core/download_stream.hpp"
@@ -17,6 +19,14 @@ namespace tabulon {
 // Values 1 to 20 of a player line's statistics, by their word's place (entry 0 is not used);
 // the words a line does not have are 0.
 using LineValues = std::array<float, 21>;
+static_assert(
+    [] {
+      const std::span<const SectionFormat> sections = DownloadSections();
+      return std::all_of(sections.begin(), sections.end(), [](const SectionFormat& format) {
+        return format.line.size() < std::tuple_size_v<LineValues>;
+      });
+    }(),
+    "every column of a section's lines is among the values read");
 
 // What is done with each index entry a player line names. The update writes the entry's record
 // (RecordWriter); the league's history only notes what the line would store.

@@ -35,13 +35,37 @@ void PrintCenteredRow(TextScreen& screen, std::string_view text) {
   screen.Print(std::string_view(row.data(), row.size()));
 }
 
+// The label shown before a column's weekly figure, by the figure the column reads: the first of a
+// section's columns names the section too. Every figure has one (the compiler checks the switch
+// is whole), and each figure is one column of one section (update/core/download_format.hpp).
+std::string_view LabelOf(DownloadFigure figure) {
+  switch (figure) {
+    case kPassAtt: return "PASSING: ATT:";
+    case kPassComp: return " COMP:";
+    case kPassYards: return " YARDS:";
+    case kPassTD: return " TD:";
+    case kPassInt: return " INT:";
+    case kRec: return "RECEIVING: NO:";
+    case kRecYards: return " YARDS:";
+    case kRecTD: return " TDs: ";
+    case kDefInt: return "INTERCEPTIONS:";
+    case kDefTD: return " TDs:";
+    case kSacks: return "QB SACKS:";
+    case kRushAtt: return "RUSHING: ATT:";
+    case kRushYards: return " YARDS:";
+    case kRushTD: return " TDs:";
+    case kDownloadFigureCount: break;
+  }
+  return "";
+}
+
 // "PASSING: ATT:21 COMP:15 ...": each column's label and the weekly figure it wrote.
 std::string FigureLine(const PlayerRecord& record, std::span<const SectionColumn> columns) {
   constexpr std::size_t kLongestFigureLine = 64;  // the passing line, figures at their widest
   std::string line;
   line.reserve(kLongestFigureLine);
   for (const SectionColumn& column : columns) {
-    line += column.label;
+    line += LabelOf(column.figure);
     line += column.week != nullptr ? FormatInteger(record.*column.week)
                                    : FormatSingle(record.*column.week_single);
   }

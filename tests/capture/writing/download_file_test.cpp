@@ -1,13 +1,23 @@
 // The download file's layout: the Falcons first, every team of the table once, the five
-// sections with their headers, figures in the update's columns and totals lines.
+// sections with their headers, figures in the update's columns and totals lines; and what the
+// update's own reader makes of what is written.
 #include "capture/writing/download_file.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/core/text.hpp"
+#include "tests/support/cases.hpp"
+#include "tests/support/scratch_dir.hpp"
+#include "update/core/download_stream.hpp"
+#include "update/core/league_history.hpp"
+#include "update/core/starter_index.hpp"
 
 namespace tabulon::capture {
 namespace {
@@ -109,25 +119,140 @@ TEST(DownloadFile, EveryTeamOfTheTableHasOneBlockWithFiveSections) {
   EXPECT_EQ(headers, 5 * kTeamCount);
 }
 
-// The update takes each figure by its place on the line: the writer's column at that place must
-// be the one the update means, or a figure would feed another field of the record.
-TEST(DownloadFile, EachFigureTheUpdateTakesIsInTheColumnItLooksFor) {
-  const std::vector<std::string> lines = Lines(FormatDownload(TeamLines{}));
-  for (const SectionFormat& format : DownloadSections()) {
-    SCOPED_TRACE(std::string(format.keyword));
-    const auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return IsHeaderOf(format, line);
-    });
-    ASSERT_NE(header, lines.end());
-    std::istringstream words(header->substr(kNameColumns));
-    std::vector<std::string> headings = {""};  // the figures' places count from 1
-    for (std::string word; words >> word;) headings.push_back(word);
-    for (const SectionColumn& column : format.columns) {
-      ASSERT_LT(static_cast<std::size_t>(column.word), headings.size());
-      EXPECT_EQ(headings[static_cast<std::size_t>(column.word)], column.heading)
-          << "figure " << column.word;
+// --- written, then read back by the update
+// --------------------------------------------------------
+
+// An index entry for a player of NFL team `team` under `name` (LAST,FIRST), as the update's index
+// holds him.
+StarterEntry Indexed(const std::string& name, int team) {
+  StarterEntry entry;
+  entry.PlayerName = name;
+  entry.PlayerName.resize(kPlayerNameWidth, ' ');
+  entry.NflTeam = static_cast<std::int16_t>(team);
+  return entry;
+}
+
+// What the update's own reader of a download file gives the entries of `index` from `text`.
+FiguresByEntry ReadBack(const std::string& text, const StarterIndex& index) {
+  const tabulon::testing::ScratchWorkDir scratch;
+  std::ofstream("week.cap", std::ios::binary) << text;
+  DownloadStream download("week.cap");
+  FiguresByEntry given = FiguresGiven(download, index);
+  download.Close();
+  return given;
+}
+
+struct RoundTripCase {
+  const char* what;
+  Figures written;
+  Figures read;  // as the update stores them
+};
+
+// Every statistic a figure of its own, so that one read from another's column shows.
+constexpr Figures kEveryday = {31, 22, 287, 3, 1, 14, -6, 2, 7, 96, 1, 2, 1, 2.5};
+
+// clang-format off
+const RoundTripCase kRoundTrips[] = {
+    {"figures of a week", kEveryday, kEveryday},
+    {"figures wider than their columns",
+     {12345, 9999, 123456, 321, 4321, 10000, -12345, 222, 32767, -32768, 555, 1234, 987, 1234.5},
+     {12345, 9999, 123456, 321, 4321, 10000, -12345, 222, 32767, -32768, 555, 1234, 987, 1234.5}},
+    {"halves, rounded to even as the update rounds them",
+     {20.5, 11.5, 0.5, 1.5, 2.5, 3.5, -7.5, 0.4, 6.5, 7.5, 0.6, 1.5, 2.5, 0.5},
+     {20,   12,   0,   2,   2,   4,   -8,   0,   6,   8,   1,   2,   2,   0.5}},
+    {"nothing at all", {}, {}},
+};
+// clang-format on
+
+// The writer puts each figure in the column the update takes it from, in every section: what a
+// line gives the update, read back through its own reader, is what the line was written from.
+TEST(DownloadFile, EachSectionReadsBackTheFiguresItWasWrittenFrom) {
+  tabulon::testing::ForEachCase(kRoundTrips, [](const RoundTripCase& c) {
+    TeamLines teams;
+    DownloadLine line;
+    line.name = "ASHDOWN,CORWIN";
+    line.figures = c.written;
+    line.sections.fill(true);
+    teams[kAtlantaFalcons] = {line};
+    const StarterIndex index = {Indexed("ASHDOWN,CORWIN", kAtlantaFalcons)};
+    const FiguresByEntry given = ReadBack(FormatDownload(teams), index);
+    ASSERT_EQ(given.size(), 1u);
+    for (const Section section : kSections) {
+      SCOPED_TRACE(std::string(FormatOf(section).keyword));
+      const std::optional<SectionFigures>& read =
+          given[0].sections[static_cast<std::size_t>(section)];
+      ASSERT_TRUE(read.has_value());
+      const std::span<const Stat> stats = SectionStats(section);
+      for (std::size_t column = 0; column < kMostSectionColumns; ++column) {
+        const float expected =
+            column < stats.size() ? static_cast<float>(c.read[stats[column]]) : 0;
+        EXPECT_EQ((*read)[column], expected) << "column " << column + 1;
+      }
     }
+  });
+}
+
+// A section too long for one header is written as several, and the update reads every player of
+// them all: the writer's sections are no longer than the update reads after a header.
+TEST(DownloadFile, EveryPlayerOfASplitSectionIsReadBack) {
+  TeamLines teams;
+  StarterIndex index;
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = "PLAYER," + std::to_string(100 + i);
+    teams[kAtlantaFalcons].push_back(Line(name, {{kRec, 1.0 + i}}, {Section::kReceiving}));
+    index.push_back(Indexed(name, kAtlantaFalcons));
   }
+  const FiguresByEntry given = ReadBack(FormatDownload(teams), index);
+  ASSERT_EQ(given.size(), index.size());
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::optional<SectionFigures>& read =
+        given[i].sections[static_cast<std::size_t>(Section::kReceiving)];
+    ASSERT_TRUE(read.has_value()) << index[i].PlayerName;
+    EXPECT_EQ((*read)[0], static_cast<float>(1 + i)) << index[i].PlayerName;
+  }
+}
+
+struct NameCase {
+  const char* name;
+  bool read;  // as a player's line by the update
+};
+
+// clang-format off
+const NameCase kNames[] = {
+    {"ASHDOWN,CORWIN", true},
+    {"Ashdown,Corwin", true},
+    {"STEAMER,JOHN", true},        // TEAM, but with a comma
+    {"TEAMSTER", false},           // the totals line's name without a comma
+    {"Teamster", false},           // read upper-cased
+    {"SMITH,RUSHING", true},       // sacks and rushing headers hold no comma
+    {"SMITH,SACKS", true},
+    {"BOB,RECEIVING", false},      // a section's keyword, blanks after it: a header
+    {"jones,passing", false},
+    {"X,INTERCEPTIONS", false},    // 15 characters, then the blanks before the figures
+    {"PASSINGTON,AL", true},       // no blanks after the keyword
+    {"PASSING  X,Y", false},       // two blanks inside the name
+    {"SMITH  JR,AL", true},
+    {"QUARRELBY-SMITHSON,DORIAN", true},  // written as its first 15 characters
+};
+// clang-format on
+
+// A name the matching writes is one the update reads as a player's line: written, then read back
+// through the update's own reader, a name IsReadableLineName lets through gives its figures, and
+// one it refuses would not have.
+TEST(DownloadFile, ANameIsWrittenOnlyWhenTheUpdateReadsItsLine) {
+  tabulon::testing::ForEachCase(kNames, [](const NameCase& c) {
+    EXPECT_EQ(IsReadableLineName(c.name), c.read);
+    TeamLines teams;
+    teams[kAtlantaFalcons] = {Line(c.name, {{kRec, 7}}, {Section::kReceiving})};
+    std::string key = c.name;
+    for (char& ch : key) ch = AsciiUpper(ch);
+    const FiguresByEntry given = ReadBack(FormatDownload(teams), {Indexed(key, kAtlantaFalcons)});
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].sections[static_cast<std::size_t>(Section::kReceiving)].has_value(), c.read);
+  });
+  EXPECT_FALSE(IsReadableLineName(""));
+  EXPECT_FALSE(IsReadableLineName("AB\x1A,CD"));  // Ctrl-Z would end the file
+  EXPECT_FALSE(IsReadableLineName("AB\r\n,CD"));
 }
 
 TEST(DownloadFile, ASectionTooLongForOneWindowIsSplit) {
