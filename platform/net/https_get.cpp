@@ -476,13 +476,12 @@ HttpsResponse HttpsGet(const HttpsRequest& request, HttpsReceiver& receiver) {
   if (transfer.under_floor) throw HttpsFailure(transfer.floor.Reason(), 0);
   const long status = ResponseStatus(curl.get());
   if (code != CURLE_OK) {
-    const FailedTransfer failed{
-        .code = code,
-        .status = status,
-        .proxy = proxy ? std::optional(RedactedUrl(*proxy)) : std::nullopt,
-        .refused_address = WentElsewhere(curl.get()),
-        .connected = Connected(curl.get()),
-        .past_deadline = PastDeadline(request, Clock::now() - start)};
+    const FailedTransfer failed{.code = code,
+                                .status = status,
+                                .proxy = proxy ? std::optional(RedactedUrl(*proxy)) : std::nullopt,
+                                .refused_address = WentElsewhere(curl.get()),
+                                .connected = Connected(curl.get()),
+                                .past_deadline = PastDeadline(request, Clock::now() - start)};
     Fail(failed, request, error_text.data());
   }
   return {status, FinalHeader(curl.get(), "ETag"), FinalHeader(curl.get(), "Last-Modified"),

@@ -435,7 +435,11 @@ TEST(Capture, ALeagueFileOrRegisterThatIsNoFileIsRefusedByName) {
       {"the register, a device", [&] { device("tabulon-players.csv"); }, false,
        "tabulon-players.csv is a device, not a regular file"},
       // A name that holds a '/' is no file of the league's folder, wherever it would lead.
-      {"a team name that is a path", [] { WriteOwners({"Green Machine", "/etc/pas"}); }, true,
+      {"a team name that is a path",
+       [] {
+         WriteOwners({"Green Machine", "/etc/pas"});
+       },
+       true,
        "the league in . cannot be read: the team name '/etc/pas' in owners.dta cannot be a file "
        "name"},
   };
