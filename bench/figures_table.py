@@ -2,8 +2,8 @@
 """The performance table from the suite's outputs (scripts/bench): figure, Tabulon, peer or
 floor, ratio, goal, as Markdown.
 
-    figures_table.py DIR     (DIR holds update.json, title.json, terminal.txt, ctrl_c.txt and
-                              capture.txt)
+    figures_table.py DIR     (DIR holds update.json, title.json, terminal.txt, ctrl_c.txt,
+                              capture.txt and capture_inputs.json)
 """
 import json
 import os
@@ -59,6 +59,23 @@ def capture_rows(path):
             "%d KiB / %d KiB" % (rss, rss_ten),
             "mlr %.1f MiB (the season)" % (f["season_peak_rss_kib.mlr"] / 1024),
             "%.2fx" % (rss_ten / rss), "flat"),
+    ]
+
+
+def capture_input_rows(path):
+    """tabulon-capture's reader over inputs no real file has (capture_bench), when measured."""
+    if not os.path.exists(path):
+        return []
+    bench = medians(path)
+    record = [ms(bench["BM_OneLongRecord/%d" % mib]) for mib in (8, 16, 32)]
+    register = [ms(bench["BM_RegisterLines/%d" % lines]) for lines in (10000, 100000)]
+    return [
+        row("tabulon-capture: one CSV record of 8, 16, 32 MiB",
+            " -> ".join("%.1f ms" % t for t in record), "-",
+            " ".join("%.2fx" % (b / a) for a, b in zip(record, record[1:])), "linear"),
+        row("tabulon-capture: a register of 10,000 / 100,000 lines",
+            "%.1f ms / %.1f ms" % tuple(register), "-", "%.1fx" % (register[1] / register[0]),
+            "linear"),
     ]
 
 
@@ -172,6 +189,7 @@ def main():
                              latencies[0][1], all(l[2] == "True" for l in latencies)),
                          "-", "-", "-"))
     lines += capture_rows(os.path.join(directory, "capture.txt"))
+    lines += capture_input_rows(os.path.join(directory, "capture_inputs.json"))
     print("\n".join(lines))
 
 
