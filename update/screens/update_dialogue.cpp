@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/cp437.hpp"
 #include "platform/core/download_name.hpp"
 #include "platform/core/text.hpp"
 #include "screenkit/dialogs.hpp"
@@ -130,8 +131,16 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string& name) {
   PrintInBox(ctx.console, 10, "Input the Name and Location of this week's");
   PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
   PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
+  // The name is the file system's (UTF-8, or bytes as given on the command line); the field
+  // edits code page 437. A name left as it was shown is the one given, byte for byte, so that a
+  // name the screen can only show in part (a decomposed accent, a byte that is no character) is
+  // still found; an edited one is the file system's again.
+  const std::string shown = ShownInCp437(name);
+  std::string text = shown;
   // The field's 50 cells scroll over a longer name, up to the longest path.
-  name = EditField(ctx.console, name, 12, 15, kFileFieldWidth, kLongestDownloadName);
+  const std::string edited =
+      EditField(ctx.console, text, 12, 15, kFileFieldWidth, kLongestDownloadName);
+  name = edited == TrimRight(shown) ? TrimRight(name) : Cp437ToUtf8(edited);
   return name;
 }
 

@@ -158,7 +158,8 @@ TEST_F(TtyTerminalTest, KeysTypedTogetherArriveOneByOneInOrder) {
   pty.Type(
       "a\033[1;5D\xe2\x82\xac"
       "\033[3~\033x\r");
-  const int expected[] = {'a', key::kCtrlLeft, key::kDelete, key::kEsc, 'x', key::kEnter};
+  const int expected[] = {'a', key::kCtrlLeft, key::kNoCharacter, key::kDelete, key::kEsc,
+                          'x', key::kEnter};
   for (int key : expected) EXPECT_EQ(terminal->WaitKey(), key);
   EXPECT_EQ(terminal->PollKey(), key::kNone);
 }
