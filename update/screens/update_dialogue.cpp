@@ -2,9 +2,11 @@
 #include "update/screens/update_dialogue.hpp"
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "league/records.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/download_name.hpp"
 #include "platform/core/text.hpp"
@@ -18,6 +20,8 @@ namespace {
 constexpr int kBoxInside = 59;
 constexpr int kFileFieldWidth = 50;
 constexpr int kWeekFieldWidth = 2;
+// The row of the question's "Correct?", where a week refused says what a week may be.
+constexpr int kWeekRuleRow = 16;
 
 void PrintInBox(Console& console, int row, const char* text) {
   console.Locate(row, 11);
@@ -85,6 +89,34 @@ LineList UntouchedLines(const std::vector<UntouchedRecord>& untouched) {
                     " more, listed when Tabulon ends");
   }
   return lines;
+}
+
+std::string WeekRule() {
+  return "The week is a whole number from " + std::to_string(kFirstWeekOfPlay) + " to " +
+         std::to_string(kLastWeekOfPlay);
+}
+
+// The week edited again after a refusal: the error tune, and what a week may be across the
+// question's row until the next key, which puts back what the note covered.
+std::string EditRefusedWeek(Console& console, std::string& week) {
+  PlayTune(console, kErrorTune);
+  std::vector<Cell> covered;
+  for (int col = 1; col <= kScreenColumns; ++col) {
+    covered.push_back(console.ReadCell(kWeekRuleRow, col));
+  }
+  const std::string note = " " + WeekRule() + " ";
+  console.SetColor(PcColor::kWhite, PcColor::kBlue);
+  console.Locate(kWeekRuleRow, (kScreenColumns - static_cast<int>(note.size())) / 2 + 1);
+  console.SetCursorVisible(false);
+  console.Print(note);
+  return EditField(console, week, 11, 39, kWeekFieldWidth, [&] {
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      const Cell& cell = covered[static_cast<std::size_t>(col - 1)];
+      console.SetColor(cell.fg, cell.bg);
+      console.Locate(kWeekRuleRow, col);
+      console.Print(std::string(1, static_cast<char>(cell.ch)));
+    }
+  });
 }
 
 }  // namespace
@@ -168,10 +200,7 @@ float AskWeekOfPlay(UpdateContext& ctx, const std::optional<DownloadStamp>& stam
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
-    while (!IsWeekOfPlay(week)) {
-      PlayTune(ctx.console, kErrorTune);
-      week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
-    }
+    while (!IsWeekOfPlay(week)) week = EditRefusedWeek(ctx.console, week);
     week = Trim(week);
     // Started from the last question's answer: after a NO here, or to a question about the
     // file chosen before, NO again.

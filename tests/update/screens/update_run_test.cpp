@@ -473,6 +473,53 @@ TEST(StatisticalUpdate, AWeekOutsideTheSeasonIsEditedAgainBeforeTheQuestion) {
   });
 }
 
+// A week refused says, besides the error tune, what a week may be, on the row the question
+// "Correct?" takes; the next key takes the note away.
+TEST(StatisticalUpdate, ARefusedWeekSaysWhatAWeekIsUntilTheNextKey) {
+  UpdateHarness h;
+  WriteLeague();
+  const std::vector<int> refused = {key::kCtrlY, '2', '3', key::kEnter};
+  const TextScreen& screen = ScreenWhenKeysRunOut(h, {Typed("week1.cap"), kEnter, refused});
+  EXPECT_EQ(h.terminal.Tunes().size(), 1u);
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗
+░░░░░░░░░║                  Input the week of play                   ║
+░░░░░░░░░║                            23                             ║
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░ The week is a whole number from 1 to 22 ░░░░░░░░░░░░░░░░░░░░
+)")));
+
+  UpdateHarness next;
+  WriteLeague();
+  const TextScreen& after =
+      ScreenWhenKeysRunOut(next, {Typed("week1.cap"), kEnter, refused, {key::kDelete}});
+  EXPECT_TRUE(ScreenText(after, after.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗
+░░░░░░░░░║                  Input the week of play                   ║
+░░░░░░░░░║                            3░                             ║
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝
+)")));
+}
+
 TEST(StatisticalUpdate, WithoutTheFalconsTheWeekIsPutBack) {
   UpdateHarness h;
   WriteLeague();
