@@ -39,9 +39,10 @@ LineList ErrorTrapLines(int number, const std::string& file, const std::string& 
     lines[6] = MessageLine("end of BNB.DOC for possible causes");
     lines[7] = MessageLine("and cures for this error");
     // Between the error's text and the pointer to the manual, an empty line on each side; why
-    // the file may not be used, when the text alone does not say, takes the second.
+    // the file may not be used, when the text alone does not say, takes the second. A failure
+    // with no file (the printer) says what it concerns where a file's name would stand.
     if (!file.empty()) lines[3] = FileNameLine(file);
-    if (!why.empty()) lines[4] = MessageLine(why);
+    if (!why.empty()) lines[file.empty() ? 3 : 4] = MessageLine(why);
   }
   return lines;
 }

@@ -175,14 +175,8 @@ void ShowLeft(Console& console, const FieldState& field, int row, int col) {
   console.NewLine();
 }
 
-}  // namespace
-
-std::string EditField(Console& console, std::string& text, int row, int col, int width) {
-  return EditField(console, text, row, col, width, width);
-}
-
-std::string EditField(Console& console, std::string& text, int row, int col, int width,
-                      int capacity) {
+std::string Edit(Console& console, std::string& text, int row, int col, int width, int capacity,
+                 const std::function<void()>& first_key_taken) {
   const std::string original = text;
   FieldState field;
   field.text = text;
@@ -191,15 +185,33 @@ std::string EditField(Console& console, std::string& text, int row, int col, int
   if (field.text.size() < static_cast<std::size_t>(std::max(field.capacity, 0))) {
     field.text.resize(static_cast<std::size_t>(field.capacity), kFillChar);
   }
-  while (!field.done) {
+  for (bool first = true; !field.done; first = false) {
     ShowEditing(console, field, row, col);
-    HandleKey(console, field, original, WaitKey(console));
+    const int key = WaitKey(console);
+    if (first && first_key_taken) first_key_taken();
+    HandleKey(console, field, original, key);
     field.KeepCursorInView();
   }
   ShowLeft(console, field, row, col);
   std::replace(field.text.begin(), field.text.end(), kFillChar, ' ');
   text = field.text;
   return TrimRight(text);
+}
+
+}  // namespace
+
+std::string EditField(Console& console, std::string& text, int row, int col, int width) {
+  return Edit(console, text, row, col, width, width, nullptr);
+}
+
+std::string EditField(Console& console, std::string& text, int row, int col, int width,
+                      int capacity) {
+  return Edit(console, text, row, col, width, capacity, nullptr);
+}
+
+std::string EditField(Console& console, std::string& text, int row, int col, int width,
+                      const std::function<void()>& first_key_taken) {
+  return Edit(console, text, row, col, width, width, first_key_taken);
 }
 
 }  // namespace tabulon

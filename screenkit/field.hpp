@@ -1,6 +1,7 @@
 // The one-line input field.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/terminal/console.hpp"
@@ -22,5 +23,10 @@ std::string EditField(Console& console, std::string& text, int row, int col, int
 // which go no further than one cell past the last character (or the last visible cell).
 std::string EditField(Console& console, std::string& text, int row, int col, int width,
                       int capacity);
+
+// The field of `width` cells, with `first_key_taken` called once its first key has come and
+// before that key is acted on: for a note shown with the field that the next key takes away.
+std::string EditField(Console& console, std::string& text, int row, int col, int width,
+                      const std::function<void()>& first_key_taken);
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/core/cp437.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/text.hpp"
 #include "platform/terminal/keys.hpp"
@@ -336,8 +337,9 @@ int OpenWindow(Console& console, WindowSpec& spec, Placement at, LineList lines,
 
 std::string MessageLine(std::string text) { return Centered(std::move(text), kMessageLineWidth); }
 
-std::string FileNameLine(const std::string& name) {
+std::string FileNameLine(const std::string& file_name) {
   constexpr std::string_view kCut = "...";
+  const std::string name = ShownInCp437(file_name);
   if (name.size() <= static_cast<std::size_t>(kMessageLineWidth)) return MessageLine(name);
   return std::string(kCut) + name.substr(name.size() - (kMessageLineWidth - kCut.size()));
 }

@@ -87,9 +87,10 @@ inline constexpr int kMessageRow = 10;
 // A line of a message window: `text` centred in its 40 cells.
 std::string MessageLine(std::string text);
 
-// A file's name on one line of a message window, centred: the end of a name too long for it,
-// which holds the file's own name, after "...".
-std::string FileNameLine(const std::string& name);
+// A file's name (the file system's bytes) on one line of a message window, centred, in the
+// characters code page 437 has (ShownInCp437): the end of a name too long for it, which holds
+// the file's own name, after "...".
+std::string FileNameLine(const std::string& file_name);
 
 // Opens a window of `spec` with its top edge on `row`, centred across the screen, with a shadow
 // and without titles: for messages whose lines the program makes up as it goes.

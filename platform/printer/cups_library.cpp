@@ -6,13 +6,15 @@
 #include <string>
 
 #include "platform/core/errors.hpp"
+#include "platform/printer/print_job.hpp"
 
 namespace tabulon {
 namespace {
 
 // The PC's "device unavailable": what a printer that is not there has always been.
 [[noreturn]] void Missing(const std::string& what) {
-  throw TrappedFailure(kDeviceUnavailable, "no print service: " + what);
+  throw TrappedFailure(kDeviceUnavailable, "no print service: " + what)
+      .Because(kNoPrintServiceInstalled);
 }
 
 template <typename Pointer>

@@ -5,11 +5,14 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <thread>
 
 #include "platform/core/errors.hpp"
 #include "platform/printer/cups_library.hpp"
+#include "platform/printer/print_job.hpp"
 
 namespace tabulon {
 
@@ -49,6 +52,24 @@ struct Response {
 // holds. The credentials the service tries first (the local peer's, its certificate) still work.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
+// The destination the user chose by the environment, as the service reads it for the default
+// (LPDEST, then PRINTER unless it is the placeholder "lp"); "" when they chose none.
+std::string ChosenDestination() {
+  for (const char* variable : {"LPDEST", "PRINTER"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (std::string_view(variable) == "PRINTER" && std::string_view(value) == "lp") continue;
+    return value;
+  }
+  return "";
+}
+
+std::string NameOf(const cups_dest_t& dest) {
+  std::string name = dest.name != nullptr ? dest.name : "";
+  if (dest.instance != nullptr) name += "/" + std::string(dest.instance);
+  return name;
+}
+
 class CupsService : public PrintService {
  public:
   CupsService() {
@@ -68,21 +89,30 @@ class CupsService : public PrintService {
     // An explicit connection tells "no print service" apart from "no destination".
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMs, nullptr);
-    if (http_ == nullptr) throw TrappedFailure(kDeviceUnavailable, "no print service");
+    if (http_ == nullptr) {
+      throw TrappedFailure(kDeviceUnavailable, "no print service").Because(kNoPrintServiceRunning);
+    }
     dest_ = cupsGetNamedDest(http_, nullptr, nullptr);
-    if (dest_ == nullptr) throw TrappedFailure(kDeviceUnavailable, "no default printer");
+    if (dest_ == nullptr) {
+      const std::string chosen = ChosenDestination();
+      throw TrappedFailure(kDeviceUnavailable, "no default printer")
+          .Because(chosen.empty() ? std::string(kNoDefaultPrinter) : PrinterNamed(chosen));
+    }
+    name_ = NameOf(*dest_);
     // For a temporary destination this has the service set up its queue, and gives the
     // destination that queue's printer-uri-supported.
     info_ = cupsCopyDestInfo(http_, dest_);
     const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
     if (info_ == nullptr || uri == nullptr) {
-      throw TrappedFailure(kDeviceUnavailable, "printer unknown");
+      throw TrappedFailure(kDeviceUnavailable, "printer unknown").Because(PrinterNamed(name_));
     }
     printer_uri_ = uri;
 
     DestinationState state;
     Response response(PrinterAttributes());
-    if (!Succeeded(response.ipp)) throw TrappedFailure(kDeviceUnavailable, "printer unknown");
+    if (!Succeeded(response.ipp)) {
+      throw TrappedFailure(kDeviceUnavailable, "printer unknown").Because(PrinterNamed(name_));
+    }
     state.stopped = PrinterStopped(response.ipp);
     ipp_attribute_t* accepting =
         ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
@@ -94,6 +124,8 @@ class CupsService : public PrintService {
     if (text != nullptr) state.message = text;
     return state;
   }
+
+  std::string DestinationName() const override { return name_; }
 
   int Submit(const std::string& utf8_text) override {
     int job = 0;
@@ -182,6 +214,7 @@ class CupsService : public PrintService {
   cups_dest_t* dest_ = nullptr;
   cups_dinfo_t* info_ = nullptr;
   std::string printer_uri_;
+  std::string name_;
 };
 
 class SystemPrinter : public Printer {

@@ -103,8 +103,12 @@ int RefusalNumber(const DestinationState& destination) {
   return destination.accepting ? 0 : kDeviceUnavailable;
 }
 
-void PrintReport(PrintService& service, const std::string& cp437_text) {
-  const DestinationState destination = service.DefaultDestination();
+std::string PrinterNamed(const std::string& destination) { return "printer: " + destination; }
+
+namespace {
+
+void PrintOn(PrintService& service, const DestinationState& destination,
+             const std::string& cp437_text) {
   if (const int refusal = RefusalNumber(destination); refusal != 0) {
     throw TrappedFailure(refusal, "printer stopped or not accepting jobs");
   }
@@ -116,6 +120,18 @@ void PrintReport(PrintService& service, const std::string& cp437_text) {
     if (verdict.kind == JobVerdict::kPrinted) return;
     if (verdict.kind == JobVerdict::kFailed) throw TrappedFailure(verdict.error_number);
     if (look < kWatchLooks) service.Pause();
+  }
+}
+
+}  // namespace
+
+void PrintReport(PrintService& service, const std::string& cp437_text) {
+  const DestinationState destination = service.DefaultDestination();
+  try {
+    PrintOn(service, destination, cp437_text);
+  } catch (const TrappedFailure& failure) {
+    if (!failure.Why().empty()) throw;
+    throw failure.Because(PrinterNamed(service.DestinationName()));
   }
 }
 

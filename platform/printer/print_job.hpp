@@ -11,6 +11,14 @@
 
 namespace tabulon {
 
+// What the error window says of the printer a failure concerns (TrappedFailure::Because), where
+// a file's failure gives the file's name.
+inline constexpr char kNoPrintServiceRunning[] = "no print service is running";
+inline constexpr char kNoPrintServiceInstalled[] = "no print service is installed";
+inline constexpr char kNoDefaultPrinter[] = "no default printer is set";
+// The destination tried, by the name the service gives it: "printer: office".
+std::string PrinterNamed(const std::string& destination);
+
 // The default destination as the service shows it before a job is sent.
 struct DestinationState {
   bool stopped = false;
@@ -63,6 +71,9 @@ class PrintService {
   // printer the service has found but not yet made a queue for); throws TrappedFailure(68) when
   // there is no print service or no default destination.
   virtual DestinationState DefaultDestination() = 0;
+  // The destination DefaultDestination found, as the service names it: the queue, and
+  // "/instance" for an instance.
+  virtual std::string DestinationName() const = 0;
   // Sends one text/plain job; returns the job's number once the service has accepted it. Throws
   // TrappedFailure(68) when the service refuses it (not accepting, not allowed, gone); a job
   // created but refused its document is cancelled first.
@@ -79,7 +90,8 @@ inline constexpr int kWatchPauseMs = 100;
 
 // Prints a report of code page 437 text, converted to UTF-8. A job the service has accepted is
 // never cancelled: it stays queued, so a printer that fails prints it once it is put right.
-// Throws TrappedFailure(24, 25, 27 or 68) when the report cannot be printed now.
+// Throws TrappedFailure(24, 25, 27 or 68) when the report cannot be printed now, naming the
+// destination (PrinterNamed) unless the service said otherwise why.
 void PrintReport(PrintService& service, const std::string& cp437_text);
 
 }  // namespace tabulon

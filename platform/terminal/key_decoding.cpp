@@ -129,6 +129,7 @@ constexpr std::array kExtraSequences = {
 
 constexpr char32_t kDelete = 127;
 constexpr char32_t kLineFeed = 10;
+constexpr char32_t kFirstAfterC1 = 0xA0;  // U+0080-U+009F are the C1 control characters
 // mbrtowc's answers for bytes that begin a character without ending it, and for bytes that are
 // none.
 constexpr std::size_t kIncompleteCharacter = static_cast<std::size_t>(-2);
@@ -144,8 +145,9 @@ int PcKeyOfCharacter(char32_t ch) {
   if (ch == kDelete) return key::kBackspace;  // most terminals send DEL for Backspace
   if (ch == kLineFeed) return key::kEnter;    // tmux sends it for the keypad's Enter
   if (ch < kDelete) return static_cast<int>(ch);
+  if (ch < kFirstAfterC1) return key::kNone;
   const int code = UnicodeToCp437(ch);
-  return code < 0 ? key::kNone : code;
+  return code < 0 ? key::kNoCharacter : code;
 }
 
 int WithConsoleShift(int key, int shift_state) {

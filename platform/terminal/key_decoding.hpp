@@ -34,8 +34,9 @@ struct KeySequence {
 std::span<const KeySequence> ExtraKeySequences();
 
 // The PC key code of a typed character (a Unicode code point): control characters and ASCII
-// as they are, DEL as Backspace, a line feed as Enter, anything else its code page 437 code. 0 when
-// the key is to be dropped (NUL, or a character code page 437 does not have).
+// as they are, DEL as Backspace, a line feed as Enter, anything else its code page 437 code;
+// key::kNoCharacter for a character code page 437 does not have. 0 when the key is to be
+// dropped (NUL, a C1 control character: no one types those).
 int PcKeyOfCharacter(char32_t ch);
 
 // The Linux console sends plain arrow sequences for Ctrl+arrows; the backend reads the

@@ -30,5 +30,9 @@ inline constexpr int kCtrlLeft = Extended(115);
 inline constexpr int kCtrlRight = Extended(116);
 inline constexpr int kF11 = Extended(133);
 inline constexpr int kF12 = Extended(134);
+// A character typed that code page 437 does not hold. No PC key gives this code (scan code 255
+// is the keyboard's own report of a key it cannot tell), so every prompt refuses it as it
+// refuses any key it has no use for: the field with its error tune.
+inline constexpr int kNoCharacter = Extended(255);
 
 }  // namespace tabulon::key

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 
 namespace tabulon {
 namespace {
@@ -222,6 +223,10 @@ std::vector<std::string> EnlargeRequestLines(int rows, int cols) {
   if (!line.empty()) lines.push_back(line);
   if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
   return lines;
+}
+
+std::string WindowSizeRequest(int rows, int cols) {
+  return "\033[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
 }
 
 }  // namespace tabulon

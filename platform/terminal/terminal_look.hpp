@@ -119,4 +119,12 @@ inline constexpr std::string_view kLinuxCursorDefault = "\033[?0c";
 // is narrowest.
 std::vector<std::string> EnlargeRequestLines(int rows, int cols);
 
+// Before that request, the terminal itself is asked once for a window of the screen's size:
+// xterm and GNOME Terminal open at 80x24. This is the window-size control (CSI 8 ; rows ; cols t)
+// that VTE-based terminals honour and xterm ignores unless its window operations are allowed.
+std::string WindowSizeRequest(int rows, int cols);
+
+// How long the window may take to follow that request before the enlarge request is shown.
+inline constexpr int kWindowSizeWaitMs = 400;
+
 }  // namespace tabulon

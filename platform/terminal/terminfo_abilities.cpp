@@ -66,6 +66,13 @@ TerminalAbilities AbilitiesOf(const Terminfo& description) {
 
 bool IsLinuxConsoleName(std::string_view term) { return term.rfind("linux", 0) == 0; }
 
+bool MayAskForWindowSize(std::string_view term, const char* tmux, const char* sty) {
+  const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+  if (set(tmux) || set(sty)) return false;
+  if (term.starts_with("screen") || term.starts_with("tmux")) return false;
+  return !IsLinuxConsoleName(term);
+}
+
 DisplayAbilities DisplayAbilitiesOf(const Terminfo& description, std::string_view term,
                                     bool unicode) {
   DisplayAbilities abilities;

@@ -18,6 +18,12 @@ TerminalAbilities AbilitiesOf(const Terminfo& description);
 // The Linux console, by its descriptions' names ("linux", "linux-16color"...).
 bool IsLinuxConsoleName(std::string_view term);
 
+// Whether the terminal `term` may be asked to resize its window: never inside tmux or screen
+// (`tmux` and `sty` are the values of $TMUX and $STY, null when unset, or TERM names one of
+// them), where the request would reach the window that holds every pane or be taken as the
+// multiplexer's own resize, nor on the Linux console, whose size is the display's.
+bool MayAskForWindowSize(std::string_view term, const char* tmux, const char* sty);
+
 // What the display needs of the terminal `term` described by `description`, its glyphs drawn
 // as Unicode when `unicode` (the user's character set is UTF-8).
 DisplayAbilities DisplayAbilitiesOf(const Terminfo& description, std::string_view term,

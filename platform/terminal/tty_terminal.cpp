@@ -6,11 +6,13 @@
 #include "platform/terminal/tty_terminal.hpp"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +101,9 @@ class TtyTerminal final : public Terminal {
   std::string CrashResetBytes() const;
 
   void ReadSize();
+  void AskForScreenSize();
+  void WaitForWindowToFit();
+  std::string SizeGivenBack() const;
   void Render(const Page& page);
   void CheckEndSignal();
   void CheckResize();
@@ -115,6 +120,9 @@ class TtyTerminal final : public Terminal {
   termios saved_modes_{};
   bool modes_saved_ = false;
   WindowSize window_;
+  bool size_from_terminal_ = false;  // rather than from the description
+  // The window's size before it was asked to grow to the screen's, to give it back.
+  std::optional<WindowSize> size_before_request_;
   std::optional<ConsoleSpeaker> speaker_;
 
   // The page and cursor the program last showed, and whether the terminal holds that page.
@@ -141,10 +149,11 @@ TtyTerminal::TtyTerminal(const TtyOptions& options)
     signals_->WatchWindowSize();
   }
   WriteAll(out_fd_, StartBytes());
+  AskForScreenSize();
 }
 
 TtyTerminal::~TtyTerminal() {
-  WriteAll(out_fd_, EndBytes());
+  WriteAll(out_fd_, EndBytes() + SizeGivenBack());
   if (modes_saved_) tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
 }
 
@@ -200,12 +209,56 @@ void TtyTerminal::ReadSize() {
   // The window's size comes from the terminal itself: LINES and COLUMNS left exported by a
   // shell go stale as soon as the window is resized.
   winsize size{};
-  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  size_from_terminal_ =
+      ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  if (size_from_terminal_) {
     window_ = {size.ws_row, size.ws_col};
     return;
   }
   window_.rows = info_.Number("lines") > 0 ? info_.Number("lines") : kScreenRows;
   window_.cols = info_.Number("cols") > 0 ? info_.Number("cols") : kScreenColumns;
+}
+
+// A window smaller than the screen is asked once to grow to it, and given a moment to, before
+// the first screen would ask the user to enlarge it. Only where the size is the terminal's own
+// to tell and to change: a size read from the description would never show the change.
+void TtyTerminal::AskForScreenSize() {
+  if (window_.Fits() || !size_from_terminal_) return;
+  if (!MayAskForWindowSize(term_name_, std::getenv("TMUX"), std::getenv("STY"))) return;
+  size_before_request_ = window_;
+  WriteAll(out_fd_, WindowSizeRequest(kScreenRows, kScreenColumns));
+  WaitForWindowToFit();
+}
+
+// Sleeps until the window-size signal says the window fits, another signal comes (it is taken
+// later, where the program waits for keys), or kWindowSizeWaitMs have passed.
+void TtyTerminal::WaitForWindowToFit() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWindowSizeWaitMs);
+  const int wake_fd = signals_ ? signals_->WakeFd() : -1;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd wake{wake_fd, POLLIN, 0};
+    const int woken = poll(&wake, wake_fd >= 0 ? 1 : 0, static_cast<int>(left.count()));
+    if (woken < 0 && errno == EINTR) continue;
+    if (woken <= 0 || !signals_) break;
+    signals_->DrainWake();
+    if (!signals_->TakeResize()) break;
+    ReadSize();
+    if (window_.Fits()) return;
+  }
+  ReadSize();
+}
+
+// The request that gives the window back its size, when it has still the size it was asked
+// for: one the user has resized since is theirs.
+std::string TtyTerminal::SizeGivenBack() const {
+  if (!size_before_request_) return "";
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0) return "";
+  if (size.ws_row != kScreenRows || size.ws_col != kScreenColumns) return "";
+  return WindowSizeRequest(size_before_request_->rows, size_before_request_->cols);
 }
 
 void TtyTerminal::Show(const TextScreen& screen) {

@@ -186,6 +186,33 @@ TEST_F(ErrorTrapTest, WhyTheFileMayNotBeUsedStandsUnderItsName) {
 )"));
 }
 
+// A printer that cannot print is named where a file's name stands, or the print service missing.
+TEST_F(ErrorTrapTest, APrinterFailureSaysWhichPrinterOrThatThereIsNoPrintService) {
+  EXPECT_THROW(ShowErrorTrap(context, 68, "", "no print service is running"), KeyScriptExhausted);
+  EXPECT_TRUE(ScreenText(console.Screen(), console.DisplayedPage(), R"(
+
+
+
+
+
+
+
+                   ╒══════════════════════════════════════════╕
+                   │                 ERROR 68                 │
+                   │            DEVICE UNAVAILABLE            │
+                   │                                          │
+                   │       no print service is running        │
+                   │                                          │
+                   │   See the error message section at the   │
+                   │    end of BNB.DOC for possible causes    │
+                   │         and cures for this error         │
+                   │                                          │
+                   ╘══════════════════════════════════════════╛
+)"));
+  EXPECT_EQ(ErrorTrapLines(27, "", "printer: office")[3],
+            "            printer: office             ");
+}
+
 TEST_F(ErrorTrapTest, AFileNameIsCutToTheWindowKeepingItsEnd) {
   const struct {
     const char* what;
@@ -201,6 +228,10 @@ TEST_F(ErrorTrapTest, AFileNameIsCutToTheWindowKeepingItsEnd) {
        std::string(36, 'd') + ".cap"},
       {"a longer name keeps its end", 75, "~/captures/season-2026/regular/week-05/week5.cap", 3,
        "...season-2026/regular/week-05/week5.cap"},
+      {"a name in UTF-8 is shown in code page 437", 53, "Semaine 5 \xC3\x89t\xC3\xA9.CAP", 3,
+       "           Semaine 5 \x90t\x82.CAP            "},
+      {"and the end of a long one is cut by characters", 53, std::string(40, 'd') + "\xC3\xA9.cap",
+       3, "..." + std::string(32, 'd') + "\x82.cap"},
   };
   testing::ForEachCase(cases, [](const auto& c) {
     const LineList lines = ErrorTrapLines(c.number, c.file);

@@ -114,6 +114,8 @@ TEST_F(EditFieldTest, KeysEditTheTextAndMoveTheCursor) {
        2, 1, kEnter, "ab", "ab "},
       {"keys without meaning sound the error tune", "ab", 4, {kF1, kPageUp, 1, '\t', 31},
        "ab░░", 0, 5, kEnter, "ab", "ab  "},
+      {"a character code page 437 lacks is refused with the tune", "ab", 4,
+       {kEnd, key::kNoCharacter, 130}, "ab\u00e9░", 3, 1, kEnter, "ab\x82", "ab\x82 "},
       {"Esc gives back the text as passed", " ab  ", 6, {'X', 'Y'}, "XYb  ░", 2, 0, kEsc, " ab",
        " ab  "},
       {"Up leaves with the edited text", "abc", 5, {'X'}, "Xbc░░", 1, 0, kUp, "Xbc", "Xbc  "},

@@ -82,7 +82,9 @@ std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Own
 std::string FailureText(const TrappedFailure& failure) {
   std::string text = "error " + std::to_string(failure.Number());
   if (!ErrorText(failure.Number()).empty()) text += " (" + ErrorText(failure.Number()) + ")";
-  return text + ": " + (failure.Name().empty() ? "the printer" : failure.Name());
+  if (!failure.Name().empty()) return text + ": " + failure.Name();
+  text += ": the printer";
+  return failure.Why().empty() ? text : text + " (" + failure.Why() + ")";
 }
 
 void WriteProblemReport(const std::string& file, const std::vector<std::string>& lines) {

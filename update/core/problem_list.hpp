@@ -37,7 +37,7 @@ std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Own
 void WriteProblemReport(const std::string& file, const std::vector<std::string>& lines);
 
 // A line about the report where it went wrong: "error 61 (DISK FULL): problem.prn", or "...:
-// the printer".
+// the printer (printer: office)", with what the failure says of the printer.
 std::string FailureText(const TrappedFailure& failure);
 
 }  // namespace tabulon

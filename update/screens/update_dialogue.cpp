@@ -2,9 +2,12 @@
 #include "update/screens/update_dialogue.hpp"
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "league/records.hpp"
+#include "platform/core/cp437.hpp"
 #include "platform/core/download_name.hpp"
 #include "platform/core/text.hpp"
 #include "screenkit/dialogs.hpp"
@@ -17,6 +20,8 @@ namespace {
 constexpr int kBoxInside = 59;
 constexpr int kFileFieldWidth = 50;
 constexpr int kWeekFieldWidth = 2;
+// The row of the question's "Correct?", where a week refused says what a week may be.
+constexpr int kWeekRuleRow = 16;
 
 void PrintInBox(Console& console, int row, const char* text) {
   console.Locate(row, 11);
@@ -86,6 +91,34 @@ LineList UntouchedLines(const std::vector<UntouchedRecord>& untouched) {
   return lines;
 }
 
+std::string WeekRule() {
+  return "The week is a whole number from " + std::to_string(kFirstWeekOfPlay) + " to " +
+         std::to_string(kLastWeekOfPlay);
+}
+
+// The week edited again after a refusal: the error tune, and what a week may be across the
+// question's row until the next key, which puts back what the note covered.
+std::string EditRefusedWeek(Console& console, std::string& week) {
+  PlayTune(console, kErrorTune);
+  std::vector<Cell> covered;
+  for (int col = 1; col <= kScreenColumns; ++col) {
+    covered.push_back(console.ReadCell(kWeekRuleRow, col));
+  }
+  const std::string note = " " + WeekRule() + " ";
+  console.SetColor(PcColor::kWhite, PcColor::kBlue);
+  console.Locate(kWeekRuleRow, (kScreenColumns - static_cast<int>(note.size())) / 2 + 1);
+  console.SetCursorVisible(false);
+  console.Print(note);
+  return EditField(console, week, 11, 39, kWeekFieldWidth, [&] {
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      const Cell& cell = covered[static_cast<std::size_t>(col - 1)];
+      console.SetColor(cell.fg, cell.bg);
+      console.Locate(kWeekRuleRow, col);
+      console.Print(std::string(1, static_cast<char>(cell.ch)));
+    }
+  });
+}
+
 }  // namespace
 
 LineList RefusalLines(const Refusal& refusal) {
@@ -130,8 +163,16 @@ std::string AskDownloadFile(UpdateContext& ctx, std::string& name) {
   PrintInBox(ctx.console, 10, "Input the Name and Location of this week's");
   PrintInBox(ctx.console, 11, "USA TODAY SPORTS CENTER download file");
   PrintInBox(ctx.console, 13, "example: C:\\USA\\WEEK1.CAP");
+  // The name is the file system's (UTF-8, or bytes as given on the command line); the field
+  // edits code page 437. A name left as it was shown is the one given, byte for byte, so that a
+  // name the screen can only show in part (a decomposed accent, a byte that is no character) is
+  // still found; an edited one is the file system's again.
+  const std::string shown = ShownInCp437(name);
+  std::string text = shown;
   // The field's 50 cells scroll over a longer name, up to the longest path.
-  name = EditField(ctx.console, name, 12, 15, kFileFieldWidth, kLongestDownloadName);
+  const std::string edited =
+      EditField(ctx.console, text, 12, 15, kFileFieldWidth, kLongestDownloadName);
+  name = edited == TrimRight(shown) ? TrimRight(name) : Cp437ToUtf8(edited);
   return name;
 }
 
@@ -159,10 +200,7 @@ float AskWeekOfPlay(UpdateContext& ctx, const std::optional<DownloadStamp>& stam
     DrawBox(ctx.console, 9, 10, 12, 70);
     PrintInBox(ctx.console, 10, "Input the week of play");
     week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
-    while (!IsWeekOfPlay(week)) {
-      PlayTune(ctx.console, kErrorTune);
-      week = EditField(ctx.console, week, 11, 39, kWeekFieldWidth);
-    }
+    while (!IsWeekOfPlay(week)) week = EditRefusedWeek(ctx.console, week);
     week = Trim(week);
     // Started from the last question's answer: after a NO here, or to a question about the
     // file chosen before, NO again.

@@ -24,10 +24,27 @@ namespace {
 
 using testing::FailureNumber;
 
+// The failure of a print, as the error window names the printer.
+struct PrintFailure {
+  int number = 0;
+  std::string why;
+};
+template <typename Print>
+PrintFailure FailureOf(Print&& print) {
+  try {
+    print();
+  } catch (const TrappedFailure& failure) {
+    return {failure.Number(), failure.Why()};
+  }
+  return {};
+}
+
 TEST(SystemPrinter, NoPrintServiceIsDeviceUnavailable) {
   const testing::EnvironmentVariable server("CUPS_SERVER",
                                             "/tmp/tabulon-no-such-print-service/cups.sock");
-  EXPECT_EQ(FailureNumber([] { OpenSystemPrinter()->Print("x\r\n"); }), 68);
+  const PrintFailure failure = FailureOf([] { OpenSystemPrinter()->Print("x\r\n"); });
+  EXPECT_EQ(failure.number, 68);
+  EXPECT_EQ(failure.why, "no print service is running");
 }
 
 // --- against a real print service -----------------------------------------------------------
@@ -154,6 +171,17 @@ TEST_F(RealPrintService, FailingPrintersGiveTheirErrorNumbers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PrintOn(c.queue, kReport), c.expected) << c.queue;
+  }
+}
+
+// The error window's line about the printer: the destination tried, by its name.
+TEST_F(RealPrintService, AFailingPrinterIsNamed) {
+  for (const char* queue : {"tabulon-paper", "tabulon-stopped", "tabulon-rejecting", "tabulon-none",
+                            "tabulon-stopped-other"}) {
+    printer_.Set(queue);
+    const PrintFailure failure = FailureOf([] { OpenSystemPrinter()->Print(kReport); });
+    EXPECT_NE(failure.number, 0) << queue;
+    EXPECT_EQ(failure.why, "printer: " + std::string(queue));
   }
 }
 

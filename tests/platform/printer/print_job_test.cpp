@@ -114,7 +114,9 @@ TEST(PrinterJobWatch, JudgesEachLook) {
 class FakeService : public PrintService {
  public:
   DestinationState destination;
+  std::string name = "office";
   bool refuse = false;
+  std::string submit_why;          // what a refusal says of itself
   std::vector<JobSnapshot> looks;  // the last one repeats
   std::string submitted;
   int submissions = 0;
@@ -122,8 +124,9 @@ class FakeService : public PrintService {
   int pauses = 0;
 
   DestinationState DefaultDestination() override { return destination; }
+  std::string DestinationName() const override { return name; }
   int Submit(const std::string& utf8_text) override {
-    if (refuse) throw TrappedFailure(kDeviceUnavailable);
+    if (refuse) throw TrappedFailure(kDeviceUnavailable).Because(submit_why);
     submitted = utf8_text;
     ++submissions;
     return 7;
@@ -189,6 +192,57 @@ TEST(PrinterJobWatch, RefusesBeforeSendingToAStoppedOrRejectingDestination) {
   FakeService refusing;
   refusing.refuse = true;
   EXPECT_EQ(FailureNumber([&] { PrintReport(refusing, "x\r\n"); }), 68);
+}
+
+// Every way the report fails on a destination names it for the error window, as a file's
+// failure names the file; what the service said itself of its failure is kept.
+TEST(PrinterJobWatch, AFailureNamesTheDestinationTried) {
+  struct Case {
+    const char* what;
+    DestinationState destination;
+    std::string name;
+    bool refuse;
+    std::vector<JobSnapshot> looks;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"stopped", {true, true, {"paused"}, "Paused"}, "office", false, {}, "printer: office"},
+      {"refused the job",
+       {false, true, {}, ""},
+       "office/duplex",
+       true,
+       {},
+       "printer: office/duplex"},
+      {"out of paper on the job",
+       {false, true, {}, ""},
+       "office",
+       false,
+       {{JobState::kStopped, true, {"media-empty-warning"}}},
+       "printer: office"},
+  };
+  for (const Case& c : cases) {
+    FakeService service;
+    service.destination = c.destination;
+    service.name = c.name;
+    service.refuse = c.refuse;
+    service.looks = c.looks;
+    try {
+      PrintReport(service, "x\r\n");
+      ADD_FAILURE() << c.what << ": printed";
+    } catch (const TrappedFailure& failure) {
+      EXPECT_EQ(failure.Why(), c.why) << c.what;
+    }
+  }
+
+  FakeService said;
+  said.refuse = true;
+  said.submit_why = kNoPrintServiceRunning;
+  try {
+    PrintReport(said, "x\r\n");
+    ADD_FAILURE() << "printed";
+  } catch (const TrappedFailure& failure) {
+    EXPECT_EQ(failure.Why(), kNoPrintServiceRunning);
+  }
 }
 
 TEST(PrinterJobWatch, OldReasonsOnAnIdleQueueDoNotRefuseANewJob) {

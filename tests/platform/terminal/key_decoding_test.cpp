@@ -19,10 +19,31 @@ TEST(KeyDecoding, CharactersBecomeTheirCodePage437Codes) {
     int key;
   };
   const Case cases[] = {
-      {U'a', 97},     {U'A', 65},       {U'\r', 13},      {U'\n', 13},      {U'\x1b', 27},
-      {U'\x11', 17},  {U'\x13', 19},    {U'\x19', 25},    {U'\x03', 3},     {U'\x08', 8},
-      {U'\x7f', 8},   {U'\u00e9', 130}, {U'\u00c7', 128}, {U'\u2591', 176}, {U'\u00a0', 255},
-      {U'\u20ac', 0}, {U'\u4e2d', 0},   {U'\0', 0},       {U'\x85', 0},
+      {U'a', 97},
+      {U'A', 65},
+      {U'\r', 13},
+      {U'\n', 13},
+      {U'\x1b', 27},
+      {U'\x11', 17},
+      {U'\x13', 19},
+      {U'\x19', 25},
+      {U'\x03', 3},
+      {U'\x08', 8},
+      {U'\x7f', 8},
+      {U'\u00e9', 130},
+      {U'\u00c7', 128},
+      {U'\u2591', 176},
+      {U'\u00a0', 255},
+      {U'\0', 0},
+      {U'\x85', 0},
+      {U'\x9f', 0},
+      {U'\u00a1', 173},
+      {U'\u00c9', 144},
+      // Characters code page 437 lacks come as the key no prompt takes, for its refusal.
+      {U'\u20ac', key::kNoCharacter},
+      {U'\u4e2d', key::kNoCharacter},
+      {U'\u0301', key::kNoCharacter},
+      {U'\U0001F600', key::kNoCharacter},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PcKeyOfCharacter(c.ch), c.key) << "U+" << std::hex << static_cast<int>(c.ch);
@@ -132,7 +153,8 @@ TEST(KeyDecoding, TheFirstKeyIsTheLongestSequenceOrOneCharacterOnceNothingMoreCo
       {"\xc3", 1, true, std::nullopt},
       {"\xc3", 1, false, DecodedKey{key::kNone, 1, false}},
       {"\xff", 1, true, DecodedKey{key::kNone, 1, false}},
-      {"\xe2\x82\xac", 3, true, DecodedKey{key::kNone, 3, false}},  // the Euro: no PC code
+      {"\xe2\x82\xac", 3, true, DecodedKey{key::kNoCharacter, 3, false}},  // the Euro: no PC code
+      {"\xc3\x89t\xc3\xa9", 6, true, DecodedKey{144, 2, false}},           // one key, then the rest
       {"\0a", 2, true, DecodedKey{key::kNone, 1, false}},
   };
   for (const Case& c : cases) {

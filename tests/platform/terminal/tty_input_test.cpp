@@ -145,15 +145,16 @@ TEST_F(TtyInputTest, RealTerminalSequencesBecomePcKeyCodes) {
   });
 }
 
-// Bytes that came in one read are taken a key at a time; a character without a PC code is a
-// key to drop (0).
+// Bytes that came in one read are taken a key at a time: a character in several bytes is one
+// key (the PC code of é, or the key for a character without one, the euro sign), and a byte
+// that begins no character is a key to drop (0).
 TEST_F(TtyInputTest, KeysTypedTogetherAreTakenOneByOneInOrder) {
   Pipe pipe;
   TtyInput input(pipe.ReadEnd(), SequencesOf("tmux-256color"), InputSettings{});
   EXPECT_EQ(input.ReadKey(), -1) << "nothing typed";
-  pipe.Write("a\033[1;5D\xe2\x82\xac\033[3~\033x\r");
-  const std::vector<int> expected = {'a', key::kCtrlLeft, 0, key::kDelete, key::kEsc,
-                                     'x', key::kEnter};
+  pipe.Write("a\033[1;5D\xe2\x82\xac\033[3~\xc3\xa9\xff\033x\r");
+  const std::vector<int> expected = {
+      'a', key::kCtrlLeft, key::kNoCharacter, key::kDelete, 130, 0, key::kEsc, 'x', key::kEnter};
   EXPECT_EQ(KeysRead(input), expected);
 }
 

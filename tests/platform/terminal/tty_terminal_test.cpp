@@ -13,6 +13,7 @@
 #include <csignal>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/signals.hpp"
@@ -158,7 +159,8 @@ TEST_F(TtyTerminalTest, KeysTypedTogetherArriveOneByOneInOrder) {
   pty.Type(
       "a\033[1;5D\xe2\x82\xac"
       "\033[3~\033x\r");
-  const int expected[] = {'a', key::kCtrlLeft, key::kDelete, key::kEsc, 'x', key::kEnter};
+  const int expected[] = {'a', key::kCtrlLeft, key::kNoCharacter, key::kDelete, key::kEsc,
+                          'x', key::kEnter};
   for (int key : expected) EXPECT_EQ(terminal->WaitKey(), key);
   EXPECT_EQ(terminal->PollKey(), key::kNone);
 }
@@ -249,6 +251,101 @@ TEST_F(TtyTerminalTest, AHangupEndsTheKeyWaitInsteadOfSpinning) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 128 + SIGHUP);
   }
+}
+
+// A window smaller than the screen is asked once to be 80x25 (CSI 8;25;80t), where the request
+// can only reach the window itself: not inside tmux or screen, not on the Linux console.
+TEST_F(TtyTerminalTest, ATooSmallWindowIsAskedOnceForTheScreensSize) {
+  struct Case {
+    const char* what;
+    int rows;
+    int cols;
+    const char* term;
+    std::optional<std::string> tmux;
+    std::optional<std::string> sty;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"80x24 in xterm", 24, 80, "xterm-256color", std::nullopt, std::nullopt, true},
+      {"too narrow", 25, 79, "xterm-256color", std::nullopt, std::nullopt, true},
+      {"80x25 already", 25, 80, "xterm-256color", std::nullopt, std::nullopt, false},
+      {"larger", 50, 132, "xterm-256color", std::nullopt, std::nullopt, false},
+      {"inside tmux", 24, 80, "xterm-256color", "/tmp/tmux-0/default,1,0", std::nullopt, false},
+      {"inside screen", 24, 80, "xterm-256color", std::nullopt, "1234.pts-0.host", false},
+      {"TERM of tmux", 24, 80, "tmux-256color", std::nullopt, std::nullopt, false},
+      {"TERM of screen", 24, 80, "screen", std::nullopt, std::nullopt, false},
+      {"the Linux console", 24, 80, "linux", std::nullopt, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const testing::EnvironmentVariable tmux("TMUX", c.tmux);
+    const testing::EnvironmentVariable sty("STY", c.sty);
+    Pty pty(c.rows, c.cols);
+    std::string output;
+    {
+      auto terminal = OpenTtyTerminal(pty.Options(c.term));
+      output = pty.TakeOutput();
+    }
+    output += pty.TakeOutput();
+    EXPECT_EQ(Contains(output, "\033[8;25;80t"), c.asked) << c.what;
+    if (!c.asked) {
+      EXPECT_FALSE(Contains(output, "\033[8;")) << c.what << ": nothing asked";
+    }
+  }
+}
+
+// The old size is asked back at the end only while the window has still the size asked for: a
+// window the user has resized since keeps their size, one that never grew is left alone.
+TEST_F(TtyTerminalTest, TheOldSizeIsGivenBackOnlyWhileTheWindowHasTheSizeAskedFor) {
+  struct Case {
+    const char* what;
+    int rows_at_end;
+    int cols_at_end;
+    bool given_back;
+  };
+  const Case cases[] = {
+      {"grown as asked", 25, 80, true},
+      {"never grew", 24, 80, false},
+      {"resized by the user since", 30, 100, false},
+  };
+  const testing::EnvironmentVariable tmux("TMUX", std::nullopt);
+  const testing::EnvironmentVariable sty("STY", std::nullopt);
+  for (const Case& c : cases) {
+    Pty pty(24, 80);
+    std::string output;
+    {
+      auto terminal = OpenTtyTerminal(pty.Options("xterm-256color"));
+      pty.Resize(c.rows_at_end, c.cols_at_end);
+      pty.TakeOutput();
+    }
+    output = pty.TakeOutput();
+    EXPECT_EQ(Contains(output, "\033[8;24;80t"), c.given_back) << c.what << ": " << output;
+  }
+}
+
+// A terminal that honours the request shows the first screen at once, not the enlarge request.
+TEST_F(TtyTerminalTest, AWindowThatGrowsAsAskedShowsTheScreen) {
+  const testing::EnvironmentVariable tmux("TMUX", std::nullopt);
+  const testing::EnvironmentVariable sty("STY", std::nullopt);
+  Pty pty(24, 80);
+  // The terminal's side: once the request arrives, the window grows and the program is told.
+  std::thread window([&pty] {
+    std::string seen;
+    for (int i = 0; i < 200 && !Contains(seen, "\033[8;25;80t"); ++i) {
+      seen += pty.TakeOutput();
+      usleep(5000);
+    }
+    pty.Resize(25, 80);
+    raise(SIGWINCH);
+  });
+  auto terminal = OpenTtyTerminal(pty.Options("xterm-256color", true));
+  // Shown as soon as the terminal is open: the opening waited for the window to grow.
+  TextScreen screen;
+  screen.Print("content");
+  terminal->Show(screen);
+  window.join();
+  const std::string output = pty.TakeOutput();
+  EXPECT_TRUE(Contains(output, "content")) << output;
+  EXPECT_FALSE(Contains(output, "Please enlarge this window")) << output;
 }
 
 // While the screen cannot be seen, a key would answer a question no one can read: it is dropped.

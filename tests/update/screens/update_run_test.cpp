@@ -302,6 +302,54 @@ TEST(StatisticalUpdate, TheFilePromptStartsWithTheFileNamedOnTheCommandLine) {
   EXPECT_EQ(ReadText("problem.prn"), ReportText(kProblemPlayers));
 }
 
+// A name with letters beyond ASCII: typed at the prompt as code page 437 keys and looked for in
+// UTF-8; given on the command line, shown in code page 437 ("?" where it has no glyph) and
+// opened byte for byte as given when Enter takes it, edited or not.
+TEST(StatisticalUpdate, ANameWithAccentsIsFoundTypedOrGivenAndShownInTheCodePage) {
+  struct Case {
+    const char* what;
+    std::string on_disk;  // the download file's name in the directory
+    std::string given;    // on the command line
+    std::vector<int> typed;
+    std::string shown;  // the prompt's start, fill cells as ░
+  };
+  const std::string ete = "Semaine 5 \xC3\x89t\xC3\xA9.CAP";  // precomposed, UTF-8
+  const Case cases[] = {
+      {"typed", ete, "", Typed("Semaine 5 \x90t\x82.CAP"), "║    ░░░░░░"},
+      {"given", ete, ete, {}, "║    Semaine 5 \u00c9t\u00e9.CAP░░░"},
+      {"given, decomposed",
+       "E\xCC\x81t\xC3\xA9.cap",
+       "E\xCC\x81t\xC3\xA9.cap",
+       {},
+       "║    E?t\u00e9.cap░░░"},
+      {"given, not UTF-8", "\xC9t\xE9.cap", "\xC9t\xE9.cap", {}, "║    ?t?.cap░░░"},
+      {"given, then edited: the name typed is UTF-8",
+       ete,
+       "Semaine 5 E.CAP",
+       {key::kHome, key::kCtrlRight, key::kCtrlRight, key::kDelete, key::kInsert, 144, 't', 130},
+       "║    Semaine 5 E.CAP░░░"},
+  };
+  ForEachCase(cases, [](const Case& c) {
+    {
+      UpdateHarness h;
+      WriteLeague();
+      h.ctx.download_name = c.given;
+      const TextScreen& screen = ScreenWhenKeysRunOut(h, {});
+      const std::string text = DumpText(screen, screen.DisplayedPage());
+      EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    }
+    UpdateHarness run;
+    WriteLeague();
+    std::filesystem::rename("week1.cap", c.on_disk);
+    run.ctx.download_name = c.given;
+    RunKeys keys;
+    keys.file = c.typed;
+    RunUpdate(run, keys);
+    EXPECT_EQ(ReadFile("config.dta"), ConfigBytes(5, 1));
+    EXPECT_EQ(run.terminal.KeysLeft(), 0u);
+  });
+}
+
 // How the program ends then (status 0, the screen cleared, the line on standard error) is in
 // tests/program/run_test.cpp.
 TEST(StatisticalUpdate, GivingUpOnTheFileNameEndsTheProgramUntouched) {
@@ -423,6 +471,53 @@ TEST(StatisticalUpdate, AWeekOutsideTheSeasonIsEditedAgainBeforeTheQuestion) {
     EXPECT_EQ(h.terminal.Tunes().size(), 1u) << "the error tune, once";
     EXPECT_EQ(h.terminal.KeysLeft(), 0u);
   });
+}
+
+// A week refused says, besides the error tune, what a week may be, on the row the question
+// "Correct?" takes; the next key takes the note away.
+TEST(StatisticalUpdate, ARefusedWeekSaysWhatAWeekIsUntilTheNextKey) {
+  UpdateHarness h;
+  WriteLeague();
+  const std::vector<int> refused = {key::kCtrlY, '2', '3', key::kEnter};
+  const TextScreen& screen = ScreenWhenKeysRunOut(h, {Typed("week1.cap"), kEnter, refused});
+  EXPECT_EQ(h.terminal.Tunes().size(), 1u);
+  EXPECT_TRUE(ScreenText(screen, screen.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗
+░░░░░░░░░║                  Input the week of play                   ║
+░░░░░░░░░║                            23                             ║
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░ The week is a whole number from 1 to 22 ░░░░░░░░░░░░░░░░░░░░
+)")));
+
+  UpdateHarness next;
+  WriteLeague();
+  const TextScreen& after =
+      ScreenWhenKeysRunOut(next, {Typed("week1.cap"), kEnter, refused, {key::kDelete}});
+  EXPECT_TRUE(ScreenText(after, after.DisplayedPage(), OverBackdrop(R"(
+
+
+
+
+
+
+
+
+░░░░░░░░░╔═══════════════════════════════════════════════════════════╗
+░░░░░░░░░║                  Input the week of play                   ║
+░░░░░░░░░║                            3░                             ║
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝
+)")));
 }
 
 TEST(StatisticalUpdate, WithoutTheFalconsTheWeekIsPutBack) {
