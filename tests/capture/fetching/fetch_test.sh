@@ -156,6 +156,8 @@ for row in "${failures_table[@]}"; do
   download=$(cat WEEK3.CAP)
   CURL_CA_BUNDLE=$scratch/$authority fetch --url "$base$path"
   expect "$what" 2 "tabulon-capture: cannot fetch $base$path: $reason"
+  # The way by hand, on a line of its own: the file from the same address, captured.
+  expect "$what, by hand" 2 "tabulon-capture: download it from $base$path and run: tabulon-capture --week 3 ${path##*/} -o WEEK3.CAP"
   [ "$(cache_state)" = "$before" ] || fail "$what: the cache changed"
   [ "$(cat WEEK3.CAP)" = "$download" ] || fail "$what: the download file changed"
 done
