@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/capture_run.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "capture/reading/figures.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/league_builder.hpp"
@@ -759,6 +760,29 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                   "table"}},
   };
   ForEachCase(cases, RunCase);
+}
+
+// The fetch comes once the league is read, so --week next is settled by then: a fetch that fails
+// names the week the commissioner would capture by hand.
+TEST(CaptureCases, TheFetchIsToldTheWeekThatWeekNextStandsFor) {
+  ScratchWorkDir dir;
+  WriteOwners({"Green Machine"});
+  WriteConfig(3);
+  WriteTeamFile("GREENMAC.DTA", Roster({Player("Sam Lee", kWideReceiver, kFalcons)}));
+  CaptureOptions options;
+  options.next_week = true;
+  int asked = 0;
+  options.fetch_statistics = [&asked](int week) -> std::string {
+    asked = week;
+    throw capture::CaptureError("cannot fetch\ndownload it by hand for week " +
+                                std::to_string(week));
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(capture::RunCapture(options, out, err), capture::kBadInput);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(err.str(),
+            "tabulon-capture: cannot fetch\ntabulon-capture: download it by hand for week 4\n");
 }
 
 }  // namespace
