@@ -1,6 +1,8 @@
 // tabulon-capture: the command line, read with getopt_long, handed to RunCapture.
 #include <getopt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -189,12 +191,29 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   return line;
 }
 
+// A word of the command shown, quoted for the shell when it holds anything but the plain
+// characters of a file name.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("._/-+,").find(c) != std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // What a failed fetch leaves the commissioner to do by hand: the same capture from the file
-// downloaded in a browser (the address shown as every message shows it).
+// downloaded in a browser (the address shown as every message shows it), with the options that
+// decide what is written; --confirm and --team, when given, are to be given again.
 std::string HandRoute(const CommandLine& line, const std::string& url, int week) {
-  std::string command =
-      "tabulon-capture --week " + std::to_string(week) + " " + tabulon::capture::ShownFileName(url);
-  if (!line.options.output_path.empty()) command += " -o " + line.options.output_path;
+  const CaptureOptions& options = line.options;
+  std::string command = "tabulon-capture --week " + std::to_string(week);
+  if (options.filter.postseason) command += " --postseason";
+  if (!options.league_dir.empty()) command += " --league " + ShellWord(options.league_dir);
+  command += " " + tabulon::capture::ShownFileName(url);
+  if (!options.output_path.empty()) command += " -o " + ShellWord(options.output_path);
   return "download it from " + tabulon::RedactedUrl(url) + " and run: " + command;
 }
 
