@@ -48,6 +48,16 @@ struct LeagueInput {
   std::string dir;             // absolute
 };
 
+// A message of several lines (what failed, then what to do instead), each line said as the
+// program's own.
+void SayLinesOn(std::ostream& err, std::string_view message) {
+  for (std::size_t start = 0; start <= message.size();) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    SayOn(err, kProgram + std::string(message.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
 std::string Shown(const std::string& path) {
   return path == kStandardInput ? std::string("standard input") : path;
 }
@@ -108,6 +118,16 @@ std::optional<std::string> LeagueDirectory(const CaptureOptions& options) {
   return std::nullopt;
 }
 
+// The path without its "." parts, which name nothing and only clutter a message (".../league/./
+// tabulon-players.csv"). ".." is kept: past a link it does not lead where the text says.
+std::filesystem::path WithoutDots(const std::filesystem::path& path) {
+  std::filesystem::path kept;
+  for (const std::filesystem::path& part : path) {
+    if (part != ".") kept /= part;
+  }
+  return kept.empty() ? path : kept;
+}
+
 // Paths given relative to where the user stands stay right while the league is read from its
 // own directory.
 std::string Absolute(const std::string& path) {
@@ -115,20 +135,20 @@ std::string Absolute(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (error) throw CaptureError("cannot find where " + path + " is: " + error.message());
-  return absolute.string();
+  return WithoutDots(absolute).string();
 }
 
 LeagueInput ReadLeagueInput(const std::string& dir,
                             const std::vector<Confirmation>& confirmations) {
   LeagueInput input;
+  RefuseLeagueInUse(dir);  // before its files are read, which may be half-written
   input.league = ReadLeague(dir);
   const std::string absolute = Absolute(dir);
   input.dir = absolute;
   RefuseUnfinishedUpdate(absolute);
   input.links = ReadRegister(absolute);
   input.register_path = (std::filesystem::path(absolute) / kRegisterFile).string();
-  input.register_shown =
-      dir == kHere ? kRegisterFile : (std::filesystem::path(dir) / kRegisterFile).string();
+  input.register_shown = WithoutDots(std::filesystem::path(dir) / kRegisterFile).string();
   input.confirmed = ResolveConfirmations(confirmations, input.league.roster);
   return input;
 }
@@ -169,6 +189,21 @@ CorrectionFile CorrectionFileOf(int week, const std::string& output_path,
   return {(output.parent_path() / name).string(), shown.string()};
 }
 
+// The week --week next stands for: the one after the league's stored week.
+int NextWeek(const std::optional<LeagueInput>& league) {
+  if (!league) {
+    throw CaptureError(
+        "--week next needs a league: the current directory holds no owners.dta (--league DIR "
+        "names the league's directory)");
+  }
+  const int stored_week = StoredWeek(league->league);
+  if (stored_week >= kLastWeek) {
+    throw CaptureError("--week next: the league has taken week " + std::to_string(stored_week) +
+                       ", the last week of play; there is no next week");
+  }
+  return stored_week + 1;
+}
+
 // What the run will write, all of it made before anything is written.
 class Capture {
  public:
@@ -190,7 +225,7 @@ class Capture {
   void Warn(const std::optional<std::string>& warning);
   std::string Report(const std::optional<std::string>& register_failure) const;
 
-  const CaptureOptions& options_;
+  CaptureOptions options_;          // a copy: --week next is settled in it once the league is read
   const std::string output_shown_;  // the week's file as the user named it
   std::istream& in_;
   std::optional<LeagueInput> league_;
@@ -219,8 +254,10 @@ std::optional<Refusal> Capture::Prepare() {
   } else if (!confirmations.empty()) {
     throw CaptureError("--confirm needs a league (--league DIR)");
   }
+  if (options_.next_week) options_.filter.week = NextWeek(league_);
   const std::vector<std::string> paths =
-      options_.fetch_statistics ? std::vector{options_.fetch_statistics()} : options_.csv_paths;
+      options_.fetch_statistics ? std::vector{options_.fetch_statistics(options_.filter.week)}
+                                : options_.csv_paths;
   SeasonFilter filter = options_.filter;
   // A league's figures are compared week by week with what it took.
   filter.by_week = league_.has_value();
@@ -372,7 +409,7 @@ int RunCapture(const CaptureOptions& options, std::istream& in, std::ostream& ou
     }
     return capture.Write(out, err);
   } catch (const CaptureError& error) {
-    SayOn(err, kProgram + std::string(error.what()));
+    SayLinesOn(err, error.what());
     return kBadInput;
   }
 }

@@ -29,14 +29,18 @@ inline constexpr char kStandardInput[] = "-";
 struct CaptureOptions {
   std::vector<std::string> csv_paths;  // read in this order; "-" is standard input
   SeasonFilter filter;
+  // --week next: the week is the league's stored week plus one, settled once the league is read
+  // (filter.week is then ignored until it is).
+  bool next_week = false;
   std::string league_dir;   // empty: the current directory, when it holds a league
   std::string output_path;  // empty: standard output
   std::string report_path;  // empty: the report goes to standard error only
   std::vector<std::pair<std::string, std::string>> teams;  // --team ABBR=TEAM NAME, split
   std::vector<std::string> confirmations;                  // --confirm, as given
   // When set, brings the statistics file up to date and gives its path, in place of csv_paths.
-  // It is called once the league has been read, so a wrong league costs no download.
-  std::function<std::string()> fetch_statistics;
+  // It is called once the league has been read, so a wrong league costs no download, and is
+  // given the week asked (--week next settled), which a failure's message names.
+  std::function<std::string(int week)> fetch_statistics;
 };
 
 // Reads the league (if any), its player register and its history, then the statistics files;

@@ -1,6 +1,8 @@
 // tabulon-capture: the command line, read with getopt_long, handed to RunCapture.
 #include <getopt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -8,10 +10,12 @@
 
 #include "capture/capture_run.hpp"
 #include "capture/fetching/fetch.hpp"
+#include "capture/fetching/fetch_cache.hpp"
 #include "capture/matching/franchises.hpp"
 #include "capture/reading/capture_error.hpp"
 #include "platform/core/standard_error.hpp"
 #include "platform/core/version.hpp"
+#include "platform/net/url.hpp"
 
 namespace {
 
@@ -19,13 +23,14 @@ using tabulon::capture::CaptureError;
 using tabulon::capture::CaptureOptions;
 
 constexpr char kUsage[] =
-    "Usage: tabulon-capture --week N [OPTION]... STATS.csv...\n"
-    "  or:  tabulon-capture --fetch --season YEAR --week N [OPTION]...\n"
+    "Usage: tabulon-capture --week N|next [OPTION]... STATS.csv...\n"
+    "  or:  tabulon-capture --fetch --season YEAR --week N|next [OPTION]...\n"
     "Writes the download file of week N for Tabulon from weekly player statistics files,\n"
     "with a line for every player of the league's rosters that the files hold.\n"
     "Several files make one season between them; - reads standard input.\n"
     "\n"
     "  --week N               sum weeks 1 to N (1-22) of the season\n"
+    "  --week next            the week after the league's (its config.dta's week plus one)\n"
     "  --season YEAR          the season to read, when the files hold several\n"
     "  --postseason           count playoff rows as well as regular-season rows\n"
     "  --league DIR           the league's directory (default: the current directory,\n"
@@ -86,13 +91,16 @@ constexpr option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-int WholeNumber(std::string_view text, std::string_view what, int lowest, int highest) {
+// `alternative` names a word the option takes besides the number ("next or ").
+int WholeNumber(std::string_view text, std::string_view what, int lowest, int highest,
+                std::string_view alternative = "") {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
       value > highest) {
-    throw CaptureError(std::string(what) + " wants a whole number from " + std::to_string(lowest) +
-                       " to " + std::to_string(highest) + ", not \"" + std::string(text) + "\"");
+    throw CaptureError(std::string(what) + " wants " + std::string(alternative) +
+                       "a whole number from " + std::to_string(lowest) + " to " +
+                       std::to_string(highest) + ", not \"" + std::string(text) + "\"");
   }
   return value;
 }
@@ -106,13 +114,20 @@ struct CommandLine {
   std::string url;  // with --fetch; empty: the season's file of the open data
 };
 
+constexpr std::string_view kNextWeek = "next";
+
+void TakeWeek(std::string_view argument, CommandLine& line) {
+  line.week_given = true;
+  line.options.next_week = argument == kNextWeek;
+  if (line.options.next_week) return;
+  line.options.filter.week = WholeNumber(argument, "--week", 1, tabulon::capture::kLastWeek,
+                                         std::string(kNextWeek) + " or ");
+}
+
 void TakeOption(int option, const char* argument, CommandLine& line) {
   CaptureOptions& options = line.options;
   switch (option) {
-    case kWeek:
-      options.filter.week = WholeNumber(argument, "--week", 1, tabulon::capture::kLastWeek);
-      line.week_given = true;
-      break;
+    case kWeek: TakeWeek(argument, line); break;
     case kSeason: options.filter.season = WholeNumber(argument, "--season", 1, 9999); break;
     case kPostseason: options.filter.postseason = true; break;
     case kLeague: options.league_dir = argument; break;
@@ -172,15 +187,45 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     if (optind == argc) throw CaptureError("give a statistics file (see --help)");
     line.options.csv_paths.assign(argv + optind, argv + argc);
   }
-  if (!line.week_given) throw CaptureError("--week N is required (see --help)");
+  if (!line.week_given) throw CaptureError("--week N is required (or --week next; see --help)");
   return line;
 }
 
+// A word of the command shown, quoted for the shell when it holds anything but the plain
+// characters of a file name.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("._/-+,").find(c) != std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What a failed fetch leaves the commissioner to do by hand: the same capture from the file
+// downloaded in a browser (the address shown as every message shows it), with the options that
+// decide what is written; --confirm and --team, when given, are to be given again.
+std::string HandRoute(const CommandLine& line, const std::string& url, int week) {
+  const CaptureOptions& options = line.options;
+  std::string command = "tabulon-capture --week " + std::to_string(week);
+  if (options.filter.postseason) command += " --postseason";
+  if (!options.league_dir.empty()) command += " --league " + ShellWord(options.league_dir);
+  command += " " + tabulon::capture::ShownFileName(url);
+  if (!options.output_path.empty()) command += " -o " + ShellWord(options.output_path);
+  return "download it from " + tabulon::RedactedUrl(url) + " and run: " + command;
+}
+
 // The cached copy of the season's file, brought up to date.
-std::string FetchedFile(const CommandLine& line) {
+std::string FetchedFile(const CommandLine& line, int week) {
   const std::string url =
       line.url.empty() ? tabulon::capture::SeasonFileUrl(*line.options.filter.season) : line.url;
-  return tabulon::capture::FetchStatisticsFile(url, std::cerr);
+  try {
+    return tabulon::capture::FetchStatisticsFile(url, std::cerr);
+  } catch (const CaptureError& error) {
+    throw CaptureError(std::string(error.what()) + "\n" + HandRoute(line, url, week));
+  }
 }
 
 }  // namespace
@@ -194,7 +239,9 @@ int main(int argc, char** argv) {
     return tabulon::capture::kBadInput;
   }
   if (line.done) return 0;
-  if (line.fetch) line.options.fetch_statistics = [&line] { return FetchedFile(line); };
+  if (line.fetch) {
+    line.options.fetch_statistics = [&line](int week) { return FetchedFile(line, week); };
+  }
   try {
     return tabulon::capture::RunCapture(line.options, std::cout, std::cerr);
   } catch (const tabulon::HttpsInterrupted& interrupted) {

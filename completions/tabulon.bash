@@ -45,6 +45,14 @@ _tabulon()
         [[ $option == "$prev" ]] && takes_value=$value
     done < <(_tabulon_options "$1")
 
+    # tabulon's file, the operand or --apply's, is a download file: *.CAP in either letter case
+    # (or a folder on the way to one).
+    local download=""
+    [[ ${1##*/} == tabulon ]] && download=cap
+    if [[ -n $download && $prev == --apply ]]; then
+        _filedir "$download"
+        return
+    fi
     if [[ -n $takes_value ]]; then
         case $takes_value in
             *DIR*) _filedir -d ;;
@@ -69,7 +77,7 @@ _tabulon()
     fi
     case ${1##*/} in
         tabulon-capture) _filedir csv ;;
-        *) _filedir ;;
+        *) _filedir "$download" ;;
     esac
     [[ -n $stdin ]] && COMPREPLY+=("$stdin")
 }

@@ -167,6 +167,12 @@ bool LeagueJournal::Lock(long& holder) {
   return lock_.has_value();
 }
 
+std::optional<long> LeagueJournal::LockHolder() const {
+  const std::optional<Folder> journal = FolderIfThere();
+  if (!journal) return std::nullopt;
+  return journal->LockHolder(kLockName);
+}
+
 Folder LeagueJournal::MadeFolder() const {
   {
     const Folder league = Folder::Open(".", Folder::Links::kFollowed);

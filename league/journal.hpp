@@ -130,6 +130,9 @@ class LeagueJournal {
   // Takes the league's lock for the life of this object, making the journal's folder if need be.
   // False when another program holds it; `holder` is then its process id (0 when unknown).
   bool Lock(long& holder);
+  // Whether another program holds the league's lock now (its process id, 0 when unknown), for a
+  // reader that must not read a league being written; nothing is made or locked.
+  std::optional<long> LockHolder() const;
 
   // Puts back every entry that started and did not complete, latest first, and clears away the
   // hidden folders of entries never made. Says what it did, latest first, and what it could not

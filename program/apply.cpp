@@ -114,9 +114,22 @@ RunOutcome OutcomeOf(const RunEnd& end, const UpdateResult& result) {
   return RunOutcome{status, EndNote(end)};
 }
 
+// An update writes its report once the league is written: a report that cannot be written is
+// found before, when nothing has changed yet.
+std::optional<RunOutcome> ReportUnwritable(const std::string& report) {
+  try {
+    RequireProblemReportWritable(report);
+  } catch (const TrappedFailure& failure) {
+    return RunOutcome{1, "tabulon: the report cannot be written: " + FailureText(failure) +
+                             "; nothing was changed"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RunOutcome ApplyWithoutScreen(const ApplyRequest& request) {
+  if (std::optional<RunOutcome> refused = ReportUnwritable(request.report)) return *refused;
   ScriptFrontEnd front(request);
   LeagueJournal journal;
   Owners owners;

@@ -54,7 +54,7 @@ std::string EndNote(const RunEnd& end) {
           },
           [](const ends::NothingToUndo&) { return std::string(); },
           [](const ends::UndoDeclined&) { return std::string(); },
-          [](const ends::Undone&) { return std::string(); },
+          [](const ends::Undone& undone) { return UndoneNote(undone.entry); },
           [](const ends::UndoBackupDamaged&) { return std::string(); },
       },
       end);
@@ -86,6 +86,13 @@ std::string TeamFilesNote(const std::string& team_file, const std::string& team)
   std::string note = LookedForNote(kWhat, kOwnersFile);
   if (FileExists(LeagueFileName(kOwnersFile))) note += " (found, but it names no team)";
   return note;
+}
+
+std::string UndoneNote(const JournalEntry& entry) {
+  std::string what = "week " + ShownWeek(entry.week);
+  if (entry.kind == EntryKind::kCorrection) what += "'s correction";
+  return "tabulon: " + what + " undone (applied " + entry.time +
+         "); the league is as it was before it";
 }
 
 std::string LeagueInUseNote(long holder) {

@@ -34,6 +34,9 @@ std::string TeamFilesNote(const std::string& team_file, const std::string& team 
 // The lines when another Tabulon (process `holder`, 0 when unknown) has the league, and when the
 // league is half-written and not accepted as it stands.
 std::string LeagueInUseNote(long holder);
+// "tabulon: week 5 undone (applied 2026-10-06 06:00:12); the league is as it was before it", or
+// "week 3's correction undone ...".
+std::string UndoneNote(const JournalEntry& entry);
 std::string HalfWrittenNote();
 
 // The line left at the end of a run whose update completed, however the run ended after it:

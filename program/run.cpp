@@ -139,7 +139,7 @@ RunOutcome CarryOut(ProgramContext& context, const RunEnd& end) {
           [&](const ends::Undone& undone) {
             ShowMessage(context, {WhatIsUndone(undone.entry, "Week") + " has been undone.",
                                   "The league is as it was before it."});
-            return Ended(context, 0);
+            return Ended(context, 0, note);
           },
           [&](const ends::UndoBackupDamaged& damaged) {
             ShowMessage(context,

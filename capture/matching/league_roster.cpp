@@ -130,6 +130,19 @@ void RefuseUnfinishedUpdate(const std::string& dir) {
   }
 }
 
+void RefuseLeagueInUse(const std::string& dir) {
+  std::optional<long> holder;
+  try {
+    holder = LeagueJournal(JournalIn(dir)).LockHolder();
+  } catch (const TrappedFailure&) {
+    return;  // a journal that cannot be read at all is told when its history is read
+  }
+  if (!holder) return;
+  const std::string process = *holder > 0 ? " (process " + std::to_string(*holder) + ")" : "";
+  throw CaptureError("the league is being updated: Tabulon" + process +
+                     " holds it; run the capture again once Tabulon has ended");
+}
+
 HistoryRead ReadHistory(const std::string& dir, const League& league, int season) {
   HistoryRead read;
   try {

@@ -42,6 +42,10 @@ StarterIndex IndexOf(const League& league);
 // figure of it can be trusted. The journal is only read, never locked or recovered.
 void RefuseUnfinishedUpdate(const std::string& dir);
 
+// Throws CaptureError when another program (Tabulon) holds the league's lock in `dir`: its files
+// may be half-written this very moment. The lock is only looked at, never taken.
+void RefuseLeagueInUse(const std::string& dir);
+
 // What the league took week by week, from its journal in `dir`, for `season`.
 struct HistoryRead {
   std::optional<LeagueHistory> history;   // none when the journal cannot be read

@@ -353,6 +353,16 @@ std::optional<FileLock> Folder::TryLock(const std::string& name, long& holder) c
   return FileLock(std::move(fd));
 }
 
+std::optional<long> Folder::LockHolder(const std::string& name) const {
+  if (TypeOf(name) == NameType::kNone) return std::nullopt;
+  const UniqueFd fd = OpenRegularAt(fd_.Get(), name, PathOf(name));
+  if (RetryInterrupted([&] { return sys::Flock(fd.Get(), LOCK_SH | LOCK_NB); }) == 0) {
+    return std::nullopt;  // the descriptor's closing lets it go
+  }
+  if (errno != EWOULDBLOCK) Fail(errno, PathOf(name));
+  return ProcessIdIn(fd.Get());
+}
+
 // --- new files, synced together -----------------------------------------------------------------
 
 UniqueFd NewFiles::Create(const std::string& name) const {

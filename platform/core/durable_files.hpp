@@ -104,6 +104,11 @@ class Folder {
   // the life of the FileLock, and writes our process id into it. When another process holds it,
   // returns nothing and sets `holder` to the process id found in the file (0 when none yet).
   std::optional<FileLock> TryLock(const std::string& name, long& holder) const;
+  // Whether another process holds the lock on the file `name` now, without making the file or
+  // keeping any lock: the process id found in it (0 when none), or nothing when it is free or
+  // not there. It is tried with a shared lock let go at once, so a TryLock at that very instant
+  // may find it held.
+  std::optional<long> LockHolder(const std::string& name) const;
 
   int Fd() const { return fd_.Get(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/capture_run.hpp"
+#include "capture/reading/capture_error.hpp"
 #include "capture/reading/figures.hpp"
 #include "tests/support/cases.hpp"
 #include "tests/support/league_builder.hpp"
@@ -89,6 +90,7 @@ struct Case {
   std::vector<TestRecord> roster;  // the league's one team, Green Machine
   std::vector<std::string> files;  // the statistics files, in order
   int week = 1;
+  bool next_week = false;  // --week next in place of `week`
   std::vector<std::string> confirmations = {};
   std::optional<std::string> register_before = std::nullopt;
   float stored_week = 0;
@@ -133,6 +135,7 @@ void RunCase(const Case& c) {
     options.csv_paths.push_back(name);
   }
   options.filter.week = c.week;
+  options.next_week = c.next_week;
   options.filter.season = c.season;
   options.filter.postseason = c.postseason;
   options.output_path = "OUT.CAP";
@@ -270,6 +273,43 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
        .lines = {"LEE,SAM 7"},
        .postseason = true,
        .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 19 POST"},
+
+      // --- --week next: the week after the league's ---
+      {.what = "--week next is the week after the league's",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + OtherTeams(1, {"ATL", "DAL"}) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 4) + OtherTeams(2, {"DAL"}) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 3, capture::kRec, 6) + OtherTeams(3, {"DAL"})},
+       .next_week = true,
+       .stored_week = 1,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 4"},
+       .report = {"Week 2 of season 2026: 1 of 1 starters found."},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 2 REG"},
+      {.what = "--week next of a league that has taken no week is week 1",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4) +
+                 Row("F-1", "Sam Lee", "WR", "ATL", 2, capture::kRec, 6)},
+       .next_week = true,
+       .status = capture::kNothingToLookAt,
+       .lines = {"LEE,SAM 4"},
+       .stamp = "TABULON-CAPTURE SEASON 2026 WEEK 1 REG"},
+      {.what = "--week next past the files' last week: no rows for it",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
+       .next_week = true,
+       .stored_week = 1,
+       .status = capture::kNoRowsForWeek,
+       .report = {"a.csv has no rows for week 2 of season 2026; its last week is 1; nothing was "
+                  "written"}},
+      {.what = "--week next of a league at the last week of play is refused",
+       .roster = {Player("Sam Lee", kWideReceiver, kFalcons)},
+       .files = {header + Row("F-1", "Sam Lee", "WR", "ATL", 1, capture::kRec, 4)},
+       .next_week = true,
+       .stored_week = 22,
+       .status = capture::kBadInput,
+       .report = {"tabulon-capture: --week next: the league has taken week 22, the last week of "
+                  "play; there is no next week\n"}},
 
       // --- where the week asked stands to the league's ---
       {.what = "a week behind the league's is stamped as a correction of that week, and told",
@@ -720,6 +760,29 @@ TEST(CaptureCases, EachSituationWritesReportsAndEndsAsItShould) {
                   "table"}},
   };
   ForEachCase(cases, RunCase);
+}
+
+// The fetch comes once the league is read, so --week next is settled by then: a fetch that fails
+// names the week the commissioner would capture by hand.
+TEST(CaptureCases, TheFetchIsToldTheWeekThatWeekNextStandsFor) {
+  ScratchWorkDir dir;
+  WriteOwners({"Green Machine"});
+  WriteConfig(3);
+  WriteTeamFile("GREENMAC.DTA", Roster({Player("Sam Lee", kWideReceiver, kFalcons)}));
+  CaptureOptions options;
+  options.next_week = true;
+  int asked = 0;
+  options.fetch_statistics = [&asked](int week) -> std::string {
+    asked = week;
+    throw capture::CaptureError("cannot fetch\ndownload it by hand for week " +
+                                std::to_string(week));
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(capture::RunCapture(options, out, err), capture::kBadInput);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(err.str(),
+            "tabulon-capture: cannot fetch\ntabulon-capture: download it by hand for week 4\n");
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ check 3 "has no rows, only a header" --week 3 - <<<"player_display_name,team,sea
 check 2 "--confirm needs a league" --week 3 --confirm "ASHDOWN,CORWIN=T-01" "$csv"
 check 2 "--confirm wants \"LAST,FIRST=player_id\"" --week 3 --confirm "ASHDOWN" "$csv"
 check 2 "--week N is required" "$csv"
-check 2 "--week wants a whole number from 1 to 22, not \"0\"" --week 0 "$csv"
-check 2 "--week wants a whole number from 1 to 22, not \"5x\"" --week 5x "$csv"
+check 2 "--week wants next or a whole number from 1 to 22, not \"0\"" --week 0 "$csv"
+check 2 "--week wants next or a whole number from 1 to 22, not \"5x\"" --week 5x "$csv"
+check 2 "--week next needs a league: the current directory holds no owners.dta" --week next "$csv"
+check 0 "--week next            the week after the league's" --help
 check 2 "--season wants a whole number" --week 3 --season last "$csv"
 check 2 "tabulon-capture: unknown option '--bogus' (see tabulon-capture --help)" --week 3 --bogus "$csv"
 check 2 "tabulon-capture: unknown option '-x'" --week 3 -x "$csv"

@@ -72,7 +72,7 @@ Said RunCase(const Case& c) {
   std::ostringstream out;
   std::ostringstream err;
   if (c.fetched) {
-    options.fetch_statistics = [&err] {
+    options.fetch_statistics = [&err](int) {
       const capture::HttpsTransport failing = [](const HttpsRequest&,
                                                  HttpsReceiver&) -> HttpsResponse {
         throw HttpsFailure("the server answered 418 " + kHostile, 418);

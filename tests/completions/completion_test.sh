@@ -55,7 +55,7 @@ for program in "$tabulon" "$capture"; do
 done
 
 cd "$scratch"
-touch week.csv WEEK2.CSV notes.txt
+touch week.csv WEEK2.CSV notes.txt WEEK5.CAP week6.cap
 mkdir season
 
 # line typed, then the candidates expected
@@ -69,16 +69,19 @@ CAPTURE --week 5 w|week.csv
 CAPTURE a.csv --week 5 --league season |- WEEK2.CSV season week.csv
 CAPTURE -- -|-
 CAPTURE --po|--postseason
-CAPTURE -o |WEEK2.CSV notes.txt season week.csv
+CAPTURE -o |WEEK2.CSV WEEK5.CAP notes.txt season week.csv week6.cap
 CAPTURE --output=n|notes.txt
-CAPTURE --report |WEEK2.CSV notes.txt season week.csv
+CAPTURE --report |WEEK2.CSV WEEK5.CAP notes.txt season week.csv week6.cap
 CAPTURE --league |season
 CAPTURE --week |
 CAPTURE --week=|
 CAPTURE --season |
 TABULON --u|--undo
 TABULON --undo=|
-TABULON |WEEK2.CSV notes.txt season week.csv
+TABULON |WEEK5.CAP season week6.cap
+TABULON W|WEEK5.CAP
+TABULON --apply |WEEK5.CAP season week6.cap
+TABULON --apply WEEK5.CAP --report |WEEK2.CSV WEEK5.CAP notes.txt season week.csv week6.cap
 EOF
 
 [ "$failures" = 0 ] || exit 1

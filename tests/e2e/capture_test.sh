@@ -47,4 +47,11 @@ for key in JR.,LONNIE III,ZEKE MCFARQUHAR,DELBERT QUILLCOMBE,WAYLON; do
 done
 carries=$(od -An -tu2 -j $((2 * 142 + 64)) -N2 "$league/GREENMAC.DTA" | tr -d ' ')
 [ "$carries" = 79 ] || e2e_fail "JR.,LONNIE holds $carries season carries, expected 79"
+
+# A league named with a "." in its path: the register is named without it.
+rm "$league/tabulon-players.csv"
+(cd "$E2E_SCRATCH" && "$capture" --week 5 --league league/. "$stats" -o again.cap) \
+  2>"$E2E_SCRATCH/stderr" || true
+grep -qF "Player register league/tabulon-players.csv: " "$E2E_SCRATCH/stderr" ||
+  e2e_fail "the register as named: $(grep 'Player register' "$E2E_SCRATCH/stderr")"
 echo "PASS"

@@ -382,18 +382,36 @@ TEST(ApplyWithoutScreen, PutsBackWhatAnEarlierRunLeftAndSaysSo) {
   EXPECT_FALSE(SameLeague(LeagueNow(), untouched));  // and then updated
 }
 
-TEST(ApplyWithoutScreen, AReportThatCannotBeWrittenLeavesTheUpdateStandingAndEndsWithStatus1) {
-  ScratchWorkDir dir;
-  WriteLeague();
-  std::filesystem::create_directory("report");
-  ApplyRequest request{.download = "week.cap", .week = 5, .report = "report"};
-  const RunOutcome outcome = ApplyWithoutScreen(request);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.applied,
-            "tabulon: week 5 applied; every starter updated; the report was not written: error 75 "
-            "(PATH/FILE ACCESS ERROR): report");
-  EXPECT_EQ(outcome.message, "");
-  EXPECT_EQ(Apply("week.cap", 5).status, 1);  // the update stands: asked again, it is refused
+// A report that cannot be written is found before the update, which would otherwise stand
+// with its report missing: nothing is written, and the same command with a report that can be
+// written then applies the week.
+TEST(ApplyWithoutScreen, AReportThatCannotBeWrittenIsRefusedBeforeTheUpdate) {
+  const struct {
+    const char* what;
+    std::string report;
+    std::string line;
+  } cases[] = {
+      {"a directory of the name", "report",
+       "tabulon: the report cannot be written: error 75 (PATH/FILE ACCESS ERROR): report; "
+       "nothing was changed"},
+      {"a folder that is not there", "no/such/folder/week5.prn",
+       "tabulon: the report cannot be written: error 76 (PATH NOT FOUND): "
+       "no/such/folder; nothing was changed"},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    ScratchWorkDir dir;
+    WriteLeague();
+    std::filesystem::create_directory("report");
+    const LeagueBytes untouched = LeagueNow();
+    const RunOutcome outcome =
+        ApplyWithoutScreen({.download = "week.cap", .week = 5, .report = c.report});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message, c.line);
+    EXPECT_EQ(outcome.applied, "");
+    EXPECT_TRUE(SameLeague(LeagueNow(), untouched));
+    EXPECT_FALSE(std::filesystem::exists(kJournalDirectory)) << "the journal was begun";
+    EXPECT_EQ(Apply("week.cap", 5).status, 0);  // nothing stood in its way
+  });
 }
 
 TEST(ApplyWithoutScreen, WritesTheReportWhereItIsToldEvenWhenEveryStarterWasUpdated) {

@@ -43,6 +43,29 @@ TEST(AppliedNote, TheLineLeftAtTheEndSaysWhatTheUpdateDid) {
   ForEachCase(cases, [](const auto& c) { EXPECT_EQ(AppliedNote(c.result), c.line); });
 }
 
+TEST(UndoneNote, TheLineLeftAtTheEndOfAnUndoSaysWhatWasUndone) {
+  const struct {
+    const char* what;
+    EntryKind kind;
+    float week;
+    std::string line;
+  } cases[] = {
+      {"an update", EntryKind::kUpdate, 5,
+       "tabulon: week 5 undone (applied 2026-10-06 06:00:12); the league is as it was before it"},
+      {"a correction", EntryKind::kCorrection, 3,
+       "tabulon: week 3's correction undone (applied 2026-10-06 06:00:12); the league is as it "
+       "was before it"},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    JournalEntry entry;
+    entry.kind = c.kind;
+    entry.week = c.week;
+    entry.time = "2026-10-06 06:00:12";
+    EXPECT_EQ(UndoneNote(entry), c.line);
+    EXPECT_EQ(EndNote(ends::Undone{entry}), c.line);
+  });
+}
+
 // Owner 1's team file not found: where it was looked for, or, for a team name no file can
 // have, that name; the league's names are code page 437, the line UTF-8.
 TEST(TeamFilesNote, SaysWhereTheTeamFileWasLookedForOrWhyItCannotBe) {

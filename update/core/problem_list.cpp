@@ -87,6 +87,11 @@ std::string FailureText(const TrappedFailure& failure) {
   return failure.Why().empty() ? text : text + " (" + failure.Why() + ")";
 }
 
+void RequireProblemReportWritable(const std::string& file) {
+  // Its temporary file is made beside it, and removed again unwritten.
+  const TextWriter unused(file);
+}
+
 void WriteProblemReport(const std::string& file, const std::vector<std::string>& lines) {
   TextWriter writer(file);
   for (const std::string& line : lines) writer.WriteLine(line);

@@ -36,6 +36,10 @@ std::vector<std::string> ProblemReportLines(const StarterIndex& index, const Own
 // Writes the report's lines to `file`, each ended as a text file's lines are.
 void WriteProblemReport(const std::string& file, const std::vector<std::string>& lines);
 
+// Throws TrappedFailure, as WriteProblemReport would, when `file` cannot be written (a folder
+// that cannot be written, a directory or a device in its place); writes nothing.
+void RequireProblemReportWritable(const std::string& file);
+
 // A line about the report where it went wrong: "error 61 (DISK FULL): problem.prn", or "...:
 // the printer (printer: office)", with what the failure says of the printer.
 std::string FailureText(const TrappedFailure& failure);

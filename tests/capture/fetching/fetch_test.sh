@@ -156,9 +156,14 @@ for row in "${failures_table[@]}"; do
   download=$(cat WEEK3.CAP)
   CURL_CA_BUNDLE=$scratch/$authority fetch --url "$base$path"
   expect "$what" 2 "tabulon-capture: cannot fetch $base$path: $reason"
+  # The way by hand, on a line of its own: the file from the same address, captured.
+  expect "$what, by hand" 2 "tabulon-capture: download it from $base$path and run: tabulon-capture --week 3 ${path##*/} -o WEEK3.CAP"
   [ "$(cache_state)" = "$before" ] || fail "$what: the cache changed"
   [ "$(cat WEEK3.CAP)" = "$download" ] || fail "$what: the download file changed"
 done
+# The way by hand keeps the options that decide what is written, quoted for the shell.
+run --fetch --season 2026 --week 3 --postseason -o "my week3.CAP" --url "$base/stats_player_week_2031.csv"
+expect "by hand, with options" 2 "tabulon-capture: download it from $base/stats_player_week_2031.csv and run: tabulon-capture --week 3 --postseason stats_player_week_2031.csv -o 'my week3.CAP'"
 # No server at all (port 1 is never ours to listen on).
 fetch --url "https://127.0.0.1:1/$season"
 expect "no server" 2 "cannot fetch https://127.0.0.1:1/$season: cannot reach the server"
