@@ -34,7 +34,7 @@ std::string TeamFilesNote(const std::string& team_file, const std::string& team 
 // The lines when another Tabulon (process `holder`, 0 when unknown) has the league, and when the
 // league is half-written and not accepted as it stands.
 std::string LeagueInUseNote(long holder);
-std::string HalfWrittenNote();
+std::string HalfWrittenNote(const Recovery& recovery);
 
 // The line left at the end of a run whose update completed, however the run ended after it:
 // "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn", or "every starter

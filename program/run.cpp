@@ -139,13 +139,13 @@ RunOutcome CarryOut(ProgramContext& context, const RunEnd& end) {
           [&](const ends::Undone& undone) {
             ShowMessage(context, {WhatIsUndone(undone.entry, "Week") + " has been undone.",
                                   "The league is as it was before it."});
-            return Ended(context, 0);
+            return Ended(context, 0, note);
           },
           [&](const ends::UndoBackupDamaged& damaged) {
             ShowMessage(context,
-                        {"The backup of week " + ShownWeek(damaged.entry.week) + " is damaged,",
+                        {"The backup of week " + ShownWeek(damaged.damaged.week) + " is damaged,",
                          "so it cannot be undone.", "The league was left as it is."});
-            return Ended(context, 1);
+            return Ended(context, 1, note);
           },
       },
       end);
