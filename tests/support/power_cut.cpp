@@ -199,6 +199,14 @@ void ApplyTorn(std::vector<std::uint8_t>& bytes, const DiskChange& change,
   if (any && bytes.size() < end) bytes.resize(end);
 }
 
+// A write whose data never reached the disk though the file's new length did, as a file system
+// that logs its sizes before its data leaves it: the file grows by zero bytes where it was to be
+// written past its end, and what it held before is left as it was.
+void ApplyLengthOnly(std::vector<std::uint8_t>& bytes, const DiskChange& change) {
+  const std::uint64_t end = change.offset + change.bytes.size();
+  if (bytes.size() < end) bytes.resize(end);
+}
+
 void Walk(const std::vector<ModelNode>& nodes, const std::vector<std::map<std::string, int>>& names,
           const std::vector<std::vector<std::uint8_t>>& bytes, int id, const std::string& path,
           Tree& tree, int depth) {
@@ -273,6 +281,8 @@ Tree TreeAfterPowerCut(const Recording& recording, int point, int image, std::ui
         if (draw >= 5) Apply(names[i], *change);
       } else if (draw == 9 && change->kind == DiskChange::Kind::kWrite) {
         ApplyTorn(bytes[i], *change, random);
+      } else if (draw == 8 && change->kind == DiskChange::Kind::kWrite) {
+        ApplyLengthOnly(bytes[i], *change);
       } else if (draw >= 5) {
         Apply(bytes[i], *change);
       }

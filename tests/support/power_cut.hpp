@@ -7,8 +7,9 @@
 // a truncation, a new name, a rename or a removed name goes on the list of its file or its
 // folder; fsync of a file makes its file's changes durable, fsync of a folder its names. At a
 // crash point (before call n of the run) a power cut keeps the durable image and any subset of
-// the changes still pending, in their order: each write whole, lost, or torn at 512-byte
-// sectors; each change of names kept or lost. Several images are made at each point, the first
+// the changes still pending, in their order: each write whole, lost, torn at 512-byte sectors,
+// or lost with the file's new length kept (zero bytes where it wrote past the end); each change
+// of names kept or lost. Several images are made at each point, the first
 // with nothing pending kept, the second with all of it, the others at random.
 //
 // The stand-in system calls (faulty_system_calls.cpp) tell the recorder what each call did.
