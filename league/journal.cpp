@@ -496,7 +496,12 @@ void LeagueJournal::Complete() {
   }
   SyncFiles(written);
   open_.back().after = LeagueAsItIs(open_.back());
-  Mark(open_.front(), EntryState::kComplete);  // the commit, for the whole group
+  try {
+    Mark(open_.front(), EntryState::kComplete);  // the commit, for the whole group
+  } catch (...) {
+    LeaveUncertainCommit();
+    throw;
+  }
   const std::vector<JournalEntry> done = std::exchange(open_, {});
   journalled_.clear();
   // From here on the update stands; the rest is said for whoever reads the journal, and a
@@ -514,6 +519,20 @@ void LeagueJournal::Complete() {
     }
   } catch (const TrappedFailure&) {
   }
+}
+
+void LeagueJournal::LeaveUncertainCommit() noexcept {
+  // The commit failed after its manifest took the place of the old one (the folder's sync failed,
+  // say): the disk may keep either. Every league file written is synced, so either is a whole
+  // league; putting it back now could leave a manifest that says complete over a league half put
+  // back. The entries are left as they are, for the next start to keep or put back.
+  try {
+    const std::optional<JournalEntry> read = ReadEntry(ExistingFolder(), open_.front().id);
+    if (read && read->state == EntryState::kStarted) return;  // never committed: put back now
+  } catch (...) {
+  }
+  open_.clear();
+  journalled_.clear();
 }
 
 void LeagueJournal::RollBackOpen() noexcept {

@@ -201,6 +201,7 @@ class LeagueJournal {
   std::vector<std::vector<std::uint8_t>> VerifiedCopies(const JournalEntry& entry) const;
   void PutBack(const JournalEntry& entry);
   void Mark(const JournalEntry& entry, EntryState state) const;
+  void LeaveUncertainCommit() noexcept;
   std::vector<SavedFile> LeagueAsItIs(const JournalEntry& entry) const;
 
   std::string directory_;

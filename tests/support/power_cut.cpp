@@ -174,6 +174,7 @@ std::vector<ModelNode> ModelAt(const Recording& recording, int point) {
         synced.pending.clear();
         break;
       }
+      case DiskChange::Kind::kSyncLost: node(change.node).pending.clear(); break;
     }
   }
   return nodes;
@@ -367,6 +368,18 @@ void Synced(int fd) {
   if (node < 0) return;
   DiskChange change;
   change.kind = S_ISDIR(info.st_mode) ? DiskChange::Kind::kSyncFolder : DiskChange::Kind::kSyncFile;
+  change.node = node;
+  Note(std::move(change));
+}
+
+void SyncFailed(int fd) {
+  if (!On()) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return;
+  const int node = NodeOf(info);
+  if (node < 0) return;
+  DiskChange change;
+  change.kind = DiskChange::Kind::kSyncLost;
   change.node = node;
   Note(std::move(change));
 }
