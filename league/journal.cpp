@@ -128,9 +128,53 @@ struct JournalContents {
   std::vector<std::string> damaged;
 };
 
+// Whether `reference`, which `entry` names as its target or group, is an entry before it: one
+// that reads and comes earlier, or one that cannot be read or was set aside as damaged (that
+// damage is said of its own).
+bool ResolvesBefore(const std::string& reference, const JournalEntry& entry,
+                    const JournalContents& contents, const std::vector<std::string>& names) {
+  if (const JournalEntry* named = Find(contents.entries, reference)) {
+    return named->sequence < entry.sequence;
+  }
+  if (std::find(contents.damaged.begin(), contents.damaged.end(), reference) !=
+      contents.damaged.end()) {
+    return true;
+  }
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return name.ends_with(kSetAsideSuffix) &&
+           (name == reference + std::string(kSetAsideSuffix) || name.starts_with(reference + "-"));
+  });
+}
+
+// Moves to the damaged what no manifest shows alone: entries that share a sequence (which of
+// them came first cannot be known, so neither is believed), and entries naming a target or group
+// that is not an entry before them. `contents.entries` is in sequence order.
+void TakeOutUntrusted(JournalContents& contents, const std::vector<std::string>& names) {
+  std::set<std::string> untrusted;
+  for (std::size_t i = 1; i < contents.entries.size(); ++i) {
+    if (contents.entries[i].sequence == contents.entries[i - 1].sequence) {
+      untrusted.insert(contents.entries[i - 1].id);
+      untrusted.insert(contents.entries[i].id);
+    }
+  }
+  for (const JournalEntry& entry : contents.entries) {
+    for (const std::string* reference : {&entry.target, &entry.group}) {
+      if (!reference->empty() && !ResolvesBefore(*reference, entry, contents, names)) {
+        untrusted.insert(entry.id);
+      }
+    }
+  }
+  std::erase_if(contents.entries, [&](const JournalEntry& entry) {
+    if (!untrusted.contains(entry.id)) return false;
+    contents.damaged.push_back(entry.id);
+    return true;
+  });
+}
+
 JournalContents ReadContents(const Folder& journal) {
   JournalContents contents;
-  for (const std::string& name : journal.Names()) {
+  const std::vector<std::string> names = journal.Names();
+  for (const std::string& name : names) {
     if (name.starts_with(kNewEntryPrefix)) {
       // Cleared away when it is a folder; a link or a file put there is not ours.
       if (journal.TypeOf(name) != NameType::kFolder) contents.damaged.push_back(name);
@@ -146,11 +190,27 @@ JournalContents ReadContents(const Folder& journal) {
     }
   }
   std::stable_sort(contents.entries.begin(), contents.entries.end(), BySequence);
+  TakeOutUntrusted(contents, names);
   const std::vector<JournalEntry> own = contents.entries;
   for (JournalEntry& entry : contents.entries) {
     if (!entry.group.empty()) entry.state = StateInGroup(entry.state, Find(own, entry.group));
   }
   return contents;
+}
+
+// A group put back is said as the run that began it was. Earlier versions began a late
+// correction as undos of the later weeks, the update that replaced the week corrected, and those
+// weeks again: it is said by that update, the first of the group to replace one, so that the
+// message names the correction and its week, not the first undo's.
+void SayGroupsAsTheirRuns(std::vector<Recovery>& done, const std::vector<JournalEntry>& entries) {
+  for (Recovery& recovery : done) {
+    if (recovery.outcome != Recovery::Outcome::kPutBack) continue;
+    const auto replacing = std::find_if(entries.begin(), entries.end(), [&](const auto& member) {
+      return member.group == recovery.entry.id && member.kind == EntryKind::kUpdate &&
+             !member.target.empty();
+    });
+    if (replacing != entries.end()) recovery.entry = *replacing;
+  }
 }
 
 std::vector<std::string> NamesOf(const std::vector<SavedFile>& files) {
@@ -222,6 +282,7 @@ std::vector<Recovery> LeagueJournal::RecoverUnfinished() {
   std::erase_if(done, [&](const Recovery& recovery) {
     return !recovery.entry.group.empty() && put_back.contains(recovery.entry.group);
   });
+  SayGroupsAsTheirRuns(done, contents.entries);
   for (const std::string& name : contents.damaged) {
     JournalEntry entry;
     entry.id = name;
@@ -412,6 +473,10 @@ void LeagueJournal::RestoreBefore(const JournalEntry& entry) {
   PutBack(base);
 }
 
+void LeagueJournal::CheckRestorable(const JournalEntry& entry) const {
+  VerifiedCopies(Base(entry));
+}
+
 std::vector<std::string> LeagueJournal::ChangedSince(const JournalEntry& entry) const {
   std::vector<std::string> changed;
   for (const SavedFile& file : entry.after) {
@@ -437,7 +502,12 @@ void LeagueJournal::Complete() {
   }
   SyncFiles(written);
   open_.back().after = LeagueAsItIs(open_.back());
-  Mark(open_.front(), EntryState::kComplete);  // the commit, for the whole group
+  try {
+    Mark(open_.front(), EntryState::kComplete);  // the commit, for the whole group
+  } catch (...) {
+    LeaveUncertainCommit();
+    throw;
+  }
   const std::vector<JournalEntry> done = std::exchange(open_, {});
   journalled_.clear();
   // From here on the update stands; the rest is said for whoever reads the journal, and a
@@ -455,6 +525,20 @@ void LeagueJournal::Complete() {
     }
   } catch (const TrappedFailure&) {
   }
+}
+
+void LeagueJournal::LeaveUncertainCommit() noexcept {
+  // The commit failed after its manifest took the place of the old one (the folder's sync failed,
+  // say): the disk may keep either. Every league file written is synced, so either is a whole
+  // league; putting it back now could leave a manifest that says complete over a league half put
+  // back. The entries are left as they are, for the next start to keep or put back.
+  try {
+    const std::optional<JournalEntry> read = ReadEntry(ExistingFolder(), open_.front().id);
+    if (read && read->state == EntryState::kStarted) return;  // never committed: put back now
+  } catch (...) {
+  }
+  open_.clear();
+  journalled_.clear();
 }
 
 void LeagueJournal::RollBackOpen() noexcept {

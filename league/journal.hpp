@@ -80,16 +80,16 @@ inline constexpr char kJournalDirectory[] = ".tabulon";
 class DamagedJournal : public std::runtime_error {
  public:
   explicit DamagedJournal(const JournalEntry& entry)
-      : std::runtime_error("the journal entry " + entry.id + " is damaged"),
-        week_(entry.week),
-        id_(entry.id) {}
-  float Week() const { return week_; }
+      : std::runtime_error("the journal entry " + entry.id + " is damaged"), entry_(entry) {}
+  // The damaged entry itself, which may be another than the one acted on (the update an update
+  // of an earlier version replaced).
+  const JournalEntry& Entry() const { return entry_; }
+  float Week() const { return entry_.week; }
   // The damaged entry's folder in the journal.
-  const std::string& Id() const { return id_; }
+  const std::string& Id() const { return entry_.id; }
 
  private:
-  float week_;
-  std::string id_;
+  JournalEntry entry_;
 };
 
 // A rule of the journal's own broken by its caller: a program error, never the disk's.
@@ -106,7 +106,9 @@ struct Recovery {
     kUnreadable,     // not an entry the journal can read (a broken manifest, a link): the same
   };
   Outcome outcome;
-  JournalEntry entry;  // for an unreadable entry, only its id (its name in the folder)
+  // For an unreadable entry, only its id (its name in the folder); for a group put back, the
+  // entry that says what the run that began it did (see RecoverUnfinished).
+  JournalEntry entry;
   // Until the commissioner accepts the league as it stands, no update or undo may go on.
   bool LeavesLeagueHalfWritten() const { return outcome != Outcome::kPutBack; }
 };
@@ -174,6 +176,9 @@ class LeagueJournal {
   // replaced one). Every copy is checked before the first byte is written: throws DamagedJournal
   // when one cannot be trusted.
   void RestoreBefore(const JournalEntry& entry);
+  // The same checks, writing nothing, not even an entry: made before an undo begins, so that one
+  // that cannot be done leaves the league and the journal exactly as they were.
+  void CheckRestorable(const JournalEntry& entry) const;
 
   // The league files `entry` wrote that are no longer as it left them (the game played the
   // week, say), in the order it saved them. None when it did not record how it left them.
@@ -199,6 +204,7 @@ class LeagueJournal {
   std::vector<std::vector<std::uint8_t>> VerifiedCopies(const JournalEntry& entry) const;
   void PutBack(const JournalEntry& entry);
   void Mark(const JournalEntry& entry, EntryState state) const;
+  void LeaveUncertainCommit() noexcept;
   std::vector<SavedFile> LeagueAsItIs(const JournalEntry& entry) const;
 
   std::string directory_;

@@ -3,17 +3,30 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <set>
+#include <span>
 
 #include "platform/core/file_names.hpp"
+#include "platform/core/sha256.hpp"
 
 namespace tabulon {
 namespace {
 
-constexpr std::string_view kManifestHeader = "tabulon league journal 2";
-constexpr std::string_view kFirstManifestHeader = "tabulon league journal 1";
+constexpr std::string_view kManifestHeader = "tabulon league journal 3";
+// Manifests of earlier versions carry no seal; they are still read, and sealed when next written.
+constexpr std::string_view kUnsealedHeaders[] = {"tabulon league journal 1",
+                                                 "tabulon league journal 2"};
 constexpr std::string_view kManifestEnd = "end";
+constexpr std::string_view kSealPrefix = "seal sha256:";
+
+// Bounds no entry of a league reaches: a manifest past one was not written by the journal.
+constexpr std::uint64_t kLargestKeptFile = std::uint64_t{64} << 20;
+constexpr std::size_t kMostSavedFiles = 64;
+constexpr std::size_t kLongestDownloadName = 4096;
+constexpr int kLastSeason = 9999;
+constexpr int kFirstWeek = 1;
+constexpr int kLastWeek = 22;
 
 constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
     {EntryState::kStarted, "started"},        {EntryState::kComplete, "complete"},
@@ -53,12 +66,30 @@ std::optional<Number> ParseNumber(std::string_view text) {
   return value;
 }
 
-// A week is a number the screens can show and compare: "nan" and "inf" read as numbers, but
-// would never compare equal to a week again, nor be written back as read.
+// A week is a whole week of play: a number past them ("4294967303", which a float would store
+// as another), a fraction, "nan" or "inf" was never written by the journal.
 std::optional<float> ParseWeek(std::string_view text) {
-  const std::optional<float> week = ParseNumber<float>(text);
-  if (!week || !std::isfinite(*week)) return std::nullopt;
-  return week;
+  const std::optional<int> week = ParseNumber<int>(text);
+  if (!week || *week < kFirstWeek || *week > kLastWeek) return std::nullopt;
+  return static_cast<float>(*week);
+}
+
+// A size the journal could have recorded.
+std::optional<std::uint64_t> ParseSize(std::string_view text) {
+  const std::optional<std::uint64_t> size = ParseNumber<std::uint64_t>(text);
+  if (!size || *size > kLargestKeptFile) return std::nullopt;
+  return size;
+}
+
+// "YYYY-MM-DD HH:MM:SS", as the journal stamps an entry's beginning.
+bool IsEntryTime(std::string_view text) {
+  constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  return true;
 }
 
 bool IsHexDigest(std::string_view text) {
@@ -85,7 +116,7 @@ ManifestLine SplitLine(std::string_view line) {
 std::optional<SavedFile> ParseSavedFile(std::string_view value) {
   const ManifestLine size = SplitLine(value);
   const ManifestLine digest = SplitLine(size.value);
-  const auto length = ParseNumber<std::uint64_t>(size.key);
+  const std::optional<std::uint64_t> length = ParseSize(size.key);
   if (!length || !IsHexDigest(digest.key) || !IsJournalledName(digest.value)) return std::nullopt;
   return SavedFile{std::string(digest.value), FileDigest{*length, std::string(digest.key)}};
 }
@@ -102,7 +133,8 @@ bool Store(const std::optional<T>& value, T& field) {
 bool TakeSavedFile(std::string_view text, std::vector<SavedFile>& files) {
   const std::optional<SavedFile> file = ParseSavedFile(text);
   const auto same_name = [&](const SavedFile& saved) { return saved.name == file->name; };
-  const bool fresh = file && std::none_of(files.begin(), files.end(), same_name);
+  const bool fresh =
+      file && files.size() < kMostSavedFiles && std::none_of(files.begin(), files.end(), same_name);
   if (fresh) files.push_back(*file);
   return fresh;
 }
@@ -119,7 +151,7 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   if (key == "after") return TakeSavedFile(line.value, entry.after);
   if (key == "absent") {
     const bool fresh =
-        IsJournalledName(line.value) &&
+        IsJournalledName(line.value) && entry.absent.size() < kMostSavedFiles &&
         std::find(entry.absent.begin(), entry.absent.end(), line.value) == entry.absent.end();
     if (fresh) entry.absent.emplace_back(line.value);
     return fresh;
@@ -127,14 +159,17 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
   if (!seen.insert(key).second) return false;
   if (key == "kind") return Store(ValueOf(kKindNames, line.value), entry.kind);
   if (key == "state") return Store(ValueOf(kStateNames, line.value), entry.state);
-  if (key == "sequence") return Store(ParseNumber<long>(line.value), entry.sequence);
+  if (key == "sequence") {
+    const std::optional<long> sequence = ParseNumber<long>(line.value);
+    return Store(sequence, entry.sequence) && *sequence > 0;
+  }
   if (key == "week") return Store(ParseWeek(line.value), entry.week);
   if (key == "season") {
     const std::optional<int> season = ParseNumber<int>(line.value);
-    return Store(season, entry.season) && *season > 0;
+    return Store(season, entry.season) && *season > 0 && *season <= kLastSeason;
   }
   if (key == "download-size") {
-    return Store(ParseNumber<std::uint64_t>(line.value), entry.download.digest.size);
+    return Store(ParseSize(line.value), entry.download.digest.size);
   }
   if (key == "download-sha256") {
     entry.download.digest.sha256 = line.value;
@@ -148,16 +183,60 @@ bool TakeLine(const ManifestLine& line, JournalEntry& entry, std::set<std::strin
     (key == "target" ? entry.target : entry.group) = line.value;
     return IsEntryReference(line.value);
   }
-  if (key == "time") entry.time = line.value;
-  if (key == "download") entry.download.name = line.value;
-  return key == "time" || key == "download";
+  if (key == "time") {
+    entry.time = line.value;
+    return IsEntryTime(line.value);
+  }
+  if (key == "download") {
+    entry.download.name = line.value;
+    return !line.value.empty() && line.value.size() <= kLongestDownloadName;
+  }
+  return false;
+}
+
+// The text with its seal: a last line holding the digest of all before it, so that a manifest
+// changed by a single byte is never taken for what the journal wrote.
+std::string Sealed(std::string text) {
+  const std::string digest =
+      Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  text += kSealPrefix;
+  text += digest;
+  text += '\n';
+  return text;
+}
+
+// The manifest's text without its seal, once the seal is found to hold; a manifest of an earlier
+// version as it is. Nothing for a text of no version, or one whose seal does not hold.
+std::optional<std::string_view> Unsealed(std::string_view text) {
+  for (const std::string_view header : kUnsealedHeaders) {
+    if (text.starts_with(header)) return text;
+  }
+  if (!text.starts_with(kManifestHeader) || !text.ends_with('\n')) return std::nullopt;
+  const std::size_t seal = text.rfind('\n', text.size() - 2) + 1;
+  if (seal == 0) return std::nullopt;
+  const std::string_view body = text.substr(0, seal);
+  std::string_view digest = text.substr(seal, text.size() - 1 - seal);
+  if (!digest.starts_with(kSealPrefix)) return std::nullopt;
+  digest.remove_prefix(kSealPrefix.size());
+  const std::string expected =
+      Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  if (digest != expected) return std::nullopt;
+  return body;
 }
 
 }  // namespace
 
 bool IsJournalledName(std::string_view name) {
-  return !IsUnsafeFileName(name) && name.size() <= kLongestFileName && name != "." &&
-         name != ".." && name != kManifestName && name != kKeptDownloadName;
+  constexpr std::string_view kLeagueFileEnding = ".dta";
+  const auto ends_as_league_file = [&] {
+    if (name.size() <= kLeagueFileEnding.size()) return false;
+    const std::string_view ending = name.substr(name.size() - kLeagueFileEnding.size());
+    return std::equal(ending.begin(), ending.end(), kLeagueFileEnding.begin(), [](char a, char b) {
+      return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+  };
+  return !IsUnsafeFileName(name) && name.size() <= kLongestFileName && !name.starts_with('.') &&
+         ends_as_league_file();
 }
 
 std::string WeekText(float week) {
@@ -195,13 +274,15 @@ std::string ManifestText(const JournalEntry& entry) {
   text += '\n';
   text += kManifestEnd;
   text += '\n';
-  return text;
+  return Sealed(std::move(text));
 }
 
 std::optional<JournalEntry> ParseManifest(std::string_view text) {
+  std::optional<std::string_view> body = Unsealed(text);
+  if (!body) return std::nullopt;
+  text = *body;
   const std::string ending = "\n" + std::string(kManifestEnd) + "\n";
-  if (!(text.starts_with(kManifestHeader) || text.starts_with(kFirstManifestHeader)) ||
-      !text.ends_with(ending) || text.size() < kManifestHeader.size() + ending.size()) {
+  if (!text.ends_with(ending) || text.size() < kManifestHeader.size() + ending.size()) {
     return std::nullopt;
   }
   text.remove_prefix(kManifestHeader.size());

@@ -3,12 +3,12 @@
 //
 // The text, one "key value" line each, in this order (the last two kinds of line repeated):
 //
-//   tabulon league journal 2        version 1, without the optional lines, is still read
+//   tabulon league journal 3        versions 1 and 2, without the seal, are still read
 //   kind update                     update | undo | correction
 //   state started                   started | complete | rolled back | replaced | undone |
 //                                   damaged | accepted (see journal.hpp)
-//   sequence 7                      the entries' order, oldest first, never repeated
-//   week 5                          a finite number: the week stored, or the week undone
+//   sequence 7                      the entries' order, oldest first, from 1, never repeated
+//   week 5                          1 to 22: the week stored, or the week undone
 //   season 2026                     optional: the season the download file's stamp names
 //   time 2026-12-12 19:30:05        local time the entry began
 //   download WEEK5.CAP              the download file as the user typed it
@@ -21,9 +21,15 @@
 //   absent <name>                   a league file the entry may write that was not there before
 //   after <size> <sha256> <name>    optional: a league file as the entry left it
 //   end
+//   seal sha256:<64 hex digits>     the digest of every line above it
 //
 // Parsing is strict: anything but a whole manifest in this form gives nothing, so a damaged
-// one is never acted on.
+// one is never acted on. The seal finds a changed byte that still reads as a manifest (week 7
+// become 6, complete become undone); every field is held to what the journal can write (a
+// week of play, a positive sequence, sizes and counts a league has, a league file's plain
+// name), so that an unsealed manifest of an earlier version is held to them too. What one
+// manifest cannot say alone (a sequence no other entry has, the entries it names being there)
+// is the journal's to check.
 #pragma once
 
 #include <optional>
@@ -86,8 +92,8 @@ std::optional<JournalEntry> ParseManifest(std::string_view text);
 // The week of an entry as the screens show it ("5").
 std::string WeekText(float week);
 
-// A league file's name as the journal may save it: a plain name of the league directory that
-// none of the entry's own files has.
+// A league file's name as the journal may save it: a plain name of a file of the league
+// directory, ending ".dta" in either case, not hidden.
 bool IsJournalledName(std::string_view name);
 
 }  // namespace tabulon

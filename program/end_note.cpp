@@ -10,6 +10,7 @@
 #include "platform/core/text.hpp"
 #include "platform/core/text_files.hpp"
 #include "update/core/download_format.hpp"
+#include "update/screens/league_screens.hpp"
 
 namespace tabulon {
 namespace {
@@ -38,7 +39,7 @@ std::string EndNote(const RunEnd& end) {
           [](const ends::NoTeamFiles& missing) {
             return TeamFilesNote(missing.team_file, missing.team);
           },
-          [](const ends::HalfWrittenLeague&) { return HalfWrittenNote(); },
+          [](const ends::HalfWrittenLeague& half) { return HalfWrittenNote(half.recovery); },
           [](const ends::DownloadNotFound& missing) {
             return LookedForNote("can't find the download file", missing.file);
           },
@@ -55,7 +56,12 @@ std::string EndNote(const RunEnd& end) {
           [](const ends::NothingToUndo&) { return std::string(); },
           [](const ends::UndoDeclined&) { return std::string(); },
           [](const ends::Undone& undone) { return UndoneNote(undone.entry); },
-          [](const ends::UndoBackupDamaged&) { return std::string(); },
+          [](const ends::UndoBackupDamaged& damaged) {
+            return "tabulon: " + WhatIsUndone(damaged.entry) +
+                   " cannot be undone: the backup of week " + ShownWeek(damaged.damaged.week) +
+                   " in " + std::string(kJournalDirectory) + "/" + damaged.damaged.id +
+                   " is missing or damaged; nothing was changed";
+          },
       },
       end);
 }
@@ -89,9 +95,7 @@ std::string TeamFilesNote(const std::string& team_file, const std::string& team)
 }
 
 std::string UndoneNote(const JournalEntry& entry) {
-  std::string what = "week " + ShownWeek(entry.week);
-  if (entry.kind == EntryKind::kCorrection) what += "'s correction";
-  return "tabulon: " + what + " undone (applied " + entry.time +
+  return "tabulon: " + WhatIsUndone(entry) + " undone (applied " + entry.time +
          "); the league is as it was before it";
 }
 
@@ -100,10 +104,19 @@ std::string LeagueInUseNote(long holder) {
          (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") + "; nothing was changed";
 }
 
-std::string HalfWrittenNote() {
-  return "tabulon: the league is half-written: an update that did not finish cannot be put back "
-         "from its backup in " +
-         std::string(kJournalDirectory) + "; nothing was changed";
+std::string HalfWrittenNote(const Recovery& recovery) {
+  constexpr std::string_view kWhatToDo =
+      "; nothing was changed; run tabulon on a terminal to accept the league as it stands";
+  const JournalEntry& entry = recovery.entry;
+  const std::string folder = std::string(kJournalDirectory) + "/" + entry.id;
+  // An entry that cannot be read may be one that completed: the league may well be whole.
+  if (recovery.outcome == Recovery::Outcome::kUnreadable) {
+    return "tabulon: the league may be half-written: the journal entry " + folder +
+           " is damaged and cannot be used" + std::string(kWhatToDo);
+  }
+  return "tabulon: the league is half-written: the " + WhatDidNotFinish(entry) + " of week " +
+         ShownWeek(entry.week) + " that did not finish cannot be put back from its backup in " +
+         folder + std::string(kWhatToDo);
 }
 
 std::string ConcernNote(const Concern& concern, const std::string& typed) {

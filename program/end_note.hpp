@@ -37,7 +37,7 @@ std::string LeagueInUseNote(long holder);
 // "tabulon: week 5 undone (applied 2026-10-06 06:00:12); the league is as it was before it", or
 // "week 3's correction undone ...".
 std::string UndoneNote(const JournalEntry& entry);
-std::string HalfWrittenNote();
+std::string HalfWrittenNote(const Recovery& recovery);
 
 // The line left at the end of a run whose update completed, however the run ended after it:
 // "tabulon: week 5 applied; 4 starters not updated, listed in problem.prn", or "every starter

@@ -143,9 +143,9 @@ RunOutcome CarryOut(ProgramContext& context, const RunEnd& end) {
           },
           [&](const ends::UndoBackupDamaged& damaged) {
             ShowMessage(context,
-                        {"The backup of week " + ShownWeek(damaged.entry.week) + " is damaged,",
+                        {"The backup of week " + ShownWeek(damaged.damaged.week) + " is damaged,",
                          "so it cannot be undone.", "The league was left as it is."});
-            return Ended(context, 1);
+            return Ended(context, 1, note);
           },
       },
       end);

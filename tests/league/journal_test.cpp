@@ -8,16 +8,19 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/errors.hpp"
 #include "tests/support/cases.hpp"
+#include "tests/support/manifest_edit.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace tabulon {
 namespace {
 
+using testing::EditManifest;
 using testing::ForEachCase;
 using testing::ReadFileText;
 using testing::ScratchWorkDir;
@@ -185,6 +188,96 @@ TEST_F(JournalTest, ADamagedBackupIsNeverRestoredAndSaidUntilTheLeagueIsAccepted
   });
 }
 
+// Every file under the journal's folder, by path, with its bytes.
+std::map<std::string, std::string> JournalNow() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kJournalDirectory)) {
+    const std::string path = entry.path().string();
+    files[path] = entry.is_regular_file() ? ReadFileText(path) : "(folder)";
+  }
+  return files;
+}
+
+TEST_F(JournalTest, EntriesTheirManifestsCannotVouchForAloneAreDamageAndNeverActedOn) {
+  const struct {
+    const char* what;
+    std::string from;  // in the manifest of the second entry, week 6's
+    std::string to;
+    int entries_damaged;
+  } cases[] = {
+      {"a sequence another entry has", "sequence 2", "sequence 1", 2},
+      {"a target that is no entry", "kind update\n", "kind update\ntarget week4-20260101-000000\n",
+       1},
+      {"a group that is no entry", "kind update\n", "kind update\ngroup week4-20260101-000000\n",
+       1},
+      {"a target that comes after it", "sequence 2", "sequence 9", 0},  // made below
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    std::filesystem::remove_all(kJournalDirectory);
+    WriteFile("config.dta", "week 4");
+    WriteFile("TEAM.DTA", "the team before");
+    ApplyUpdate(5, "week 5 team");
+    ApplyUpdate(6, "week 6 team");
+    const std::vector<JournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    int damaged = c.entries_damaged;
+    EditManifest(entries[1].id, c.from, c.to, true);
+    if (damaged == 0) {  // week 5's entry names week 6's, now after it, as what it replaced
+      EditManifest(entries[0].id, "kind update\n", "kind update\ntarget " + entries[1].id + "\n",
+                   true);
+      damaged = 1;
+    }
+    const std::string league_before = ReadFileText("config.dta") + ReadFileText("TEAM.DTA");
+    const std::map<std::string, std::string> journal_before = JournalNow();
+
+    const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
+    ASSERT_EQ(done.size(), static_cast<std::size_t>(damaged));
+    for (const Recovery& recovery : done) {
+      EXPECT_EQ(recovery.outcome, Recovery::Outcome::kUnreadable);
+      EXPECT_TRUE(recovery.entry.id == entries[0].id || recovery.entry.id == entries[1].id)
+          << recovery.entry.id;
+    }
+    EXPECT_EQ(LeagueJournal().Entries().size(), 2u - static_cast<std::size_t>(damaged));
+    EXPECT_TRUE(LeagueJournal().HasUnfinished());
+    EXPECT_THROW(LeagueJournal().Begin(Plan(EntryKind::kUpdate, 7, "", kLeague)), JournalMisuse);
+    EXPECT_EQ(ReadFileText("config.dta") + ReadFileText("TEAM.DTA"), league_before);
+    EXPECT_EQ(JournalNow(), journal_before) << "nothing in the journal is written either";
+  });
+}
+
+TEST_F(JournalTest, AnEntryNamingOneSetAsideStillReads) {
+  ApplyUpdate(5, "week 5 team");
+  journal.Begin(Plan(EntryKind::kUndo, 5, journal.Entries().at(0).id, kLeague));
+  journal.RestoreBefore(journal.Entries().at(0));
+  journal.Complete();
+  const std::string week5 = journal.Entries().at(0).id;
+  EditManifest(week5, "state undone", "state complete", false);  // its seal no longer holds
+  ASSERT_EQ(journal.RecoverUnfinished().size(), 1u);
+  journal.AcceptLeagueAsItStands();
+  EXPECT_TRUE(std::filesystem::exists(std::string(kJournalDirectory) + "/" + week5 + ".damaged"));
+  const std::vector<JournalEntry> entries = journal.Entries();
+  ASSERT_EQ(entries.size(), 1u) << "the undo of the entry set aside";
+  EXPECT_EQ(entries[0].kind, EntryKind::kUndo);
+  EXPECT_FALSE(journal.HasUnfinished());
+}
+
+TEST_F(JournalTest, AnUndoThatCannotBeDoneIsFoundBeforeAnythingIsWritten) {
+  ApplyUpdate(5, "week 5 team");
+  const JournalEntry week5 = journal.Entries().at(0);
+  EXPECT_NO_THROW(journal.CheckRestorable(week5));
+  WriteFile(EntryFolder() + "/TEAM.DTA", "the team BEFORE");
+  const std::map<std::string, std::string> journal_before = JournalNow();
+  try {
+    journal.CheckRestorable(week5);
+    ADD_FAILURE() << "a damaged copy was not found";
+  } catch (const DamagedJournal& damaged) {
+    EXPECT_EQ(damaged.Id(), week5.id);
+    EXPECT_EQ(damaged.Week(), 5);
+  }
+  EXPECT_EQ(JournalNow(), journal_before);
+  EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 5 team");
+}
+
 TEST_F(JournalTest, AHalfWrittenEntryIsClearedAwayUnused) {
   // A run that died while copying: the folder never became an entry, and the league was never
   // written.
@@ -329,7 +422,10 @@ TEST_F(GroupTest, AGroupLeftByAKilledRunIsPutBackAtTheNextStartAndSaidOnce) {
   }
   const std::vector<Recovery> done = LeagueJournal().RecoverUnfinished();
   ASSERT_EQ(done.size(), 1u) << "one run, one message";
-  EXPECT_EQ(done[0].entry.kind, EntryKind::kUndo);
+  // Said as what the run was, the correction of week 5, not by its first entry, an undo of week 6.
+  EXPECT_EQ(done[0].entry.kind, EntryKind::kUpdate);
+  EXPECT_FALSE(done[0].entry.target.empty()) << "the update that replaced week 5";
+  EXPECT_EQ(done[0].entry.week, 5);
   EXPECT_EQ(ReadFileText("TEAM.DTA"), "week 6 team");
   EXPECT_EQ(ReadFileText("config.dta"), "week 6");
   EXPECT_FALSE(LeagueJournal().HasUnfinished());

@@ -414,6 +414,56 @@ TEST(ApplyWithoutScreen, AReportThatCannotBeWrittenIsRefusedBeforeTheUpdate) {
   });
 }
 
+// A correction cut short is said as the correction of its week, however it was begun: as one
+// entry, or as earlier versions began it, an undo of the later week first.
+TEST(ApplyWithoutScreen, SaysACorrectionThatDidNotFinishAsTheCorrectionOfItsWeek) {
+  const struct {
+    const char* what;
+    void (*kill)();
+    const char* from;  // the file the message names
+  } cases[] = {
+      {"a correction of week 5",
+       [] {
+         LeagueJournal killed;
+         killed.Begin(EntryPlan{EntryKind::kCorrection,
+                                5,
+                                DownloadFile{"corrected.cap", DigestOfFile("corrected.cap")},
+                                "",
+                                {"GREENMAC.DTA", "BAYCITY4.DTA"}});
+         WriteTeamFile("GREENMAC.DTA", Roster({}));
+       },
+       "corrected.cap"},
+      {"an earlier version's late correction of week 5",
+       [] {
+         LeagueJournal killed;
+         const std::vector<JournalEntry> standing = killed.StandingUpdates();
+         killed.Begin(EntryPlan{EntryKind::kUndo, 6, standing[1].download, standing[1].id,
+                                killed.FilesBefore(standing[1])});
+         killed.RestoreBefore(standing[1]);
+         killed.Join(EntryPlan{EntryKind::kUpdate, 5, standing[0].download, standing[0].id,
+                               killed.FilesBefore(standing[0])});
+         WriteTeamFile("GREENMAC.DTA", Roster({}));
+       },
+       "week.cap"},
+  };
+  ForEachCase(cases, [](const auto& c) {
+    ScratchWorkDir dir;
+    WriteLeague();
+    ASSERT_EQ(Apply("week.cap", 5).status, 0);
+    ASSERT_EQ(Apply("next.cap", 6).status, 0);
+    const LeagueBytes week6 = LeagueNow();
+    c.kill();
+    // A file that is not there: the run ends once the league is put back.
+    const RunOutcome outcome = Apply("missing.cap", 7);
+    EXPECT_EQ(outcome.recovered,
+              std::vector<std::string>{
+                  "tabulon: The last correction did not finish: correction of week 5, from " +
+                  std::string(c.from) +
+                  ". The league has been put back as it was before that correction."});
+    EXPECT_TRUE(SameLeague(LeagueNow(), week6));
+  });
+}
+
 TEST(ApplyWithoutScreen, WritesTheReportWhereItIsToldEvenWhenEveryStarterWasUpdated) {
   ScratchWorkDir dir;
   WriteLeague();

@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "league/league_files.hpp"
 #include "platform/terminal/keys.hpp"
 #include "program/run.hpp"
+#include "tests/support/fault_plan.hpp"
 #include "tests/support/headless_terminal.hpp"
 #include "tests/support/league_builder.hpp"
 #include "tests/support/league_bytes.hpp"
@@ -160,7 +163,10 @@ int RunProgram(const std::vector<int>& keys, bool undo) {
   ProgramContext context(console);
   context.progress_position = [] { return 1; };
   const RunOutcome outcome = undo ? RunUndo(context) : RunTabulon(context);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  // A run a failing sync cut short leaves the keys of what it did not reach.
+  if (!FaultHappened()) {
+    EXPECT_EQ(terminal.KeysLeft(), 0u);
+  }
   return outcome.status;
 }
 
@@ -253,9 +259,10 @@ std::vector<PowerCutRun> Runs() {
 }
 
 // The crash points to try: every one, or `count` spread evenly over those that change the disk
-// (and so the last one, the run complete).
-std::vector<int> PointsToTry(const Recording& recording) {
+// (and so the last one, the run complete). With `every_allowed` false, never every one.
+std::vector<int> PointsToTry(const Recording& recording, bool every_allowed = true) {
   const char* setting = std::getenv("TABULON_POWER_CUT_POINTS");
+  if (setting != nullptr && std::string(setting) == "all" && !every_allowed) setting = nullptr;
   if (setting != nullptr && std::string(setting) == "all") {
     std::vector<int> every(static_cast<std::size_t>(recording.calls) + 1);
     for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int>(i);
@@ -288,21 +295,37 @@ struct Tally {
   }
 };
 
+// `state` with its entries named without the time they began: a run made again in another second
+// names its entries otherwise, and is the same run.
+std::optional<LeagueState> Untimed(std::optional<LeagueState> state) {
+  if (!state) return state;
+  static const std::regex kTime("-[0-9]{8}-[0-9]{6}(-[0-9]+)?$");
+  for (std::string& id : state->standing) id = std::regex_replace(id, kTime, "");
+  return state;
+}
+
 // Recovers every image of every point to try, each must be `before` or `after`.
 ::testing::AssertionResult EveryCutGivesBeforeOrAfter(const Recording& recording,
                                                       const LeagueState& before,
                                                       const LeagueState& after, Tally& tally,
-                                                      std::uint64_t seed) {
-  for (const int point : PointsToTry(recording)) {
+                                                      std::uint64_t seed,
+                                                      bool of_another_run = false) {
+  // `before` and `after` of another run of the same are those of this one but for the times in
+  // its entries' names; and its points are not all tried again.
+  const auto same = [of_another_run](const std::optional<LeagueState>& state,
+                                     const LeagueState& expected) {
+    return of_another_run ? Untimed(state) == Untimed(expected) : state == expected;
+  };
+  for (const int point : PointsToTry(recording, !of_another_run)) {
     ++tally.points;
     for (int image = 0; image < kImagesPerPoint; ++image) {
       ++tally.images;
       const Recovered recovered = RecoverTree(TreeAfterPowerCut(
           recording, point, image,
           seed + static_cast<std::uint64_t>(point) * 31 + static_cast<std::uint64_t>(image)));
-      if (recovered.state == before) {
+      if (same(recovered.state, before)) {
         ++tally.before;
-      } else if (recovered.state == after) {
+      } else if (same(recovered.state, after)) {
         ++tally.after;
       } else {
         ++tally.anything_else;
@@ -322,6 +345,7 @@ struct Recorded {
   Recording recording;
   LeagueState before;
   LeagueState after;
+  int syncs = 0;  // the run's syncs, as the faults count them
 };
 
 Recorded RecordRun(const PowerCutRun& run) {
@@ -330,7 +354,10 @@ Recorded RecordRun(const PowerCutRun& run) {
   run.prepare();
   Recorded recorded;
   StartRecording(".");
+  ArmFaults(std::nullopt);  // only counted
   const int status = run.run();
+  recorded.syncs = FileCallCounts()[static_cast<std::size_t>(FileCall::kFsync)];
+  DisarmFaults();
   recorded.recording = StopRecording();
   EXPECT_EQ(status, 0) << run.what;
   // The model saw every change: all of them kept is the disk as it is.
@@ -401,6 +428,58 @@ TEST_P(PowerCut, ARecoveryCutShortByASecondPowerCutIsDoneAgain) {
         << "the first cut before call " << point << " of the run";
   }
   tally.Print(std::string(run.what) + ", its recovery cut short by a second power cut");
+}
+
+// Which of a run's `syncs` fail in turn, counted from 1: the middle one, or with "all" three
+// spread over the run and the last, which comes after the run's commit.
+std::vector<int> SyncsToFail(int syncs) {
+  const char* setting = std::getenv("TABULON_POWER_CUT_POINTS");
+  if (setting == nullptr || std::string(setting) != "all") return {std::max(1, syncs / 2)};
+  return {std::max(1, syncs / 4), std::max(1, syncs / 2), std::max(1, syncs * 3 / 4), syncs};
+}
+
+// `run` with its `nth` sync failing, recorded; whether the league it left on the disk, failure
+// and all, recovers to `before` or `after` is said in `live`. The run ends as any failure ends
+// it; the keys it did not reach are left.
+Recording RecordRunWithFailingSync(const PowerCutRun& run, int nth, Recovered& live) {
+  ScratchWorkDir dir(FastScratchBase());
+  CopySample();
+  run.prepare();
+  StartRecording(".");
+  ArmFaults(Fault{FileCall::kFsync, nth, EIO});
+  try {
+    run.run();
+  } catch (const std::exception&) {  // the keys ran out at the error window, say
+  }
+  const bool failed = FaultHappened();
+  ArmFaults(std::nullopt);  // and so forgotten
+  DisarmFaults();
+  Recording recording = StopRecording();
+  EXPECT_TRUE(failed) << "sync " << nth << " was never made";
+  live = RecoverTree(ReadTree("."));
+  return recording;
+}
+
+// A sync that fails loses what it was to make durable for good, though the files still show it
+// (the kernel drops the pages it could not write), and a later sync succeeds with nothing to
+// write. The run meets the failure and ends as on any failure; the league it leaves, and a power
+// cut at any point of the run, still recover to the league before or after it.
+TEST_P(PowerCut, ASyncThatFailsLosingItsDataStillGivesBeforeOrAfter) {
+  const PowerCutRun run = Runs()[static_cast<std::size_t>(GetParam())];
+  const Recorded whole = RecordRun(run);
+  ASSERT_GT(whole.syncs, 0);
+  Tally tally;
+  for (const int nth : SyncsToFail(whole.syncs)) {
+    SCOPED_TRACE("sync " + std::to_string(nth) + " of " + std::to_string(whole.syncs) + " failing");
+    Recovered live;
+    const Recording recording = RecordRunWithFailingSync(run, nth, live);
+    const std::optional<LeagueState> left = Untimed(live.state);
+    EXPECT_TRUE(left == Untimed(whole.before) || left == Untimed(whole.after))
+        << "the league the failing run left: " << live.trouble;
+    ASSERT_TRUE(EveryCutGivesBeforeOrAfter(recording, whole.before, whole.after, tally,
+                                           static_cast<std::uint64_t>(nth) << 48, true));
+  }
+  tally.Print(std::string(run.what) + ", a sync failing and its data lost");
 }
 
 std::string RunName(const ::testing::TestParamInfo<int>& run) {

@@ -195,7 +195,10 @@ int Ftruncate(int fd, off_t length) {
 
 int Fsync(int fd) {
   recorder::Call();
-  if (Strikes(FileCall::kFsync, {fd})) return Fail<int>();
+  if (Strikes(FileCall::kFsync, {fd})) {
+    recorder::SyncFailed(fd);
+    return Fail<int>();
+  }
   const int result = ::fsync(fd);
   if (result == 0) recorder::Synced(fd);
   return result;

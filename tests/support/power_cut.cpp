@@ -174,6 +174,7 @@ std::vector<ModelNode> ModelAt(const Recording& recording, int point) {
         synced.pending.clear();
         break;
       }
+      case DiskChange::Kind::kSyncLost: node(change.node).pending.clear(); break;
     }
   }
   return nodes;
@@ -197,6 +198,14 @@ void ApplyTorn(std::vector<std::uint8_t>& bytes, const DiskChange& change,
   }
   // The file's new length may have reached the disk before all its data did.
   if (any && bytes.size() < end) bytes.resize(end);
+}
+
+// A write whose data never reached the disk though the file's new length did, as a file system
+// that logs its sizes before its data leaves it: the file grows by zero bytes where it was to be
+// written past its end, and what it held before is left as it was.
+void ApplyLengthOnly(std::vector<std::uint8_t>& bytes, const DiskChange& change) {
+  const std::uint64_t end = change.offset + change.bytes.size();
+  if (bytes.size() < end) bytes.resize(end);
 }
 
 void Walk(const std::vector<ModelNode>& nodes, const std::vector<std::map<std::string, int>>& names,
@@ -273,6 +282,8 @@ Tree TreeAfterPowerCut(const Recording& recording, int point, int image, std::ui
         if (draw >= 5) Apply(names[i], *change);
       } else if (draw == 9 && change->kind == DiskChange::Kind::kWrite) {
         ApplyTorn(bytes[i], *change, random);
+      } else if (draw == 8 && change->kind == DiskChange::Kind::kWrite) {
+        ApplyLengthOnly(bytes[i], *change);
       } else if (draw >= 5) {
         Apply(bytes[i], *change);
       }
@@ -357,6 +368,18 @@ void Synced(int fd) {
   if (node < 0) return;
   DiskChange change;
   change.kind = S_ISDIR(info.st_mode) ? DiskChange::Kind::kSyncFolder : DiskChange::Kind::kSyncFile;
+  change.node = node;
+  Note(std::move(change));
+}
+
+void SyncFailed(int fd) {
+  if (!On()) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return;
+  const int node = NodeOf(info);
+  if (node < 0) return;
+  DiskChange change;
+  change.kind = DiskChange::Kind::kSyncLost;
   change.node = node;
   Note(std::move(change));
 }

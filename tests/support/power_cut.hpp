@@ -7,9 +7,12 @@
 // a truncation, a new name, a rename or a removed name goes on the list of its file or its
 // folder; fsync of a file makes its file's changes durable, fsync of a folder its names. At a
 // crash point (before call n of the run) a power cut keeps the durable image and any subset of
-// the changes still pending, in their order: each write whole, lost, or torn at 512-byte
-// sectors; each change of names kept or lost. Several images are made at each point, the first
-// with nothing pending kept, the second with all of it, the others at random.
+// the changes still pending, in their order: each write whole, lost, torn at 512-byte sectors,
+// or lost with the file's new length kept (zero bytes where it wrote past the end); each change
+// of names kept or lost. Several images are made at each point, the first
+// with nothing pending kept, the second with all of it, the others at random. A file's sync that
+// fails (a fault of fault_plan.hpp) loses its pending changes for good: the file still shows
+// them, and a later sync succeeds with nothing to write.
 //
 // The stand-in system calls (faulty_system_calls.cpp) tell the recorder what each call did.
 #pragma once
@@ -41,6 +44,7 @@ struct DiskChange {
     kTruncate,
     kSyncFile,
     kSyncFolder,
+    kSyncLost,  // a file's sync failed: what it was to make durable is lost for good
     kRename,
     kRemove
   };
@@ -87,6 +91,9 @@ void Opened(int dir_fd, const char* name, int flags, bool existed, int fd);
 void Wrote(int fd, off_t offset, const void* bytes, ssize_t count);
 void Truncated(int fd, off_t length);
 void Synced(int fd);
+// A file's sync failed: the kernel drops the pages it could not write, so its pending changes
+// never reach the disk, though the file still shows them and a later sync succeeds.
+void SyncFailed(int fd);
 void Renamed(int from_dir_fd, const char* from, int to_dir_fd, const char* to);
 void MadeFolder(int dir_fd, const char* name);
 void Removed(int dir_fd, const char* name);

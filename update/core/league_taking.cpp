@@ -32,7 +32,7 @@ std::optional<RunEnd> Recover(FrontEnd& front, LeagueJournal& journal) {
       continue;
     }
     asked = true;
-    if (!front.AcceptHalfWrittenLeague(recovery)) return ends::HalfWrittenLeague{};
+    if (!front.AcceptHalfWrittenLeague(recovery)) return ends::HalfWrittenLeague{recovery};
     journal.AcceptLeagueAsItStands();
   }
   return std::nullopt;

@@ -30,8 +30,11 @@ struct NoTeamFiles {
   std::string team_file;
   std::string team{};
 };
-// An earlier run left the league half-written, and it was not accepted as it stands.
-struct HalfWrittenLeague {};
+// An earlier run left the league half-written, or may have (`recovery`, the first such found),
+// and it was not accepted as it stands.
+struct HalfWrittenLeague {
+  Recovery recovery;
+};
 // The download file was not found where `file` says, and no other was given.
 struct DownloadNotFound {
   std::string file;
@@ -55,8 +58,9 @@ struct Refused {
 struct NoFirstTeam {
   std::string download;
 };
-// The undo's ends: nothing stands to undo; the question answered NO; `entry` undone; or its
-// backup damaged, so that nothing was undone.
+// The undo's ends: nothing stands to undo; the question answered NO; `entry` undone; or a
+// backup it needs damaged (that of `damaged`, `entry` itself but for an update of an earlier
+// version that replaced another), so that nothing was undone.
 struct NothingToUndo {};
 struct UndoDeclined {};
 struct Undone {
@@ -64,6 +68,7 @@ struct Undone {
 };
 struct UndoBackupDamaged {
   JournalEntry entry;
+  JournalEntry damaged;
 };
 
 }  // namespace ends

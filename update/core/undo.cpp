@@ -41,11 +41,18 @@ RunEnd UndoLastEntry(FrontEnd& front, LeagueJournal& journal) {
   const std::vector<JournalEntry> standing = journal.StandingEntries();
   if (standing.empty()) return ends::NothingToUndo{};
   const JournalEntry& update = standing.back();
+  // Every backup the undo takes is checked before it is offered: one that cannot be done is
+  // neither asked about nor begun, and leaves the journal as it was too.
+  try {
+    journal.CheckRestorable(update);
+  } catch (const DamagedJournal& damaged) {
+    return ends::UndoBackupDamaged{update, damaged.Entry()};
+  }
   if (!front.ConfirmUndo(update, journal.ChangedSince(update))) return ends::UndoDeclined{};
   try {
     PutBackBefore(journal, update);
-  } catch (const DamagedJournal&) {
-    return ends::UndoBackupDamaged{update};
+  } catch (const DamagedJournal& damaged) {
+    return ends::UndoBackupDamaged{update, damaged.Entry()};
   }
   return ends::Undone{update};
 }

@@ -18,17 +18,9 @@ constexpr int kNoticeRow = 6;
 constexpr int kUndoQuestionRow = 16;
 constexpr int kUndoQuestionCol = 27;
 
-std::string WhatDidNotFinish(const JournalEntry& entry) {
-  switch (entry.kind) {
-    case EntryKind::kUndo: return "undo";
-    case EntryKind::kCorrection: return "correction";
-    case EntryKind::kUpdate: break;
-  }
-  return "update";
-}
-
 std::string WeekAndFile(const JournalEntry& entry) {
-  return "week " + ShownWeek(entry.week) + ", from " + entry.download.name + ".";
+  const std::string week = "week " + ShownWeek(entry.week) + ", from " + entry.download.name + ".";
+  return IsCorrection(entry) ? "correction of " + week : week;
 }
 
 // The names, joined by commas, on two lines at most, so the notice stays clear of the question
@@ -55,6 +47,17 @@ LineList ChangedFileLines(const std::vector<std::string>& changed) {
 }
 
 }  // namespace
+
+bool IsCorrection(const JournalEntry& entry) {
+  // An update of an earlier version that replaced another was that week's correction.
+  return entry.kind == EntryKind::kCorrection ||
+         (entry.kind == EntryKind::kUpdate && !entry.target.empty());
+}
+
+std::string WhatDidNotFinish(const JournalEntry& entry) {
+  if (entry.kind == EntryKind::kUndo) return "undo";
+  return IsCorrection(entry) ? "correction" : "update";
+}
 
 LineList RecoveryLines(const Recovery& recovery) {
   const JournalEntry& entry = recovery.entry;

@@ -14,6 +14,9 @@ namespace tabulon {
 // The message's lines for an entry an earlier run left unfinished and what became of it; the run
 // without a screen says them on one line.
 LineList RecoveryLines(const Recovery& recovery);
+// What an entry did, as the messages name it: "update", "correction" or "undo".
+std::string WhatDidNotFinish(const JournalEntry& entry);
+bool IsCorrection(const JournalEntry& entry);
 
 // That message, over the screen as it stands, waiting for a key; it stays until CloseWindow.
 void ShowRecovery(UpdateContext& ctx, const Recovery& recovery);

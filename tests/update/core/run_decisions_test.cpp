@@ -439,6 +439,7 @@ TEST(RunDecisions, EachCaseAsksWhatItShouldAndEndsAsItShould) {
        true,
        {"undo the update of week 3, changed ALPHA.DTA? no"},
        "undo declined"},
+      // Found before it is offered: an undo that cannot be done is not asked about.
       {"an undo's damaged backup",
        [] {
          AtWeek3();
@@ -446,7 +447,7 @@ TEST(RunDecisions, EachCaseAsksWhatItShouldAndEndsAsItShould) {
        },
        {},
        true,
-       {"undo the update of week 3? yes"},
+       {},
        "backup damaged: update of week 3"},
       {"an undo after a half-written league, not accepted",
        [] {
