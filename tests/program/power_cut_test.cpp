@@ -327,6 +327,8 @@ void CopySample() {
   CopyFiles(TABULON_SAMPLE_DIR);
   WriteChangedCapture("WEEK5C.CAP", '7', '8');
   WriteChangedCapture("WEEK6.CAP", '3', '4');
+  WriteChangedCapture("WEEK7.CAP", '2', '5');
+  WriteChangedCapture("WEEK5D.CAP", '7', '9');
 }
 
 // The keys of an update of `file` for `week` (the one offered when empty).
@@ -362,6 +364,11 @@ int RunProgram(const std::vector<int>& keys, bool undo) {
 }
 
 void ApplyWeek(const std::string& file) { ASSERT_EQ(RunProgram(UpdateOf(file, ""), false), 0); }
+
+// tabulon --apply --replace of week 5 with `file`: a correction, by the run without a screen.
+int ReplaceWeek5(const std::string& file) {
+  return ApplyWithoutScreen(ApplyRequest{.download = file, .week = 5, .replace = true}).status;
+}
 
 // Writes week `week` into config.dta and into a record of a team file, through the league's own
 // files, so that every write reaches the recorder.
@@ -446,6 +453,28 @@ std::vector<PowerCutRun> Runs() {
          ApplyWeek("WEEK6.CAP");
        },
        EarlierVersionsLateCorrection},
+      // The correction is measured against week 5 as the journal holds it behind two later
+      // weeks.
+      {"a correction of an older week with two weeks after it",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ApplyWeek("WEEK6.CAP");
+         ApplyWeek("WEEK7.CAP");
+       },
+       ByKeys(CorrectionOf("WEEK5C.CAP", "5"))},
+      {"an undo of a correction of the last week",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ASSERT_EQ(RunProgram(CorrectionOf("WEEK5C.CAP", "5"), false), 0);
+       },
+       ByKeys(undo_keys, true)},
+      // Each replacement corrects the one before it: the undo of the last gives back the first.
+      {"a replacement of a replacement by tabulon --apply --replace",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ASSERT_EQ(ReplaceWeek5("WEEK5C.CAP"), 0);
+       },
+       [] { return ReplaceWeek5("WEEK5D.CAP"); }},
   };
 }
 
@@ -682,11 +711,14 @@ std::string RunName(const ::testing::TestParamInfo<int>& run) {
                                        "Undo",
                                        "UndoBringingBackAFile",
                                        "UndoOfACorrection",
-                                       "EarlierVersionsGroup"};
+                                       "EarlierVersionsGroup",
+                                       "CorrectionOfAnOlderWeekWithTwoAfter",
+                                       "UndoOfACorrectionOfTheLastWeek",
+                                       "ReplacementOfAReplacement"};
   return kNames[run.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 7), RunName);
+INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 10), RunName);
 
 }  // namespace
 }  // namespace tabulon::testing
