@@ -224,7 +224,7 @@ bool LeagueIs(const LeagueBytes& expected) { return LeagueNow() == expected; }
 
 // How an image ended once the next start ran on it.
 struct Ending {
-  enum class As { kBefore, kAfter, kNeither } as = As::kNeither;
+  enum class As { kBefore, kAfter, kAccepted, kNeither } as = As::kNeither;
   std::string trouble;
 };
 
@@ -261,7 +261,8 @@ Ending UndoneOnScreens(const LeagueState& before, const LeagueState& after) {
 }
 
 // A league left half-written and accepted as it stands is the league the cut left, and takes
-// the next update. Either is counted as after: the commissioner chose it.
+// the next update. The journal never leaves one after a cut (the other starts fail on it), so
+// the tally counts these apart, for all to see.
 Ending AcceptedAsItStands(const LeagueBytes& image) {
   if (!LeagueIs(image)) return {Ending::As::kNeither, "the league accepted is not the one cut"};
   const RunOutcome next = ApplyWithoutScreen(ApplyRequest{.download = "WEEK6.CAP",
@@ -271,7 +272,7 @@ Ending AcceptedAsItStands(const LeagueBytes& image) {
                                                           .skip_weeks = true,
                                                           .new_season = true});
   if (next.status != 0) return {Ending::As::kNeither, "the next update fails: " + next.message};
-  return {Ending::As::kAfter, ""};
+  return {Ending::As::kAccepted, ""};
 }
 
 // Writes `tree` in a fresh folder and starts the program there as `start` says; then tells
@@ -468,7 +469,7 @@ std::vector<PowerCutRun> Runs() {
          ASSERT_EQ(RunProgram(CorrectionOf("WEEK5C.CAP", "5"), false), 0);
        },
        ByKeys(undo_keys, true)},
-      // Each replacement corrects the one before it: the undo of the last gives back the first.
+      // Each replacement corrects the week as the one before it left it.
       {"a replacement of a replacement by tabulon --apply --replace",
        [] {
          ApplyWeek("WEEK5.CAP");
@@ -507,10 +508,12 @@ struct Tally {
   int images = 0;
   int before = 0;
   int after = 0;
+  int accepted = 0;  // left half-written, and accepted as it stands
   int anything_else = 0;
   void Print(const std::string& what) const {
     std::cout << what << ": " << points << " crash points x " << kImagesPerPoint
               << " images = " << images << "; as before " << before << ", as after " << after
+              << (accepted > 0 ? ", accepted as it stands " + std::to_string(accepted) : "")
               << ", anything else " << anything_else << "\n";
   }
 };
@@ -550,6 +553,8 @@ std::optional<LeagueState> Untimed(std::optional<LeagueState> state) {
         ++tally.before;
       } else if (ending.as == Ending::As::kAfter) {
         ++tally.after;
+      } else if (ending.as == Ending::As::kAccepted) {
+        ++tally.accepted;
       } else {
         ++tally.anything_else;
         return ::testing::AssertionFailure()
