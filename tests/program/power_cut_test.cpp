@@ -1,11 +1,16 @@
 // A power cut at every point of the runs that write the league: the sample week's update, a
-// correction of that week, a correction of an older week, an undo, an undo of a correction, a
-// group of entries as earlier versions wrote for a late correction, and the next start's
-// recovery cut short by a second power cut. At each crash point the disk is
-// rebuilt as the cut left it (tests/support/power_cut.hpp), the next start's recovery runs on
-// it, and then every league file must be byte for byte as before the run or as after it, the
-// journal say the same (the updates and corrections that stand), and an undo of the last of
-// them give what it gives on the league before or after: nothing else, ever.
+// correction of that week, a correction of an older week (with one and with two weeks after it),
+// an undo, undos of corrections, a chain of replacements by tabulon --apply --replace, a group of
+// entries as earlier versions wrote for a late correction, and the next start's recovery cut
+// short by a second power cut. At each crash point the disk is rebuilt as the cut left it
+// (tests/support/power_cut.hpp), the next start runs on it, and then every league file must be
+// byte for byte as before the run or as after it, the journal say the same (the updates and
+// corrections that stand), and an undo of the last of them give what it gives on the league
+// before or after: nothing else, ever.
+//
+// The next start is, image by image in turn, the journal's recovery alone or one of the
+// program's own starts, in-process: --apply, --undo, or the screens with the keys a person
+// presses, NO or YES to accepting a league left half-written (see StartAfterTheCut).
 //
 // TABULON_POWER_CUT_POINTS says how many crash points each run tries: a number (30 when unset)
 // spread evenly over the points at which the disk changes, or "all" for every system call of
@@ -14,7 +19,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -27,6 +34,7 @@
 #include "league/journal.hpp"
 #include "league/league_files.hpp"
 #include "platform/terminal/keys.hpp"
+#include "program/apply.hpp"
 #include "program/run.hpp"
 #include "tests/support/fault_plan.hpp"
 #include "tests/support/headless_terminal.hpp"
@@ -121,6 +129,190 @@ Recovered RecoverTree(const Tree& tree) {
   return RecoverHere();
 }
 
+// --- the next start ------------------------------------------------------------------------------
+
+// How the next start after a power cut runs. Each image of each point is started in one way, in
+// turn, so that over a run's points every way meets cuts all through the run at about the cost
+// of the journal's recovery alone: the README's sample of points and CI's every point try every
+// way, and no image is started twice.
+enum class Start { kJournal, kApply, kUndo, kScreensAnsweredNo, kScreensAnsweredYes };
+constexpr int kStarts = 5;
+
+Start StartFor(int point, int image) {
+  return static_cast<Start>((point * kImagesPerPoint + image) % kStarts);
+}
+
+const char* StartName(Start start) {
+  switch (start) {
+    case Start::kJournal: return "the journal's recovery";
+    case Start::kApply: return "tabulon --apply";
+    case Start::kUndo: return "tabulon --undo";
+    case Start::kScreensAnsweredNo: return "the screens, NO to accepting the league";
+    case Start::kScreensAnsweredYes: return "the screens, YES to accepting the league";
+  }
+  return "";
+}
+
+// A person at the screens who reads them before each key: any key for the title and every
+// message, YES to the undo offered, NO or YES (`accept`) to accepting a league left half-written,
+// and once the start is done and the download file is asked for, the program ended by a signal,
+// as a commissioner ends it who only wanted the league taken.
+class PersonAtTheScreens final : public HeadlessTerminal {
+ public:
+  explicit PersonAtTheScreens(bool accept) : accept_(accept) {}
+  void Watch(const Console& console) { console_ = &console; }
+  bool AskedToAccept() const { return asked_to_accept_; }
+
+  int PollKey() override { return keys_.empty() ? key::kNone : Next(); }
+  int TakeInterrupt() override { return key::kNone; }
+  int WaitKey() override {
+    if (keys_.empty()) Answer(DumpText(console_->Screen(), console_->DisplayedPage()));
+    return Next();
+  }
+
+ private:
+  static constexpr int kMostAnswers = 20;  // a start that asks more goes round in circles
+
+  int Next() {
+    const int key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Answer(const std::string& shown) {
+    if (++answers_ > kMostAnswers) throw KeyScriptExhausted();
+    const auto shows = [&shown](const char* text) { return shown.find(text) != std::string::npos; };
+    if (shows("download file")) throw ProgramEnd{128 + SIGTERM};
+    std::vector<int> keys = {kAnyKey};
+    if (!asked_to_accept_ && shows("Accept the league as it stands?")) {
+      asked_to_accept_ = true;
+      keys = accept_ ? kYes : kEnter;  // NO is offered first
+    } else if (!undo_answered_ && shows("Undo the last")) {
+      undo_answered_ = true;
+      keys = kYes;
+    }
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+  }
+
+  bool accept_;
+  const Console* console_ = nullptr;
+  std::deque<int> keys_;
+  int answers_ = 0;
+  bool asked_to_accept_ = false;
+  bool undo_answered_ = false;
+};
+
+// How the screens' start ended: its status, and whether the person was asked to accept the
+// league as it stands.
+struct ScreensStart {
+  int status = 0;
+  bool asked_to_accept = false;
+};
+
+// The screens' start (tabulon, or tabulon --undo with `undo`) with a person at them.
+ScreensStart StartOnScreens(bool accept, bool undo) {
+  PersonAtTheScreens person(accept);
+  Console console(person);
+  person.Watch(console);
+  ProgramContext context(console);
+  context.progress_position = [] { return 1; };
+  const RunOutcome outcome = undo ? RunUndo(context) : RunTabulon(context);
+  return {outcome.status, person.AskedToAccept()};
+}
+
+// Whether the league files in the working directory are `expected`, byte for byte.
+bool LeagueIs(const LeagueBytes& expected) { return LeagueNow() == expected; }
+
+// How an image ended once the next start ran on it.
+struct Ending {
+  enum class As { kBefore, kAfter, kAccepted, kNeither } as = As::kNeither;
+  std::string trouble;
+};
+
+// Which of `before` and `after` the league in the working directory is, its next start done:
+// `same` compares states.
+using SameState = std::function<bool(const std::optional<LeagueState>&, const LeagueState&)>;
+
+Ending AsBeforeOrAfter(const Recovered& recovered, const LeagueState& before,
+                       const LeagueState& after, const SameState& same) {
+  if (same(recovered.state, before)) return {Ending::As::kBefore, ""};
+  if (same(recovered.state, after)) return {Ending::As::kAfter, ""};
+  return {Ending::As::kNeither,
+          recovered.trouble.empty() ? "the league or its journal differs" : recovered.trouble};
+}
+
+// The league `state` leaves once the last update or correction that stands is undone.
+const LeagueBytes& UndoneLeague(const LeagueState& state) {
+  return state.undone ? *state.undone : state.league;
+}
+
+// tabulon --undo, YES to the undo: the league must be before's or after's undone, and the
+// journal in step.
+Ending UndoneOnScreens(const LeagueState& before, const LeagueState& after) {
+  StartOnScreens(false, true);
+  LeagueJournal journal;
+  long holder = 0;
+  if (!journal.Lock(holder)) return {Ending::As::kNeither, "the league is left locked"};
+  if (const std::optional<std::string> trouble = JournalOutOfStep(journal)) {
+    return {Ending::As::kNeither, *trouble};
+  }
+  if (LeagueIs(UndoneLeague(before))) return {Ending::As::kBefore, ""};
+  if (LeagueIs(UndoneLeague(after))) return {Ending::As::kAfter, ""};
+  return {Ending::As::kNeither, "the undo leaves neither league undone"};
+}
+
+// A league left half-written and accepted as it stands is the league the cut left, and takes
+// the next update. The journal never leaves one after a cut (the other starts fail on it), so
+// the tally counts these apart, for all to see.
+Ending AcceptedAsItStands(const LeagueBytes& image) {
+  if (!LeagueIs(image)) return {Ending::As::kNeither, "the league accepted is not the one cut"};
+  const RunOutcome next = ApplyWithoutScreen(ApplyRequest{.download = "WEEK6.CAP",
+                                                          .week = 9,
+                                                          .replace = true,
+                                                          .same_file = true,
+                                                          .skip_weeks = true,
+                                                          .new_season = true});
+  if (next.status != 0) return {Ending::As::kNeither, "the next update fails: " + next.message};
+  return {Ending::As::kAccepted, ""};
+}
+
+// Writes `tree` in a fresh folder and starts the program there as `start` says; then tells
+// whether the league is as before the run or as after it.
+Ending StartAfterTheCut(const Tree& tree, Start start, const LeagueState& before,
+                        const LeagueState& after, const SameState& same) {
+  ScratchDir dir(FastScratchBase());
+  WriteTree(tree, dir.Path().string());
+  const WorkingDirectory here(dir.Path());
+  try {
+    switch (start) {
+      case Start::kJournal: break;
+      case Start::kApply:
+        // A file not there ends the run once the league is taken, with nothing more written.
+        if (ApplyWithoutScreen(ApplyRequest{.download = "absent.cap", .week = 9}).status != 1) {
+          return {Ending::As::kNeither, "--apply of a file not there does not fail"};
+        }
+        break;
+      case Start::kUndo: return UndoneOnScreens(before, after);
+      case Start::kScreensAnsweredNo:
+      case Start::kScreensAnsweredYes: {
+        const bool accept = start == Start::kScreensAnsweredYes;
+        const LeagueBytes image = LeagueNow();
+        const ScreensStart started = StartOnScreens(accept, false);
+        if (started.asked_to_accept && accept) return AcceptedAsItStands(image);
+        // Unless the league is refused, the start goes on to ask for the download file.
+        if (!started.asked_to_accept && started.status != 128 + SIGTERM) {
+          return {Ending::As::kNeither, "the start ends with status " +
+                                            std::to_string(started.status) +
+                                            " before the download file is asked for"};
+        }
+        break;
+      }
+    }
+  } catch (const std::exception& failure) {
+    return {Ending::As::kNeither, std::string("the start failed: ") + failure.what()};
+  }
+  return AsBeforeOrAfter(RecoverHere(), before, after, same);
+}
+
 // --- the runs ------------------------------------------------------------------------------------
 
 // A capture of the sample week with every `from` digit of its statistics made `to`: another
@@ -136,6 +328,8 @@ void CopySample() {
   CopyFiles(TABULON_SAMPLE_DIR);
   WriteChangedCapture("WEEK5C.CAP", '7', '8');
   WriteChangedCapture("WEEK6.CAP", '3', '4');
+  WriteChangedCapture("WEEK7.CAP", '2', '5');
+  WriteChangedCapture("WEEK5D.CAP", '7', '9');
 }
 
 // The keys of an update of `file` for `week` (the one offered when empty).
@@ -171,6 +365,11 @@ int RunProgram(const std::vector<int>& keys, bool undo) {
 }
 
 void ApplyWeek(const std::string& file) { ASSERT_EQ(RunProgram(UpdateOf(file, ""), false), 0); }
+
+// tabulon --apply --replace of week 5 with `file`: a correction, by the run without a screen.
+int ReplaceWeek5(const std::string& file) {
+  return ApplyWithoutScreen(ApplyRequest{.download = file, .week = 5, .replace = true}).status;
+}
 
 // Writes week `week` into config.dta and into a record of a team file, through the league's own
 // files, so that every write reaches the recorder.
@@ -255,6 +454,28 @@ std::vector<PowerCutRun> Runs() {
          ApplyWeek("WEEK6.CAP");
        },
        EarlierVersionsLateCorrection},
+      // The correction is measured against week 5 as the journal holds it behind two later
+      // weeks.
+      {"a correction of an older week with two weeks after it",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ApplyWeek("WEEK6.CAP");
+         ApplyWeek("WEEK7.CAP");
+       },
+       ByKeys(CorrectionOf("WEEK5C.CAP", "5"))},
+      {"an undo of a correction of the last week",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ASSERT_EQ(RunProgram(CorrectionOf("WEEK5C.CAP", "5"), false), 0);
+       },
+       ByKeys(undo_keys, true)},
+      // Each replacement corrects the week as the one before it left it.
+      {"a replacement of a replacement by tabulon --apply --replace",
+       [] {
+         ApplyWeek("WEEK5.CAP");
+         ASSERT_EQ(ReplaceWeek5("WEEK5C.CAP"), 0);
+       },
+       [] { return ReplaceWeek5("WEEK5D.CAP"); }},
   };
 }
 
@@ -287,10 +508,12 @@ struct Tally {
   int images = 0;
   int before = 0;
   int after = 0;
+  int accepted = 0;  // left half-written, and accepted as it stands
   int anything_else = 0;
   void Print(const std::string& what) const {
     std::cout << what << ": " << points << " crash points x " << kImagesPerPoint
               << " images = " << images << "; as before " << before << ", as after " << after
+              << (accepted > 0 ? ", accepted as it stands " + std::to_string(accepted) : "")
               << ", anything else " << anything_else << "\n";
   }
 };
@@ -312,28 +535,32 @@ std::optional<LeagueState> Untimed(std::optional<LeagueState> state) {
                                                       bool of_another_run = false) {
   // `before` and `after` of another run of the same are those of this one but for the times in
   // its entries' names; and its points are not all tried again.
-  const auto same = [of_another_run](const std::optional<LeagueState>& state,
-                                     const LeagueState& expected) {
+  const SameState same = [of_another_run](const std::optional<LeagueState>& state,
+                                          const LeagueState& expected) {
     return of_another_run ? Untimed(state) == Untimed(expected) : state == expected;
   };
   for (const int point : PointsToTry(recording, !of_another_run)) {
     ++tally.points;
     for (int image = 0; image < kImagesPerPoint; ++image) {
       ++tally.images;
-      const Recovered recovered = RecoverTree(TreeAfterPowerCut(
-          recording, point, image,
-          seed + static_cast<std::uint64_t>(point) * 31 + static_cast<std::uint64_t>(image)));
-      if (same(recovered.state, before)) {
+      const Start start = StartFor(point, image);
+      const Ending ending =
+          StartAfterTheCut(TreeAfterPowerCut(recording, point, image,
+                                             seed + static_cast<std::uint64_t>(point) * 31 +
+                                                 static_cast<std::uint64_t>(image)),
+                           start, before, after, same);
+      if (ending.as == Ending::As::kBefore) {
         ++tally.before;
-      } else if (same(recovered.state, after)) {
+      } else if (ending.as == Ending::As::kAfter) {
         ++tally.after;
+      } else if (ending.as == Ending::As::kAccepted) {
+        ++tally.accepted;
       } else {
         ++tally.anything_else;
         return ::testing::AssertionFailure()
                << "a power cut before call " << point << " of " << recording.calls << " (image "
-               << image << ") leaves neither the league before nor after: "
-               << (recovered.trouble.empty() ? "the league or its journal differs"
-                                             : recovered.trouble);
+               << image << "), then " << StartName(start)
+               << ", leaves neither the league before nor after: " << ending.trouble;
       }
     }
   }
@@ -489,11 +716,14 @@ std::string RunName(const ::testing::TestParamInfo<int>& run) {
                                        "Undo",
                                        "UndoBringingBackAFile",
                                        "UndoOfACorrection",
-                                       "EarlierVersionsGroup"};
+                                       "EarlierVersionsGroup",
+                                       "CorrectionOfAnOlderWeekWithTwoAfter",
+                                       "UndoOfACorrectionOfTheLastWeek",
+                                       "ReplacementOfAReplacement"};
   return kNames[run.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 7), RunName);
+INSTANTIATE_TEST_SUITE_P(EachRun, PowerCut, ::testing::Range(0, 10), RunName);
 
 }  // namespace
 }  // namespace tabulon::testing
