@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 
 // How the front end answers.
 struct Answers {
-  std::string file = "W3.CAP";  // the download file it names
+  // The download file it names; a text of the program's own, so that a table of cases holds no
+  // string to destroy (GCC's optimiser took each case's string for one maybe never made).
+  const char* file = "W3.CAP";
   std::optional<float> week{};  // the week it gives; else the stamp's, else the league's next
   bool concerns = false;        // YES to every concern
   bool accept_half_written = false;
@@ -114,7 +116,7 @@ class RecordingFrontEnd final : public FrontEnd {
     return answers_.accept_half_written;
   }
   std::string ChooseDownloadFile() override {
-    asked.push_back("file? " + answers_.file);
+    asked.push_back(std::string("file? ") + answers_.file);
     return answers_.file;
   }
   bool TryAnotherFile(const std::string& file) override {
@@ -184,7 +186,7 @@ RunEnd RunCore(RecordingFrontEnd& front, bool undo) {
 }
 
 // `file` applied for `week`, every question answered YES.
-void Applied(const std::string& file, float week) {
+void Applied(const char* file, float week) {
   RecordingFrontEnd front(Answers{.file = file, .week = week, .concerns = true});
   const RunEnd end = RunCore(front, false);
   ASSERT_TRUE(std::holds_alternative<ends::Completed>(end)) << EndText(end);
