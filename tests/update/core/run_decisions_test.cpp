@@ -105,7 +105,7 @@ std::string EndText(const RunEnd& end) {
 // A front end that answers as told and writes down each call, the answer after a "?".
 class RecordingFrontEnd final : public FrontEnd {
  public:
-  explicit RecordingFrontEnd(Answers answers) : answers_(std::move(answers)) {}
+  explicit RecordingFrontEnd(Answers answers) : answers_(answers) {}
 
   UpdateObserver& Observer() override { return watcher_; }
   void RunBegins() override { asked.emplace_back("begins"); }
