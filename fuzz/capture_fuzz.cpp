@@ -102,9 +102,14 @@ void RunUpdate() {
   ScreensFrontEnd front(context, state);
   UpdateRun run{journal, owners, state};
   // Every end the core returns is one of the program's own (no Atlanta Falcons near the start
-  // puts the league back); anything else (a failure, a key script run out) escapes and ends the
-  // fuzzer with a report.
-  UpdateWeek(front, run);
+  // puts the league back); anything else (a failure) escapes and ends the fuzzer with a report.
+  // A file may bring a question the script does not answer (a stamp naming another week, say),
+  // so the keys can run out before the end: that is a user gone mid-run, as a closed terminal
+  // would be, and the bytes the update does not own must still be as they were.
+  try {
+    UpdateWeek(front, run);
+  } catch (const testing::KeyScriptExhausted&) {
+  }
 }
 
 }  // namespace
