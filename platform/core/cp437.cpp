@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <utility>
 
 namespace tabulon {
 namespace {
@@ -47,46 +46,42 @@ constexpr std::array<char32_t, 256> kUnicodeOf = {
 // clang-format on
 
 constexpr char kNotShown = '?';
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The character the UTF-8 bytes at the start of `bytes` (not empty) encode, and how many bytes
-// it takes; kNoCharacter and 1 when they begin none (a stray byte, a sequence cut short, an
-// overlong form, a surrogate, beyond U+10FFFF).
-std::pair<char32_t, std::size_t> FirstUtf8Character(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return {lead, 1};
-  // The lead byte's form: how many bytes follow it, its own bits, the least character so long
-  // a form may encode.
-  struct Form {
-    unsigned char mask;
-    unsigned char bits;
-    std::size_t length;
-    char32_t least;
-  };
-  constexpr std::array<Form, 3> kForms = {Form{0xE0, 0xC0, 2, 0x80}, Form{0xF0, 0xE0, 3, 0x800},
-                                          Form{0xF8, 0xF0, 4, 0x10000}};
-  const Form* form = nullptr;
-  for (const Form& candidate : kForms) {
-    if ((lead & candidate.mask) == candidate.bits) form = &candidate;
-  }
-  if (form == nullptr) return {kNoCharacter, 1};
-  const std::size_t length = form->length;
-  const char32_t least = form->least;
-  char32_t ch = lead & static_cast<unsigned char>(~form->mask);
-  if (bytes.size() < length) return {kNoCharacter, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!IsContinuation(byte)) return {kNoCharacter, 1};
-    ch = (ch << 6) | (byte & 0x3Fu);
-  }
-  const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
-  if (ch < least || ch > 0x10FFFF || surrogate) return {kNoCharacter, 1};
-  return {ch, length};
-}
 
 }  // namespace
+
+std::size_t Utf8Character(std::string_view text, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t lowest = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    lowest = 0x80;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    lowest = 0x800;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    lowest = 0x10000;
+    code = lead & 0x07;
+  } else {
+    return 0;  // a continuation byte, or a lead byte no valid character starts with
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (code < lowest || surrogate || code > 0x10FFFF) return 0;
+  return length;
+}
 
 char32_t Cp437ToUnicode(std::uint8_t code) { return kUnicodeOf[code]; }
 
@@ -127,9 +122,10 @@ std::string ShownInCp437(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());
   while (!name.empty()) {
-    const auto [ch, length] = FirstUtf8Character(name);
-    name.remove_prefix(length);
-    const int code = ch < 32 || ch == 127 || ch == kNoCharacter ? -1 : UnicodeToCp437(ch);
+    char32_t ch = 0;
+    const std::size_t length = Utf8Character(name, ch);
+    name.remove_prefix(length == 0 ? 1 : length);
+    const int code = length == 0 || ch < 32 || ch == 127 ? -1 : UnicodeToCp437(ch);
     shown += code < 0 ? kNotShown : static_cast<char>(code);
   }
   return shown;

@@ -1,6 +1,7 @@
 // Code page 437, the PC's character set, and its Unicode forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ std::string Cp437ToUtf8(std::string_view text);
 // shows it: each character code page 437 holds as its code, and '?' for a character it does
 // not hold, for a control character and for each byte that begins no valid UTF-8 character.
 std::string ShownInCp437(std::string_view name);
+
+// The length of the valid UTF-8 character at the start of `text` (1 to 4), its code point in
+// `code`; 0 when the bytes there are not one: a stray continuation byte, a sequence cut off, an
+// overlong form, a surrogate, or a code point past U+10FFFF.
+std::size_t Utf8Character(std::string_view text, char32_t& code);
 
 // Appends one Unicode character to a UTF-8 string.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/core/cp437.hpp"
+
 namespace tabulon {
 namespace {
 
@@ -15,43 +17,6 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
     out += kHex[byte >> 4];
     out += kHex[byte & 0xF];
   }
-}
-
-// The length of the valid UTF-8 character at the start of `text` (1 to 4), its code point in
-// `code`; 0 when the bytes there are not one: a stray continuation byte, a sequence cut off, an
-// overlong form, a surrogate, or a code point past U+10FFFF.
-std::size_t Utf8Character(std::string_view text, char32_t& code) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t lowest = 0;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    lowest = 0x80;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    lowest = 0x800;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    lowest = 0x10000;
-    code = lead & 0x07;
-  } else {
-    return 0;  // a continuation byte, or a lead byte no valid character starts with
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (code < lowest || surrogate || code > 0x10FFFF) return 0;
-  return length;
 }
 
 // Characters a terminal takes as commands (C0, DEL, C1), or that change how the rest of the line
