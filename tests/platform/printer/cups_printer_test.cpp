@@ -174,10 +174,12 @@ TEST_F(RealPrintService, FailingPrintersGiveTheirErrorNumbers) {
   }
 }
 
-// The error window's line about the printer: the destination tried, by its name.
+// The error window's line about the printer: the destination tried, by its name. A job the
+// printer fails at once stands for a failure while printing: a warning such as tabulon-paper's
+// stays on its printer after the first job, and a later job that only waits is taken as printed.
 TEST_F(RealPrintService, AFailingPrinterIsNamed) {
-  for (const char* queue : {"tabulon-paper", "tabulon-stopped", "tabulon-rejecting", "tabulon-none",
-                            "tabulon-stopped-other"}) {
+  for (const char* queue : {"tabulon-cancel", "tabulon-stopped", "tabulon-rejecting",
+                            "tabulon-none", "tabulon-stopped-other"}) {
     printer_.Set(queue);
     const PrintFailure failure = FailureOf([] { OpenSystemPrinter()->Print(kReport); });
     EXPECT_NE(failure.number, 0) << queue;
