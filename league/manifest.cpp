@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 
+#include "league/records.hpp"
 #include "platform/core/file_names.hpp"
 #include "platform/core/sha256.hpp"
 
@@ -25,8 +26,6 @@ constexpr std::uint64_t kLargestKeptFile = std::uint64_t{64} << 20;
 constexpr std::size_t kMostSavedFiles = 64;
 constexpr std::size_t kLongestDownloadName = 4096;
 constexpr int kLastSeason = 9999;
-constexpr int kFirstWeek = 1;
-constexpr int kLastWeek = 22;
 
 constexpr std::pair<EntryState, std::string_view> kStateNames[] = {
     {EntryState::kStarted, "started"},        {EntryState::kComplete, "complete"},
@@ -70,7 +69,7 @@ std::optional<Number> ParseNumber(std::string_view text) {
 // as another), a fraction, "nan" or "inf" was never written by the journal.
 std::optional<float> ParseWeek(std::string_view text) {
   const std::optional<int> week = ParseNumber<int>(text);
-  if (!week || *week < kFirstWeek || *week > kLastWeek) return std::nullopt;
+  if (!week || *week < kFirstWeekOfPlay || *week > kLastWeekOfPlay) return std::nullopt;
   return static_cast<float>(*week);
 }
 
